@@ -1,0 +1,11 @@
+// The matrix and numerical library: include this one header.
+#ifndef QLN_MATRICE_H
+#define QLN_MATRICE_H
+
+#include "mat_types.h"
+#include "mat_storage.h"
+#include "mat_ops.h"
+#include "mat_print.h"
+#include "mat_scalar.h"
+
+#endif

@@ -1,0 +1,23 @@
+# Sourced by the other scripts: installs the Debian packages they need,
+# only when one is missing, without reading standard input.
+qln_need_packages() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' \
+      || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update </dev/null
+    $sudo apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
+  fi
+}
+
+# Packages to build the programs and run the test suite.
+QLN_BUILD_PACKAGES=(g++ make cmake libgtest-dev)
+
+qln_jobs() { nproc 2>/dev/null || echo 2; }
