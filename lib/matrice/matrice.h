@@ -7,5 +7,6 @@
 #include "mat_ops.h"
 #include "mat_print.h"
 #include "mat_scalar.h"
+#include "eigen_sym.h"
 
 #endif
