@@ -8,5 +8,6 @@
 #include "mat_print.h"
 #include "mat_scalar.h"
 #include "eigen_sym.h"
+#include "least_squares.h"
 
 #endif
