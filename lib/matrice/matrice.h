@@ -9,5 +9,7 @@
 #include "mat_scalar.h"
 #include "eigen_sym.h"
 #include "least_squares.h"
+#include "regression.h"
+#include "poly_fit.h"
 
 #endif
