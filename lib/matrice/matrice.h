@@ -11,5 +11,6 @@
 #include "least_squares.h"
 #include "regression.h"
 #include "poly_fit.h"
+#include "splines.h"
 
 #endif
