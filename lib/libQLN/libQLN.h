@@ -8,4 +8,8 @@
 #include "extrema.h"
 #include "geodesy.h"
 
+#include "path_names.h"
+#include "dir_listing.h"
+#include "lister.h"
+
 #endif

@@ -1,0 +1,34 @@
+// The library's directory lister: the names of the entries of a directory
+// that match a pattern, through the listing file "wkx_lst_dir.txt" (in the
+// directory named by TMP, else the working directory), into a caller's
+// table of 260-character rows.
+#ifndef QLN_LISTER_H
+#define QLN_LISTER_H
+
+// Width of a row of the name table: a name of at most 259 characters.
+#define LISTER_ROW 260
+
+// Which program's edition of the lister runs.
+enum lister_edition {
+    LISTER_LIBRARY = 0, // the library's own
+    LISTER_TYVOLD = 1   // tyvold's: a debug line first, otherwise the same
+};
+
+// Lists the entries of dir matching select ("*.*" for all) into rows
+// 0..max-1 of names, bytewise sorted, printing each step; other rows stay.
+// Returns the count; 0 when dir, select or the listing path holds a
+// character a command interpreter would act on; exits -1 when the listing
+// file cannot be written or read back.
+int list_dir_unix3(int max, const char *dir, const char *select, char names[][LISTER_ROW]);
+
+// list_dir_unix3 in the given edition.
+int list_dir_unix3_ed(int max, const char *dir, const char *select, char names[][LISTER_ROW],
+                      lister_edition edition);
+
+// Reads a listing file back: white-space-delimited words until one of fewer
+// than 2 characters or max names; stores the part of each word after its
+// last "/" (a part too long for a row is skipped with a message). Prints
+// each stored word; returns the count, or -1 when the file cannot be opened.
+int read_listing_names(const char *listing_path, int max, char names[][LISTER_ROW]);
+
+#endif
