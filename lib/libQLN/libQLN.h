@@ -12,4 +12,9 @@
 #include "dir_listing.h"
 #include "lister.h"
 
+#include "byte_order.h"
+#include "text_fields.h"
+#include "sac_header.h"
+#include "sac_readers.h"
+
 #endif
