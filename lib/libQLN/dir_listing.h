@@ -19,11 +19,9 @@ int interpreter_inert(const char *text);
 // The pattern the listing applies: "*.*" and "" mean every entry ("*").
 const char *listing_pattern(const char *pattern);
 
-// Writes the entries of dir (the current directory when empty) that match
-// pattern (fnmatch; a leading "." must be matched explicitly; "." and ".."
-// never) to listing_path, one a line, sorted bytewise; the file is replaced.
-// Returns the number of lines written; 0, after a message, when dir cannot
-// be read (the file is then empty); -1 when listing_path cannot be written.
+// Writes the entries of dir ("" = ".") matching pattern (fnmatch, leading
+// "." explicit) to listing_path, sorted, one a line. Returns the count; 0
+// with a message when dir cannot be read; -1 when listing_path cannot be.
 int write_dir_listing(const char *dir, const char *pattern, const char *listing_path,
                       listing_form form);
 

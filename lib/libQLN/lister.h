@@ -14,21 +14,18 @@ enum lister_edition {
     LISTER_TYVOLD = 1   // tyvold's: a debug line first, otherwise the same
 };
 
-// Lists the entries of dir matching select ("*.*" for all) into rows
-// 0..max-1 of names, bytewise sorted, printing each step; other rows stay.
-// Returns the count; 0 when dir, select or the listing path holds a
-// character a command interpreter would act on; exits -1 when the listing
-// file cannot be written or read back.
+// Lists the entries of dir matching select ("*.*": all) into names[0..max).
+// Returns the count; 0 when dir, select or the listing path holds characters
+// an interpreter would act on; exits -1 when the listing file fails.
 int list_dir_unix3(int max, const char *dir, const char *select, char names[][LISTER_ROW]);
 
 // list_dir_unix3 in the given edition.
 int list_dir_unix3_ed(int max, const char *dir, const char *select, char names[][LISTER_ROW],
                       lister_edition edition);
 
-// Reads a listing file back: white-space-delimited words until one of fewer
-// than 2 characters or max names; stores the part of each word after its
-// last "/" (a part too long for a row is skipped with a message). Prints
-// each stored word; returns the count, or -1 when the file cannot be opened.
+// Reads listing_path word by word into names[0..max) (the text after each
+// word's last "/"; too long: skipped) until a word under 2 characters.
+// Returns the count, or -1 when the file cannot be opened.
 int read_listing_names(const char *listing_path, int max, char names[][LISTER_ROW]);
 
 #endif

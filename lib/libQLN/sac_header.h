@@ -74,11 +74,10 @@ enum sac_text_field {
 // with blanks), in the host's byte order.
 extern const sac_bin_header sac_header_undefined;
 
-// Header checks shared by the readers, made where a header is read.
-// NPTS is usable when it is 0 or more and, when capacity >= 0 (the most
-// samples the rest of the file can hold), no more than capacity.
+// Header checks made where a header is read. NPTS: 0 or more and, when
+// capacity >= 0 (samples the rest of the file can hold), at most capacity.
 bool sac_npts_usable(int32_t npts, long long capacity);
-// SCALE is usable when it is not 0 (samples are divided by it).
+// SCALE: not 0 (samples are divided by it).
 bool sac_scale_usable(double scale);
 
 // Reverses in place the bytes of the 70 float and 40 integer words of hdr;

@@ -12,16 +12,14 @@
 // by 1.0e6). Starts empty. Only the alphanumeric reader consults it.
 extern char sUnit[32];
 
-// Reads the SAC alphanumeric file path: fills *h and *t0 from its 30
-// header lines, then NPTS samples times unit factor / SCALE, plus 2 zeros.
-// Null on any failure (reported through perror when path cannot be opened)
-// and when want_data is 0 (*h and *t0 are then filled).
+// Reads SAC alphanumeric file path into *h, *t0; returns NPTS samples times
+// unit factor / SCALE, then 2 zeros. Null on any failure (perror when path
+// cannot be opened) and when want_data is 0 (*h, *t0 then filled).
 fvecteur read_sac_ascii_ONE_COMP(int want_data, const char *path, double *t0, sac *h);
 
-// Reads the SAC binary file path (numbers in the byte order opposite to the
-// host's): fills *h and *t0, returns the NPTS samples divided by SCALE and
-// dumps the header to "/tmp/flog.txt". Null when path cannot be opened;
-// ends the program with status -1 when the header or samples cannot be read.
+// Reads SAC binary file path (byte order opposite to the host's) into *h,
+// *t0 and the dump "/tmp/flog.txt"; returns NPTS samples / SCALE. Null when
+// path cannot be opened; exits -1 when header or samples cannot be read.
 fvecteur read_sac_bin_ONE_COMP(int unused, const char *path, double *t0, sac *h);
 
 #endif

@@ -13,10 +13,9 @@
 // Returns false at the end of the file when nothing was left to read.
 bool read_text_line(FILE *f, std::string &line);
 
-// Scanning a line field by field: each routine skips white space, reads one
-// field at *pos, moves *pos past it and returns true; on a field that does
-// not convert it returns false and leaves *pos. Conversions stop at the
-// first character that is not part of the number, as scanf does.
+// Each skips white space, converts one field at *pos (stopping where the
+// number stops, as scanf does), moves *pos past it and returns true; false,
+// with *pos left, when the field does not convert.
 bool scan_double(const char **pos, double *value);
 bool scan_float(const char **pos, float *value);
 // An integer outside the int32 range fails, unless saturate is set, which
