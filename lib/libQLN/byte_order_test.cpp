@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "libQLN.h"
+
+namespace {
+
+bool host_little_endian()
+{
+    const uint32_t one = 1;
+    unsigned char b;
+    memcpy(&b, &one, 1);
+    return b == 1;
+}
+
+TEST(ByteOrder, WordBytesReversed)
+{
+    unsigned char b[4] = {0x01, 0x02, 0x03, 0x04};
+    swap_word_bytes(b);
+    const unsigned char want[4] = {0x04, 0x03, 0x02, 0x01};
+    EXPECT_EQ(memcmp(b, want, 4), 0);
+
+    int32_t i;
+    memcpy(&i, "\x01\x02\x03\x04", 4);
+    const int32_t r = swap_long(i);
+    EXPECT_EQ(memcmp(&r, "\x04\x03\x02\x01", 4), 0);
+    EXPECT_EQ(swap_long(swap_long(-12345)), -12345);
+}
+
+TEST(ByteOrder, FloatsSwappedAsBitPatterns)
+{
+    ASSERT_TRUE(host_little_endian());
+    // 1.0 as a big-endian file stores it: 3F 80 00 00.
+    float f;
+    memcpy(&f, "\x3F\x80\x00\x00", 4);
+    EXPECT_EQ(swap_float(f), 1.0f);
+    // A signalling NaN and a denormal keep every bit.
+    const unsigned char patterns[][4] = {{0x7F, 0xA0, 0x00, 0x01}, {0x00, 0x00, 0x00, 0x01},
+                                         {0xFF, 0x80, 0x00, 0x00}};
+    for (const auto &p : patterns) {
+        memcpy(&f, p, 4);
+        const float r = swap_float(f);
+        const unsigned char want[4] = {p[3], p[2], p[1], p[0]};
+        EXPECT_EQ(memcmp(&r, want, 4), 0);
+        unsigned char w[4];
+        memcpy(w, p, 4);
+        swap_word_bytes(w);
+        EXPECT_EQ(memcmp(w, want, 4), 0);
+    }
+}
+
+TEST(ByteOrder, HeaderSwapTwiceRestoresTextUntouched)
+{
+    sac_bin_header h = sac_header_undefined;
+    h.ival[SAC_NPTS] = 1000;
+    h.fval[SAC_DELTA] = 0.05f;
+    memcpy(h.kval + SAC_KCMPNM, "BHZ     ", 8);
+    const sac_bin_header before = h;
+    fflush(stdout);
+    testing::internal::CaptureStdout();
+    swap_header_sac(&h);
+    fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), " swapping the header\n");
+    // NPTS 1000 is 00 00 03 E8 most significant first; reversed in memory.
+    const unsigned char *npts = reinterpret_cast<const unsigned char *>(&h) + 316;
+    const unsigned char want[4] = {0x00, 0x00, 0x03, 0xE8};
+    EXPECT_EQ(memcmp(npts, want, 4), 0);
+    EXPECT_EQ(memcmp(h.kval, before.kval, sizeof h.kval), 0);
+    testing::internal::CaptureStdout();
+    swap_header_sac(&h);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(memcmp(&h, &before, sizeof h), 0);
+}
+
+} // namespace

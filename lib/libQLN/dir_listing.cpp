@@ -1,0 +1,62 @@
+#include "dir_listing.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fnmatch.h>
+#include <string>
+#include <vector>
+
+#include "path_names.h"
+
+int interpreter_inert(const char *text)
+{
+    static const char allowed[] = "/._-+,:@=*?";
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; p++) {
+        const bool ascii_alnum = (*p >= '0' && *p <= '9') || (*p >= 'A' && *p <= 'Z')
+                                 || (*p >= 'a' && *p <= 'z');
+        if (!ascii_alnum && *p < 0x80 && strchr(allowed, *p) == nullptr)
+            return 0;
+    }
+    return 1;
+}
+
+const char *listing_pattern(const char *pattern)
+{
+    if (pattern[0] == '\0' || strcmp(pattern, "*.*") == 0)
+        return "*";
+    return pattern;
+}
+
+int write_dir_listing(const char *dir, const char *pattern, const char *listing_path,
+                      listing_form form)
+{
+    const char *where = (dir[0] != '\0') ? dir : ".";
+    const char *match = listing_pattern(pattern);
+
+    std::vector<std::string> names;
+    DIR *d = opendir(where);
+    if (d == nullptr) {
+        printf(" pb to open directory %s\n", where);
+    } else {
+        while (const struct dirent *e = readdir(d)) {
+            if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
+                continue;
+            if (fnmatch(match, e->d_name, FNM_PERIOD) == 0)
+                names.push_back(form == LISTING_PATHS ? join_path(std::string(where), e->d_name)
+                                                      : std::string(e->d_name));
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+
+    FILE *f = fopen(listing_path, "w");
+    if (f == nullptr)
+        return -1;
+    for (const std::string &name : names)
+        fprintf(f, "%s\n", name.c_str());
+    if (fclose(f) != 0)
+        return -1;
+    return static_cast<int>(names.size());
+}

@@ -1,0 +1,28 @@
+// Directory listings made in-process: the entries of a directory whose
+// names match a pattern, sorted bytewise, written one a line to a listing
+// file. This stands for the command interpreter's listing command, which
+// the programs used to run; see docs/directory-listing.md.
+#ifndef QLN_DIR_LISTING_H
+#define QLN_DIR_LISTING_H
+
+// What a listing file holds per line.
+enum listing_form {
+    LISTING_NAMES = 0, // the bare entry name
+    LISTING_PATHS = 1  // directory "/" name, as "ls dir/pattern" prints it
+};
+
+// 1 when text holds only characters of a path or of a name pattern with
+// the wildcards * and ? (letters, digits, bytes above 127, "/._-+,:@=*?");
+// 0 when it holds anything a command interpreter would act on.
+int interpreter_inert(const char *text);
+
+// The pattern the listing applies: "*.*" and "" mean every entry ("*").
+const char *listing_pattern(const char *pattern);
+
+// Writes the entries of dir ("" = ".") matching pattern (fnmatch, leading
+// "." explicit) to listing_path, sorted, one a line. Returns the count; 0
+// with a message when dir cannot be read; -1 when listing_path cannot be.
+int write_dir_listing(const char *dir, const char *pattern, const char *listing_path,
+                      listing_form form);
+
+#endif

@@ -1,0 +1,20 @@
+// The signal-processing library: include this one header.
+#ifndef QLN_LIBQLN_H
+#define QLN_LIBQLN_H
+
+#include "matrice.h"
+
+#include "calendar.h"
+#include "extrema.h"
+#include "geodesy.h"
+
+#include "path_names.h"
+#include "dir_listing.h"
+#include "lister.h"
+
+#include "byte_order.h"
+#include "text_fields.h"
+#include "sac_header.h"
+#include "sac_readers.h"
+
+#endif

@@ -1,0 +1,31 @@
+// The library's directory lister: the names of the entries of a directory
+// that match a pattern, through the listing file "wkx_lst_dir.txt" (in the
+// directory named by TMP, else the working directory), into a caller's
+// table of 260-character rows.
+#ifndef QLN_LISTER_H
+#define QLN_LISTER_H
+
+// Width of a row of the name table: a name of at most 259 characters.
+#define LISTER_ROW 260
+
+// Which program's edition of the lister runs.
+enum lister_edition {
+    LISTER_LIBRARY = 0, // the library's own
+    LISTER_TYVOLD = 1   // tyvold's: a debug line first, otherwise the same
+};
+
+// Lists the entries of dir matching select ("*.*": all) into names[0..max).
+// Returns the count; 0 when dir, select or the listing path holds characters
+// an interpreter would act on; exits -1 when the listing file fails.
+int list_dir_unix3(int max, const char *dir, const char *select, char names[][LISTER_ROW]);
+
+// list_dir_unix3 in the given edition.
+int list_dir_unix3_ed(int max, const char *dir, const char *select, char names[][LISTER_ROW],
+                      lister_edition edition);
+
+// Reads listing_path word by word into names[0..max) (the text after each
+// word's last "/"; too long: skipped) until a word under 2 characters.
+// Returns the count, or -1 when the file cannot be opened.
+int read_listing_names(const char *listing_path, int max, char names[][LISTER_ROW]);
+
+#endif

@@ -1,0 +1,186 @@
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+#include "calendar.h"
+#include "sac_readers.h"
+#include "text_fields.h"
+
+char sUnit[32] = "";
+
+namespace {
+
+const int header_lines = 30;
+// A header line of this many characters or fewer, its line end counted,
+// holds no header values.
+const size_t shortest_line = 4;
+
+// Header values needed after the header, besides those stored in *h.
+struct ascii_header {
+    double scale;
+    int32_t kevnm;
+};
+
+// Scans header line `line` (1-based) into *h and *k. Returns false when the
+// line gives fewer values than it must hold or a value that cannot be used.
+bool scan_header_line(int line, const char *text, sac *h, ascii_header *k)
+{
+    double delta = 0;
+    float depmin = 0, depmax = 0, odelta = 0, ignored = 0;
+    int32_t v[5] = {0, 0, 0, 0, 0};
+    char user[SAC_TEXT_WIDTH + 1];
+
+    switch (line) {
+    case 1: {
+        const text_field f[] = {{FIELD_DOUBLE, &delta, 0}, {FIELD_FLOAT, &depmin, 0},
+                                {FIELD_FLOAT, &depmax, 0}, {FIELD_DOUBLE, &k->scale, 0},
+                                {FIELD_FLOAT, &odelta, 0}};
+        const int n = scan_fields(text, f, 5);
+        if (n < 5) {
+            printf(" narg:%d\n", n);
+            return false;
+        }
+        h->dt = delta;
+        h->sens = k->scale;
+        printf("%lf %f %f %E %f\n", delta, depmin, depmax, k->scale, odelta);
+        if (!sac_scale_usable(k->scale)) {
+            printf(" pb: SCALE is 0, samples cannot be scaled\n");
+            return false;
+        }
+        return true;
+    }
+    case 7: {
+        const text_field f[] = {{FIELD_FLOAT, &ignored, 0}, {FIELD_DOUBLE, &h->lat, 0},
+                                {FIELD_DOUBLE, &h->lon, 0}, {FIELD_DOUBLE, &h->el, 0},
+                                {FIELD_FLOAT, &ignored, 0}};
+        return scan_fields(text, f, 5) == 5;
+    }
+    case 15:
+    case 16: {
+        const text_field f[] = {{FIELD_INT32, &v[0], 0}, {FIELD_INT32, &v[1], 0},
+                                {FIELD_INT32, &v[2], 0}, {FIELD_INT32, &v[3], 0},
+                                {FIELD_INT32, &v[4], 0}};
+        if (scan_fields(text, f, 5) < 5)
+            return false;
+        if (line == 15) {
+            h->an = static_cast<int16_t>(v[0]);
+            h->jj = static_cast<int16_t>(v[1]);
+            h->hh = static_cast<int16_t>(v[2]);
+            h->mm = static_cast<int16_t>(v[3]);
+            h->ss = static_cast<int16_t>(v[4]);
+            return true;
+        }
+        h->milli = static_cast<int16_t>(v[0]);
+        h->npt = v[4];
+        if (!sac_npts_usable(v[4], -1)) {
+            printf(" pb: NPTS is %ld\n", static_cast<long>(v[4]));
+            return false;
+        }
+        return true;
+    }
+    case 23: {
+        // The event name has to start with an integer, as "-12345" does.
+        const text_field f[] = {{FIELD_WORD, h->staname, sizeof h->staname},
+                                {FIELD_LEADING_INT32, &k->kevnm, 0}};
+        return scan_fields(text, f, 2) == 2;
+    }
+    case 29: {
+        const text_field f[] = {{FIELD_WORD, user, sizeof user}, {FIELD_WORD, user, sizeof user},
+                                {FIELD_WORD, h->ax, sizeof h->ax}};
+        if (scan_fields(text, f, 3) < 3)
+            return false;
+        printf("line %d:  %d UNIT: %s  AXIS: %s\n", line, static_cast<int>(k->kevnm), sUnit,
+               h->ax);
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+// Bytes left in f after its current position; -1 when that is not known
+// (f is not a regular file).
+long long bytes_left(FILE *f)
+{
+    struct stat st;
+    const long here = ftell(f);
+    if (here < 0 || fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return static_cast<long long>(st.st_size) - here;
+}
+
+double unit_factor(const char *unit)
+{
+    if (strcmp(unit, "cm") == 0 || strcmp(unit, "m") == 0 || strcmp(unit, "mm") == 0)
+        return 1.0;
+    return 1.0e6;
+}
+
+// Everything after the file is open; null on every failure, with nothing
+// left allocated.
+fvecteur read_ascii_trace(FILE *f, int want_data, double *t0, sac *h)
+{
+    ascii_header k = {0.0, 0};
+    std::string text;
+    for (int line = 1; line <= header_lines; line++) {
+        if (!read_text_line(f, text) || text.size() + 1 <= shortest_line)
+            return nullptr;
+        if (!scan_header_line(line, text.c_str(), h, &k))
+            return nullptr;
+    }
+    printf(" header is read ****************\n");
+
+    // A day of the year of 0 or less (undefined) leaves these as they start.
+    int16_t month = 1, day = 1;
+    inv_julian(h->an, h->jj, &month, &day);
+    *t0 = date2sec70(h->an, month, day, h->hh, h->mm, h->ss + h->milli / 1000.0);
+    if (want_data == 0)
+        return nullptr;
+
+    // Every sample takes at least one character of the file; room is kept
+    // for the two closing zeros.
+    const int32_t npts = h->npt;
+    long long capacity = bytes_left(f);
+    if (capacity < 0 || capacity > INT32_MAX - 2)
+        capacity = INT32_MAX - 2;
+    if (!sac_npts_usable(npts, capacity)) {
+        printf(" pb: NPTS %ld is more than the file can hold\n", static_cast<long>(npts));
+        return nullptr;
+    }
+    fvecteur x = alloc_fvect(npts + 2);
+    if (x == nullptr)
+        return nullptr;
+    for (int32_t i = 0; i < npts; i++) {
+        const int r = fscanf(f, "%f", &x[i]);
+        if (r == EOF)
+            break;
+        if (r != 1) {
+            free_fvect(x);
+            return nullptr;
+        }
+    }
+    const double factor = unit_factor(sUnit);
+    printf("unit factor: %1.1E \n", factor);
+    const double gain = factor / k.scale;
+    for (int32_t i = 0; i < npts; i++)
+        x[i] = static_cast<float>(x[i] * gain);
+    return x;
+}
+
+} // namespace
+
+fvecteur read_sac_ascii_ONE_COMP(int want_data, const char *path, double *t0, sac *h)
+{
+    printf(" in read_header_ascii: file: %s \n", path);
+    FILE *f = fopen(path, "r");
+    if (f == nullptr) {
+        perror(path);
+        return nullptr;
+    }
+    printf(" file opened \n");
+    fvecteur x = read_ascii_trace(f, want_data, t0, h);
+    fclose(f);
+    return x;
+}

@@ -1,0 +1,64 @@
+#include "sac_header.h"
+
+#include <cstring>
+
+#include "byte_order.h"
+
+namespace {
+
+sac_bin_header undefined_header()
+{
+    sac_bin_header h;
+    for (float &f : h.fval)
+        f = SAC_UNDEF_FLOAT;
+    for (int32_t &i : h.ival)
+        i = SAC_UNDEF_INT;
+    memset(h.kval, ' ', sizeof h.kval);
+    memcpy(h.kval + SAC_KSTNM, SAC_UNDEF_TEXT, strlen(SAC_UNDEF_TEXT));
+    memcpy(h.kval + SAC_KEVNM, SAC_UNDEF_TEXT, strlen(SAC_UNDEF_TEXT));
+    for (int at = SAC_KHOLE; at < static_cast<int>(sizeof h.kval); at += SAC_TEXT_WIDTH)
+        memcpy(h.kval + at, SAC_UNDEF_TEXT, strlen(SAC_UNDEF_TEXT));
+    return h;
+}
+
+// First float word of each dump line; the last entry closes the last line.
+const int float_line_start[] = {0, 5, 10, 15, 20, 25, 29, 34, 39, 45, 50, 55, 60, 65, 70};
+
+} // namespace
+
+const sac_bin_header sac_header_undefined = undefined_header();
+
+bool sac_npts_usable(int32_t npts, long long capacity)
+{
+    return npts >= 0 && (capacity < 0 || npts <= capacity);
+}
+
+bool sac_scale_usable(double scale)
+{
+    return scale != 0.0;
+}
+
+void swap_header_sac(sac_bin_header *hdr)
+{
+    printf(" swapping the header\n");
+    for (float &f : hdr->fval)
+        swap_word_bytes(&f);
+    for (int32_t &i : hdr->ival)
+        swap_word_bytes(&i);
+}
+
+void print_header_sac(FILE *out, const sac_bin_header *hdr)
+{
+    printf(" printing the header\n");
+    const int nlines = static_cast<int>(sizeof float_line_start / sizeof float_line_start[0]) - 1;
+    for (int line = 0; line < nlines; line++) {
+        for (int w = float_line_start[line]; w < float_line_start[line + 1]; w++)
+            fprintf(out, "%f ", hdr->fval[w]);
+        fprintf(out, "\n");
+    }
+    for (int line = 0; line < 8; line++) {
+        for (int w = 5 * line; w < 5 * line + 5; w++)
+            fprintf(out, "%ld ", static_cast<long>(hdr->ival[w]));
+        fprintf(out, "\n");
+    }
+}

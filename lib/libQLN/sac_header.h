@@ -1,0 +1,92 @@
+// SAC trace headers: the summary record the readers fill, the 632-byte
+// header of a binary file as stored, its byte reversal and its text dump.
+#ifndef QLN_SAC_HEADER_H
+#define QLN_SAC_HEADER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// Undefined values of SAC header fields.
+#define SAC_UNDEF_INT (-12345)
+#define SAC_UNDEF_FLOAT (-12345.0f)
+#define SAC_UNDEF_TEXT "-12345"
+
+// Summary of one trace header, filled by the readers; the caller owns it.
+struct sac {
+    int16_t jj;      // day of the year (NZJDAY)
+    int16_t jour;    // day of the month
+    int16_t mois;    // month 1-12
+    int16_t an;      // year (NZYEAR)
+    int16_t hh;      // NZHOUR
+    int16_t mm;      // NZMIN
+    int16_t ss;      // NZSEC
+    int16_t milli;   // NZMSEC
+    double sens;     // amplitude scale (SCALE)
+    double dt;       // sampling interval, s (DELTA)
+    double delta_T;  // begin time B (not set by the library's readers)
+    double lat;      // STLA
+    double lon;      // STLO
+    double el;       // STEL
+    int32_t npt;     // NPTS
+    char ax[8];      // KCMPNM, terminated
+    char staname[16]; // KSTNM, terminated
+};
+
+// Header words as stored in a binary file: 70 floats, 40 32-bit integers,
+// 192 bytes of blank-padded, unterminated text.
+struct sac_bin_header {
+    float fval[70];
+    int32_t ival[40];
+    char kval[192];
+};
+static_assert(sizeof(float) == 4, "SAC floats are 32-bit IEEE 754");
+static_assert(sizeof(sac_bin_header) == 632, "a SAC binary header is 632 bytes");
+static_assert(offsetof(sac_bin_header, ival) == 280, "integer words start at byte 280");
+static_assert(offsetof(sac_bin_header, kval) == 440, "text fields start at byte 440");
+
+// Indices of the float words used here.
+enum sac_float_word {
+    SAC_DELTA = 0, SAC_DEPMIN = 1, SAC_DEPMAX = 2, SAC_SCALE = 3, SAC_ODELTA = 4,
+    SAC_B = 5, SAC_E = 6, SAC_O = 7, SAC_A = 8,
+    SAC_STLA = 31, SAC_STLO = 32, SAC_STEL = 33, SAC_STDP = 34,
+    SAC_EVLA = 35, SAC_EVLO = 36, SAC_EVEL = 37, SAC_EVDP = 38, SAC_MAG = 39,
+    SAC_DIST = 50, SAC_AZ = 51, SAC_BAZ = 52, SAC_GCARC = 53,
+    SAC_CMPAZ = 57, SAC_CMPINC = 58
+};
+
+// Indices of the integer words used here.
+enum sac_int_word {
+    SAC_NZYEAR = 0, SAC_NZJDAY = 1, SAC_NZHOUR = 2, SAC_NZMIN = 3, SAC_NZSEC = 4,
+    SAC_NZMSEC = 5, SAC_NVHDR = 6, SAC_NORID = 7, SAC_NEVID = 8, SAC_NPTS = 9,
+    SAC_IFTYPE = 15, SAC_IDEP = 16, SAC_IZTYPE = 17, SAC_LEVEN = 35
+};
+
+// Offsets of text fields in kval (header byte minus 440) and their widths.
+enum sac_text_field {
+    SAC_KSTNM = 0, SAC_KEVNM = 8, SAC_KHOLE = 24, SAC_KO = 32, SAC_KA = 40,
+    SAC_KCMPNM = 160, SAC_KNETWK = 168, SAC_KDATRD = 176, SAC_KINST = 184
+};
+#define SAC_KEVNM_WIDTH 16
+#define SAC_TEXT_WIDTH 8 // every other text field
+
+// A header with every field undefined (-12345, -12345.0, "-12345" padded
+// with blanks), in the host's byte order.
+extern const sac_bin_header sac_header_undefined;
+
+// Header checks made where a header is read. NPTS: 0 or more and, when
+// capacity >= 0 (samples the rest of the file can hold), at most capacity.
+bool sac_npts_usable(int32_t npts, long long capacity);
+// SCALE: not 0 (samples are divided by it).
+bool sac_scale_usable(double scale);
+
+// Reverses in place the bytes of the 70 float and 40 integer words of hdr;
+// the text bytes stay. Prints " swapping the header". Twice restores hdr.
+void swap_header_sac(sac_bin_header *hdr);
+
+// Writes the numeric words of hdr as text to out: 14 lines of floats
+// ("%f ") in the fixed irregular grouping, then 8 lines of 5 integers
+// ("%ld "). Prints " printing the header" on standard output.
+void print_header_sac(FILE *out, const sac_bin_header *hdr);
+
+#endif

@@ -1,0 +1,25 @@
+// The library's SAC trace readers: one component per file, alphanumeric or
+// binary. Each returns a new sample array (the caller frees it with
+// free_fvect) and the trace's reference time t0 in epoch seconds.
+#ifndef QLN_SAC_READERS_H
+#define QLN_SAC_READERS_H
+
+#include "matrice.h"
+#include "sac_header.h"
+
+// Ground-motion unit of the traces to be read ("cm", "m" or "mm" keep the
+// samples' scale; anything else, the empty text included, multiplies them
+// by 1.0e6). Starts empty. Only the alphanumeric reader consults it.
+extern char sUnit[32];
+
+// Reads SAC alphanumeric file path into *h, *t0; returns NPTS samples times
+// unit factor / SCALE, then 2 zeros. Null on any failure (perror when path
+// cannot be opened) and when want_data is 0 (*h, *t0 then filled).
+fvecteur read_sac_ascii_ONE_COMP(int want_data, const char *path, double *t0, sac *h);
+
+// Reads SAC binary file path (byte order opposite to the host's) into *h,
+// *t0 and the dump "/tmp/flog.txt"; returns NPTS samples / SCALE. Null when
+// path cannot be opened; exits -1 when header or samples cannot be read.
+fvecteur read_sac_bin_ONE_COMP(int unused, const char *path, double *t0, sac *h);
+
+#endif

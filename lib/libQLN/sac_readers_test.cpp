@@ -1,0 +1,447 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "libQLN.h"
+#include "test_temp_dir.h"
+
+namespace {
+
+// 2000-02-29 12:00:01.5 UTC (calendar.timegm gives 951825601 for the whole
+// seconds): NZYEAR 2000, NZJDAY 60, 12:00:01, NZMSEC 500.
+const double t0_leap_noon = 951825601.5;
+
+// The header of both fixtures as the readers must summarise it.
+void expect_fixture_header(const sac &h)
+{
+    EXPECT_EQ(h.dt, 0.5);
+    EXPECT_EQ(h.sens, 2.0);
+    EXPECT_EQ(h.lat, 45.5);
+    EXPECT_EQ(h.lon, -120.25);
+    EXPECT_EQ(h.el, 1500.0);
+    EXPECT_EQ(h.an, 2000);
+    EXPECT_EQ(h.jj, 60);
+    EXPECT_EQ(h.hh, 12);
+    EXPECT_EQ(h.mm, 0);
+    EXPECT_EQ(h.ss, 1);
+    EXPECT_EQ(h.milli, 500);
+    EXPECT_EQ(h.npt, 3);
+    EXPECT_STREQ(h.ax, "BHZ");
+    EXPECT_STREQ(h.staname, "ANMO");
+}
+
+// --- Alphanumeric files ----------------------------------------------------
+
+// The 30 header lines of a small trace; tests change lines by number.
+struct AsciiSac {
+    std::vector<std::string> lines;
+    std::string samples = "1.0 2.0\n3.0\n";
+
+    AsciiSac()
+    {
+        const std::string undef_f = "     -12345.00     -12345.00     -12345.00     -12345.00     -12345.00";
+        const std::string undef_i = "    -12345    -12345    -12345    -12345    -12345";
+        lines.assign(30, undef_f);
+        line(1) = "     0.5000000     -1.000000      3.000000      2.000000     -12345.00";
+        line(7) = "     -12345.00      45.50000     -120.2500      1500.000     -12345.00";
+        for (int i = 15; i <= 22; i++)
+            line(i) = undef_i;
+        line(15) = "      2000        60        12         0         1";
+        line(16) = "       500         6    -12345    -12345         3";
+        line(23) = "ANMO    -12345          ";
+        for (int i = 24; i <= 28; i++)
+            line(i) = "-12345  -12345  -12345  ";
+        line(29) = "-12345  -12345  BHZ     ";
+        line(30) = "IU      -12345  -12345  ";
+    }
+    std::string &line(int n) { return lines[static_cast<size_t>(n - 1)]; }
+    std::string text(const std::string &eol = "\n") const
+    {
+        std::string s;
+        for (const std::string &l : lines)
+            s += l + eol;
+        std::string body = samples;
+        if (eol != "\n") {
+            body.clear();
+            for (char c : samples)
+                body += (c == '\n') ? eol : std::string(1, c);
+        }
+        return s + body;
+    }
+};
+
+struct AsciiRead {
+    fvecteur x = nullptr;
+    double t0 = -1;
+    sac h{};
+    std::string out, err;
+    ~AsciiRead() { free_fvect(x); }
+};
+
+void read_ascii(const std::string &path, AsciiRead &r, int want_data = 1)
+{
+    fflush(stdout);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    r.x = read_sac_ascii_ONE_COMP(want_data, path.c_str(), &r.t0, &r.h);
+    fflush(stdout);
+    r.out = testing::internal::GetCapturedStdout();
+    r.err = testing::internal::GetCapturedStderr();
+}
+
+void read_ascii_text(const std::string &text, AsciiRead &r, int want_data = 1)
+{
+    TempDir t;
+    ASSERT_TRUE(write_file(t.file("t.sac"), text));
+    read_ascii(t.file("t.sac"), r, want_data);
+}
+
+TEST(SacAsciiReader, HeaderAndScaledSamples)
+{
+    AsciiRead r;
+    read_ascii_text(AsciiSac().text(), r);
+    ASSERT_NE(r.x, nullptr) << r.out;
+    const float want[5] = {5.0e5f, 1.0e6f, 1.5e6f, 0.0f, 0.0f};
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ(r.x[i], want[i]) << i;
+    EXPECT_EQ(r.t0, t0_leap_noon);
+    expect_fixture_header(r.h);
+    EXPECT_NE(r.out.find(" file opened \n"), std::string::npos);
+    EXPECT_NE(r.out.find("0.500000 -1.000000 3.000000 2.000000E+00 -12345.000000\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("line 29:  -12345 UNIT:   AXIS: BHZ\n"), std::string::npos);
+    EXPECT_NE(r.out.find(" header is read ****************\n"), std::string::npos);
+    EXPECT_NE(r.out.find("unit factor: 1.0E+06 \n"), std::string::npos);
+}
+
+TEST(SacAsciiReader, UnitFactor)
+{
+    const struct {
+        const char *unit;
+        float first;
+    } cases[] = {{"m", 0.5f}, {"cm", 0.5f}, {"mm", 0.5f},
+                 {"-12345", 5.0e5f}, {"M", 5.0e5f}, {"", 5.0e5f}};
+    const std::string text = AsciiSac().text();
+    for (const auto &c : cases) {
+        strcpy(sUnit, c.unit);
+        AsciiRead r;
+        read_ascii_text(text, r);
+        sUnit[0] = '\0';
+        ASSERT_NE(r.x, nullptr) << c.unit;
+        EXPECT_EQ(r.x[0], c.first) << c.unit;
+        EXPECT_EQ(r.x[2], 3 * c.first) << c.unit;
+    }
+}
+
+TEST(SacAsciiReader, CrlfAndTabsReadTheSame)
+{
+    AsciiSac tabs;
+    tabs.line(7) = "-12345.00\t45.5\t-120.25\t1500\t-12345.00";
+    AsciiRead lf, crlf;
+    read_ascii_text(tabs.text("\n"), lf);
+    read_ascii_text(tabs.text("\r\n"), crlf);
+    ASSERT_NE(lf.x, nullptr);
+    ASSERT_NE(crlf.x, nullptr) << crlf.out;
+    EXPECT_EQ(memcmp(lf.x, crlf.x, 5 * sizeof(float)), 0);
+    EXPECT_EQ(crlf.t0, lf.t0);
+    expect_fixture_header(crlf.h);
+    // A line of 3 characters is too short with either line end.
+    tabs.line(12) = "1 2";
+    AsciiRead short_lf, short_crlf;
+    read_ascii_text(tabs.text("\n"), short_lf);
+    read_ascii_text(tabs.text("\r\n"), short_crlf);
+    EXPECT_EQ(short_lf.x, nullptr);
+    EXPECT_EQ(short_crlf.x, nullptr);
+}
+
+TEST(SacAsciiReader, EventNameMustStartWithInteger)
+{
+    const struct {
+        const char *kevnm;
+        bool reads;
+    } cases[] = {{"-12345", true}, {"20000229", true}, {"200002291200xyz", true},
+                 {"+7abc", true},  {"EVENT1", false},  {"x2000", false}};
+    for (const auto &c : cases) {
+        AsciiSac s;
+        s.line(23) = std::string("ANMO    ") + c.kevnm;
+        AsciiRead r;
+        read_ascii_text(s.text(), r);
+        EXPECT_EQ(r.x != nullptr, c.reads) << c.kevnm;
+    }
+}
+
+TEST(SacAsciiReader, UnreadableHeadersGiveNull)
+{
+    const struct {
+        int line;
+        const char *text;
+        const char *why;
+    } cases[] = {
+        {12, "", "empty ignored line"},
+        {12, "1 2", "line of 4 characters with its end"},
+        {1, "0.5 -1.0 3.0 2.0", "line 1 with 4 values"},
+        {1, "0.5 -1.0 3.0 0.0 -12345.0", "SCALE 0"},
+        {7, "-12345.0 45.5 -120.25 1500.0", "line 7 with 4 values"},
+        {15, "2000 60 12 0 x", "line 15 not numeric"},
+        {15, "2000 60 12 0 99999999999", "integer beyond 32 bits"},
+        {15, "2000.0 60 12 0 1", "float where an integer goes"},
+        {16, "500 6 -12345 -12345 -1", "negative NPTS"},
+        {16, "500 6 -12345 -12345", "NPTS missing"},
+        {23, "ANMO", "no event name"},
+        {29, "-12345  BHZ", "line 29 with 2 words"},
+    };
+    for (const auto &c : cases) {
+        AsciiSac s;
+        s.line(c.line) = c.text;
+        AsciiRead r;
+        read_ascii_text(s.text(), r);
+        EXPECT_EQ(r.x, nullptr) << c.why;
+    }
+    AsciiRead narg;
+    AsciiSac s;
+    s.line(1) = "0.5 -1.0 3.0 2.0";
+    read_ascii_text(s.text(), narg);
+    EXPECT_NE(narg.out.find(" narg:4\n"), std::string::npos);
+    // A file that ends inside its header.
+    s = AsciiSac();
+    s.lines.resize(20);
+    s.samples.clear();
+    AsciiRead cut;
+    read_ascii_text(s.text(), cut);
+    EXPECT_EQ(cut.x, nullptr);
+}
+
+TEST(SacAsciiReader, SamplesBadOrTooManyOrShort)
+{
+    AsciiSac bad;
+    bad.samples = "1.0 abc 3.0\n";
+    AsciiRead r1;
+    read_ascii_text(bad.text(), r1);
+    EXPECT_EQ(r1.x, nullptr);
+
+    // NPTS far beyond what the file can hold: refused before allocating.
+    AsciiSac huge;
+    huge.line(16) = "500 6 -12345 -12345 2147483647";
+    AsciiRead r2;
+    read_ascii_text(huge.text(), r2);
+    EXPECT_EQ(r2.x, nullptr);
+    EXPECT_NE(r2.out.find(" pb: NPTS 2147483647 is more than the file can hold\n"),
+              std::string::npos);
+
+    // A file that ends before NPTS samples: the rest stay 0.
+    AsciiSac shortish;
+    shortish.line(16) = "500 6 -12345 -12345 5";
+    shortish.samples = "1 2 3\n";
+    AsciiRead r3;
+    read_ascii_text(shortish.text(), r3);
+    ASSERT_NE(r3.x, nullptr);
+    const float want[7] = {5.0e5f, 1.0e6f, 1.5e6f, 0, 0, 0, 0};
+    for (int i = 0; i < 7; i++)
+        EXPECT_EQ(r3.x[i], want[i]) << i;
+
+    // NPTS 0: just the two zeros.
+    AsciiSac none;
+    none.line(16) = "500 6 -12345 -12345 0";
+    none.samples.clear();
+    AsciiRead r4;
+    read_ascii_text(none.text(), r4);
+    ASSERT_NE(r4.x, nullptr);
+    EXPECT_EQ(r4.x[0], 0.0f);
+    EXPECT_EQ(r4.x[1], 0.0f);
+}
+
+TEST(SacAsciiReader, LongLinesAndNamesStayBounded)
+{
+    AsciiSac s;
+    s.line(3) = std::string(300, '7');           // an ignored line longer than any buffer
+    s.line(23) = std::string(40, 'S') + " -12345";
+    s.line(29) = "-12345 -12345 " + std::string(30, 'C');
+    AsciiRead r;
+    read_ascii_text(s.text(), r);
+    ASSERT_NE(r.x, nullptr) << r.out;
+    EXPECT_EQ(std::string(r.h.staname), std::string(15, 'S'));
+    EXPECT_EQ(std::string(r.h.ax), std::string(7, 'C'));
+    EXPECT_EQ(r.h.npt, 3);          // line 16 was still line 16
+    EXPECT_EQ(r.x[2], 1.5e6f);
+}
+
+TEST(SacAsciiReader, HeaderOnlyAndMissingFile)
+{
+    AsciiRead r;
+    read_ascii_text(AsciiSac().text(), r, 0);
+    EXPECT_EQ(r.x, nullptr);
+    EXPECT_EQ(r.t0, t0_leap_noon);
+    EXPECT_EQ(r.h.npt, 3);
+    EXPECT_STREQ(r.h.ax, "BHZ");
+
+    // An undefined day of the year still gives a defined time: 1 January.
+    AsciiSac undef;
+    undef.line(15) = "2000 -12345 12 0 1";
+    AsciiRead u;
+    read_ascii_text(undef.text(), u, 0);
+    EXPECT_EQ(u.t0, date2sec70(2000, 1, 1, 12, 0, 1.5));
+
+    TempDir t;
+    AsciiRead m;
+    read_ascii(t.file("none.sac"), m);
+    EXPECT_EQ(m.x, nullptr);
+    EXPECT_NE(m.err.find(t.file("none.sac") + ": "), std::string::npos) << m.err;
+    EXPECT_EQ(m.out.find(" file opened"), std::string::npos);
+}
+
+// --- Binary files ------------------------------------------------------------
+
+// A big-endian binary trace assembled byte by byte, independently of the
+// library's swap routines.
+struct BinarySac {
+    std::string bytes;
+
+    BinarySac()
+    {
+        bytes.assign(632, ' ');
+        for (int w = 0; w < 70; w++)
+            put_float(4 * w, -12345.0f);
+        for (int w = 0; w < 40; w++)
+            put_int(280 + 4 * w, -12345);
+        put_text(440, "-12345");
+        put_text(448, "-12345");
+        for (int at = 464; at < 632; at += 8)
+            put_text(at, "-12345");
+        put_float(0, 0.5f);       // DELTA
+        put_float(12, 2.0f);      // SCALE
+        put_float(124, 45.5f);    // STLA
+        put_float(128, -120.25f); // STLO
+        put_float(132, 1500.0f);  // STEL
+        const int32_t date[6] = {2000, 60, 12, 0, 1, 500};
+        for (int i = 0; i < 6; i++)
+            put_int(280 + 4 * i, date[i]);
+        put_int(316, 3);          // NPTS
+        put_text(440, "ANMO");
+        put_text(600, "BHZ");
+        // Samples 1.0, -2.5, 0.25: 1.0 spelled out as stored.
+        bytes += std::string("\x3F\x80\x00\x00", 4);
+        bytes += be32(bits(-2.5f));
+        bytes += be32(bits(0.25f));
+    }
+    static uint32_t bits(float f)
+    {
+        uint32_t u;
+        memcpy(&u, &f, 4);
+        return u;
+    }
+    static std::string be32(uint32_t u)
+    {
+        std::string s(4, '\0');
+        for (int i = 0; i < 4; i++)
+            s[static_cast<size_t>(i)] = static_cast<char>((u >> (24 - 8 * i)) & 0xFF);
+        return s;
+    }
+    void put_float(size_t at, float f) { bytes.replace(at, 4, be32(bits(f))); }
+    void put_int(size_t at, int32_t v) { bytes.replace(at, 4, be32(static_cast<uint32_t>(v))); }
+    void put_text(size_t at, const std::string &t)
+    {
+        bytes.replace(at, 8, t + std::string(8 - t.size(), ' '));
+    }
+};
+
+struct BinRead {
+    fvecteur x = nullptr;
+    double t0 = -1;
+    sac h{};
+    std::string out;
+    ~BinRead() { free_fvect(x); }
+};
+
+void read_bin(const std::string &path, BinRead &r)
+{
+    fflush(stdout);
+    testing::internal::CaptureStdout();
+    r.x = read_sac_bin_ONE_COMP(1, path.c_str(), &r.t0, &r.h);
+    fflush(stdout);
+    r.out = testing::internal::GetCapturedStdout();
+}
+
+TEST(SacBinReader, BigEndianFile)
+{
+    TempDir t;
+    ASSERT_TRUE(write_file(t.file("t.bin"), BinarySac().bytes));
+    BinRead r;
+    read_bin(t.file("t.bin"), r);
+    ASSERT_NE(r.x, nullptr) << r.out;
+    EXPECT_EQ(r.x[0], 0.5f);
+    EXPECT_EQ(r.x[1], -1.25f);
+    EXPECT_EQ(r.x[2], 0.125f);
+    EXPECT_EQ(r.t0, t0_leap_noon);
+    EXPECT_EQ(r.h.mois, 2);
+    EXPECT_EQ(r.h.jour, 29);
+    expect_fixture_header(r.h);
+    EXPECT_NE(r.out.find(" header is swapped  ****************\n"), std::string::npos);
+    EXPECT_NE(r.out.find(" date: 29/02/2000 12:00:01 \n"), std::string::npos);
+    EXPECT_NE(r.out.find(" swapping 3 points \n"), std::string::npos);
+}
+
+TEST(SacBinReader, FullWidthTextAndUndefinedDay)
+{
+    BinarySac s;
+    s.put_text(440, "ABCDEFGH");   // 8 characters, no blank
+    s.put_text(600, "LHZ12345");
+    s.put_int(284, -12345);        // NZJDAY undefined
+    TempDir t;
+    ASSERT_TRUE(write_file(t.file("t.bin"), s.bytes));
+    BinRead r;
+    r.h.mois = 7;
+    r.h.jour = 9;
+    read_bin(t.file("t.bin"), r);
+    ASSERT_NE(r.x, nullptr);
+    EXPECT_STREQ(r.h.staname, "ABCDEFGH");
+    EXPECT_STREQ(r.h.ax, "LHZ1234");
+    EXPECT_EQ(r.h.mois, 1);
+    EXPECT_EQ(r.h.jour, 1);
+    EXPECT_EQ(r.t0, date2sec70(2000, 1, 1, 12, 0, 1.5));
+}
+
+TEST(SacBinReader, MissingFileGivesNull)
+{
+    TempDir t;
+    BinRead r;
+    read_bin(t.file("none.bin"), r);
+    EXPECT_EQ(r.x, nullptr);
+    EXPECT_NE(r.out.find("pb to open :" + t.file("none.bin") + " \n"), std::string::npos);
+}
+
+// The reader's messages go to standard output; the death tests send them to
+// standard error, where the exit check can match them.
+void read_bin_to_stderr(const std::string &path)
+{
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    double t0 = 0;
+    sac h{};
+    free_fvect(read_sac_bin_ONE_COMP(1, path.c_str(), &t0, &h));
+}
+
+TEST(SacBinReaderDeathTest, UnreadableFilesEndWithStatus255)
+{
+    TempDir t;
+    const std::string path = t.file("t.bin");
+    const struct {
+        std::string bytes;
+        const char *message;
+    } cases[] = {
+        {BinarySac().bytes.substr(0, 100), "pb to read header of "},
+        {BinarySac().bytes.substr(0, 632 + 8), "pb to read  "},
+        {[] { BinarySac s; s.put_int(316, -1); return s.bytes; }(), "pb to read header of "},
+        {[] { BinarySac s; s.put_float(12, 0.0f); return s.bytes; }(), "pb to read header of "},
+        {[] { BinarySac s; s.put_int(316, 2147483647); return s.bytes; }(), "pb to read  "},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(write_file(path, c.bytes));
+        EXPECT_EXIT(read_bin_to_stderr(path), testing::ExitedWithCode(255), c.message);
+    }
+}
+
+} // namespace

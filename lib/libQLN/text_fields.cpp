@@ -1,0 +1,138 @@
+#include "text_fields.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char *skip_space(const char *p)
+{
+    while (*p != '\0' && isspace(static_cast<unsigned char>(*p)))
+        p++;
+    return p;
+}
+
+// One number at *pos through the standard conversion conv.
+template <typename T>
+bool scan_real(const char **pos, T *value, T (*conv)(const char *, char **))
+{
+    const char *p = skip_space(*pos);
+    char *end = nullptr;
+    const T v = conv(p, &end);
+    if (end == p)
+        return false;
+    *value = v;
+    *pos = end;
+    return true;
+}
+
+} // namespace
+
+bool read_text_line(FILE *f, std::string &line)
+{
+    line.clear();
+    int c;
+    bool any = false;
+    while ((c = fgetc(f)) != EOF) {
+        any = true;
+        if (c == '\n')
+            break;
+        line.push_back(static_cast<char>(c));
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return any;
+}
+
+bool scan_double(const char **pos, double *value)
+{
+    return scan_real(pos, value, strtod);
+}
+
+bool scan_float(const char **pos, float *value)
+{
+    return scan_real(pos, value, strtof);
+}
+
+bool scan_int32(const char **pos, int32_t *value, bool saturate)
+{
+    const char *p = skip_space(*pos);
+    char *end = nullptr;
+    errno = 0;
+    long long v = strtoll(p, &end, 10);
+    if (end == p)
+        return false;
+    const bool out_of_range = errno == ERANGE || v < INT32_MIN || v > INT32_MAX;
+    if (out_of_range && !saturate)
+        return false;
+    if (v < INT32_MIN)
+        v = INT32_MIN;
+    if (v > INT32_MAX)
+        v = INT32_MAX;
+    *value = static_cast<int32_t>(v);
+    *pos = end;
+    return true;
+}
+
+bool scan_word(const char **pos, char *dst, size_t dst_size)
+{
+    const char *p = skip_space(*pos);
+    const char *end = p;
+    while (*end != '\0' && !isspace(static_cast<unsigned char>(*end)))
+        end++;
+    if (end == p)
+        return false;
+    copy_text_field(dst, dst_size, p, static_cast<size_t>(end - p));
+    *pos = end;
+    return true;
+}
+
+int scan_fields(const char *text, const text_field *fields, int n)
+{
+    const char *p = text;
+    for (int i = 0; i < n; i++) {
+        const text_field &f = fields[i];
+        bool ok = false;
+        switch (f.kind) {
+        case FIELD_DOUBLE:
+            ok = scan_double(&p, static_cast<double *>(f.dst));
+            break;
+        case FIELD_FLOAT:
+            ok = scan_float(&p, static_cast<float *>(f.dst));
+            break;
+        case FIELD_INT32:
+        case FIELD_LEADING_INT32:
+            ok = scan_int32(&p, static_cast<int32_t *>(f.dst), f.kind == FIELD_LEADING_INT32);
+            break;
+        case FIELD_WORD:
+            ok = scan_word(&p, static_cast<char *>(f.dst), f.size);
+            break;
+        }
+        if (!ok)
+            return i;
+    }
+    return n;
+}
+
+int copy_text_field(char *dst, size_t dst_size, const char *src, size_t src_len)
+{
+    if (dst_size == 0)
+        return 0;
+    size_t n = 0;
+    while (n < src_len && src[n] != '\0')
+        n++;
+    size_t first = 0;
+    while (first < n && src[first] == ' ')
+        first++;
+    while (n > first && src[n - 1] == ' ')
+        n--;
+    size_t len = n - first;
+    const int fits = len < dst_size;
+    if (!fits)
+        len = dst_size - 1;
+    memcpy(dst, src + first, len);
+    dst[len] = '\0';
+    return fits;
+}

@@ -1,0 +1,47 @@
+// Fields of text files: whole lines, numbers and words scanned from a line,
+// and bounded copies of fixed-width text. Blanks, tabs and '\r' are all
+// white space, so a file written with CRLF line ends reads the same.
+#ifndef QLN_TEXT_FIELDS_H
+#define QLN_TEXT_FIELDS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// Reads the next line of f whole into line, without its "\n" or "\r\n".
+// Returns false at the end of the file when nothing was left to read.
+bool read_text_line(FILE *f, std::string &line);
+
+// Each skips white space, converts one field at *pos (stopping where the
+// number stops, as scanf does), moves *pos past it and returns true; false,
+// with *pos left, when the field does not convert.
+bool scan_double(const char **pos, double *value);
+bool scan_float(const char **pos, float *value);
+// An integer outside the int32 range fails, unless saturate is set, which
+// clamps it to the range.
+bool scan_int32(const char **pos, int32_t *value, bool saturate = false);
+// The next word (characters up to white space), copied bounded into dst of
+// dst_size bytes.
+bool scan_word(const char **pos, char *dst, size_t dst_size);
+
+// One field of a line for scan_fields: its kind and where it goes (dst
+// points to a double, float, int32_t, or a char buffer of `size` bytes).
+enum text_field_kind { FIELD_DOUBLE, FIELD_FLOAT, FIELD_INT32, FIELD_LEADING_INT32, FIELD_WORD };
+struct text_field {
+    text_field_kind kind;
+    void *dst;
+    size_t size;
+};
+
+// Scans the fields of text in order (FIELD_LEADING_INT32 saturates, for a
+// text that only has to start with an integer) until one fails.
+// Returns the number of fields stored, like sscanf without its EOF.
+int scan_fields(const char *text, const text_field *fields, int n);
+
+// Copies the fixed-width text src[0..src_len) (stopping at a NUL) into dst
+// of dst_size bytes without leading and trailing blanks, always terminated.
+// Returns 1 when it fit, 0 when it was cut to dst_size - 1 characters.
+int copy_text_field(char *dst, size_t dst_size, const char *src, size_t src_len);
+
+#endif
