@@ -54,6 +54,24 @@ inline std::vector<float> noise(size_t n, unsigned seed)
     return v;
 }
 
+// Gain of a filter at f Hz from its steady state: apply(x) filters a sine of
+// total samples in place; the amplitude of its response is then measured by
+// projection over the last window samples (a whole number of periods).
+template <typename Apply>
+double steady_gain(double f, double dt, int total, int window, Apply apply)
+{
+    std::vector<float> x(total);
+    for (int k = 0; k < total; k++)
+        x[k] = static_cast<float>(std::sin(2 * M_PI * f * k * dt));
+    apply(x);
+    double a = 0, b = 0;
+    for (int k = total - window; k < total; k++) {
+        a += x[k] * std::sin(2 * M_PI * f * k * dt);
+        b += x[k] * std::cos(2 * M_PI * f * k * dt);
+    }
+    return 2.0 / window * std::sqrt(a * a + b * b);
+}
+
 // A fresh temporary directory, removed with its files at the end of scope.
 class TempDir {
 public:
