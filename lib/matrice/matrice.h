@@ -7,5 +7,9 @@
 #include "mat_ops.h"
 #include "mat_print.h"
 #include "mat_scalar.h"
+#include "eigen_sym.h"
+#include "least_squares.h"
+#include "regression.h"
+#include "poly_fit.h"
 
 #endif

@@ -1,0 +1,59 @@
+// Least squares through the normal equations, inverted with their eigen
+// decomposition.
+#include <cmath>
+#include <cstdio>
+
+#include "eigen_sym.h"
+#include "least_squares.h"
+#include "mat_ops.h"
+#include "mat_scratch.h"
+
+void Eigen_Inv(int n, vecteur lambda, mat V, mat Inv)
+{
+    scratch_mat T(alloc_mat(n, n));
+    if (!T)
+        return;
+    transpose(n, n, V, T.get());
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++)
+            T.get()[i][j] = T.get()[i][j] / lambda[i];
+    prod_mat(n, n, n, V, T.get(), Inv);
+}
+
+dReaL Eigen_Solve(int n, int m, vecteur x, vecteur b, mat A)
+{
+    if (!lsq_dims_ok("Eigen_Solve", n, m))
+        return 0.0;
+    scratch_mat N(alloc_mat(m, m)), At(alloc_mat(m, n)), V(alloc_mat(m, m));
+    scratch_vect r(alloc_vect(m)), lambda(alloc_vect(m)), f(alloc_vect(n));
+    if (!N || !At || !V || !r || !lambda || !f)
+        return 0.0;
+    // N = A'A through transpose + prod_mat, exactly symmetric; r = A'b.
+    transpose(n, m, A, At.get());
+    prod_mat(m, n, m, At.get(), A, N.get());
+    prod_mat_vect(m, n, At.get(), b, r.get());
+    const dReaL c = sqrt(eigenV2_TQLI(m, N.get(), lambda.get(), V.get()));
+    Eigen_Inv(m, lambda.get(), V.get(), N.get());
+    prod_mat_vect(m, m, N.get(), r.get(), x);
+    prod_mat_vect(n, m, A, x, f.get());
+    dReaL ssr = 0.0;
+    for (int i = 0; i < n; i++)
+        ssr += (b[i] - f.get()[i]) * (b[i] - f.get()[i]);
+    const dReaL sigma = sqrt(ssr / (n - 2.0));
+    printf("Residual error on regression : %f\n", sigma);
+    for (int i = 0; i < m; i++)
+        b[i] = sqrt(N.get()[i][i]) * sigma;
+    return c;
+}
+
+dReaL Eigen_Solve_square(int n, vecteur x, vecteur b, mat A)
+{
+    scratch_mat V(alloc_mat(n, n)), Inv(alloc_mat(n, n));
+    scratch_vect lambda(alloc_vect(n));
+    if (!V || !Inv || !lambda)
+        return 0.0;
+    const dReaL ratio = eigenV2_TQLI(n, A, lambda.get(), V.get());
+    Eigen_Inv(n, lambda.get(), V.get(), Inv.get());
+    prod_mat_vect(n, n, Inv.get(), b, x);
+    return ratio;
+}

@@ -1,0 +1,13 @@
+// Straight-line least-squares regression.
+#ifndef QLN_REGRESSION_H
+#define QLN_REGRESSION_H
+
+#include "mat_types.h"
+
+// Fits y = A x + B to the n points (x[i], y[i]); stores the slope *A, the
+// intercept *B and their standard errors *errA, *errB (n - 2 degrees of
+// freedom) and prints the residual error and the two errors. Nothing is
+// checked: n < 3 or equal abscissae give non-finite values.
+void linear_reg(int n, vecteur x, vecteur y, dReaL *A, dReaL *B, dReaL *errA, dReaL *errB);
+
+#endif
