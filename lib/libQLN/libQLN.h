@@ -17,4 +17,20 @@
 #include "sac_header.h"
 #include "sac_readers.h"
 
+#include "fft.h"
+#include "analytic_signal.h"
+#include "correlation.h"
+#include "fourier_series.h"
+#include "attenuation.h"
+
+#include "trends.h"
+#include "tapers.h"
+#include "smoothing.h"
+#include "scaling.h"
+
+#include "butterworth.h"
+#include "second_order_filters.h"
+#include "compensators.h"
+#include "integrators.h"
+
 #endif
