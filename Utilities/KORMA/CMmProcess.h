@@ -6,10 +6,9 @@
 
 class CMmProcess {
 public:
-    // Reads the key-value configuration file at path into *cfg (comments,
-    // unknown keys and lines without a value are skipped; no value is
-    // checked). Exits with -1 when the file cannot be opened or holds a
-    // non-comment line longer than 259 characters.
+    // Reads the key-value configuration file at path into *cfg; no value
+    // is checked. Exits with -1 when the file cannot be opened or holds a
+    // line (other than a comment) longer than 259 characters.
     void read_config_ini(const char *path, mm_config *cfg);
 
     // Processes every file of the data directory that matches the

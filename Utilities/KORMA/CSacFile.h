@@ -37,10 +37,9 @@ public:
     int read_channel_to_temp(int k, const char *path, FILE *tmp, station_record *sta,
                              mm_config *cfg);
 
-    // Reads the 30 header lines of channel k from f into *sta (nothing is
-    // changed when the header is not accepted). Returns 1, or 0 for a
-    // rejected header (reason in debug_log, except an undefined SCALE).
-    // Exits with -1 when an interpreted line does not scan.
+    // Reads the 30 header lines of channel k from f into *sta, unchanged
+    // when the header is rejected. Returns 1, or 0 (reason in debug_log
+    // but for an undefined SCALE); exits -1 when a line does not scan.
     int read_sac_ascii_header(int k, FILE *f, station_record *sta, const char *debug_log);
 
     // Reads the nvo channels back from tmp and copies each one's common

@@ -1,6 +1,7 @@
 // The KORMA program run as a subprocess, standard input from /dev/null.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -57,7 +58,13 @@ struct Program : ::testing::Test {
                 "kermadec"};
     }
 
-    RunResult run(const std::vector<std::string> &a) { return run_program(KORMA_EXE, a, work); }
+    // Every message of the program goes to standard output.
+    RunResult run(const std::vector<std::string> &a)
+    {
+        RunResult r = run_program(KORMA_EXE, a, work);
+        EXPECT_EQ(r.err, "");
+        return r;
+    }
 
     void put_station(const std::string &sta, std::initializer_list<const char *> comps)
     {
@@ -159,8 +166,12 @@ TEST_F(Program, SacAsciiRunLoadsEveryStation)
     ASSERT_TRUE(write_file(event + "/Res_R_linear_fit.txt", "old fit\n"));
     ASSERT_TRUE(write_file(at("logs/run.log"), "old run\n"));
 
-    const RunResult r = run(args("SAC_ASCII", data));
+    // The closing display fails on the result table, which no station wrote:
+    // cat's own message is all that reaches standard error.
+    const RunResult r = run_program(KORMA_EXE, args("SAC_ASCII", data), work);
     EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("cat: " + event + "/Mm_R_result.txt: ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
     EXPECT_NE(r.out.find("Number of arguments is OK\nFormat: SAC_ASCII\nsSelect: *.LHZ.*\n"
                          "sRegion: kermadec\njj day: 49 \nFormat: SAC_ASCII\n"),
               std::string::npos)

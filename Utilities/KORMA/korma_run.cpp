@@ -182,7 +182,8 @@ int korma_main(int argc, char **argv)
 
     char ini[KORMA_PATH];
     if (!config_file_path(ini, sizeof ini)) {
-        printf(" pn to open %s\n", ini);
+        printf(" pn to open %s/KORMA_%s.ini (path too long)\n", getenv("TOLVACFGDIR"),
+               KORMA_VERSION);
         exit(-1);
     }
     process.read_config_ini(ini, cfg.get());

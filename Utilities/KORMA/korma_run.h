@@ -16,10 +16,9 @@ int korma_main(int argc, char **argv);
 // "KORMA_1_17.ini" when TOLVACFGDIR is unset. False when it does not fit.
 bool config_file_path(char *dst, size_t size);
 
-// Stores arguments 1 to 9 of a ten-word command line into *cfg, prints the
-// format, selection and region, and computes the origin's day of the year.
-// False, after a message naming the argument, when one is too long for its
-// field or does not give a valid date, time or number.
+// Stores arguments 1 to 9 into *cfg, echoing format, selection and region,
+// and computes the origin's day of the year. False, after a message naming
+// the argument, when one does not fit or is no valid date, time or number.
 bool store_arguments(char **argv, mm_config *cfg);
 
 // Replaces result_dir by the event directory RES_<y>_<m>_<d>_<h>_<mn>_<region>
