@@ -19,5 +19,9 @@ qln_need_packages() {
 
 # Packages to build the programs and run the test suite.
 QLN_BUILD_PACKAGES=(g++ make cmake libgtest-dev)
+# Packages to build and run the fuzz targets (clang++ with libFuzzer).
+QLN_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# Packages to build the benchmarks.
+QLN_BENCH_PACKAGES=(libbenchmark-dev)
 
 qln_jobs() { nproc 2>/dev/null || echo 2; }

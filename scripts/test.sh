@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, runs every test, then builds
-# and runs the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer.
+# and runs the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer,
+# then runs every fuzz target for a few seconds (about a minute in all).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -17,3 +18,6 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQLN_SANITIZE=ON
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs" </dev/null
 echo "all tests passed (plain and sanitized builds)"
+
+bash scripts/fuzz.sh 6
+echo "all fuzz targets ran without a finding"

@@ -133,7 +133,9 @@ void scan_header_line(int n, const char *line, header_values *v)
 }
 
 // Why a fully read header is not accepted for channel k; null when it is.
-const char *header_rejection(int k, const header_values *v, const station_record *sta)
+// `room` is what the file holds after its header, in bytes (-1: unknown).
+const char *header_rejection(int k, const header_values *v, const station_record *sta,
+                             long long room)
 {
     if (!(v->delta > 0.0) || !std::isfinite(v->delta))
         return "DELTA is not a positive number";
@@ -141,6 +143,10 @@ const char *header_rejection(int k, const header_values *v, const station_record
         return "DELTA differs from the vertical channel's";
     if (v->npts <= 0)
         return "NPTS is not positive";
+    // Every sample takes at least one character: a larger count is no
+    // trace, and would stage gigabytes for a few bytes of file.
+    if (!sac_npts_usable(v->npts, room))
+        return "NPTS is more than the file holds";
     if (strcmp(v->station, kUndefined) == 0)
         return "KSTNM is undefined";
     if (strlen(v->station) >= sizeof sta->station)
@@ -315,7 +321,7 @@ int CSacFile::read_sac_ascii_header(int k, FILE *f, station_record *sta, const c
     }
     if (strcmp(v.location, kUndefined) == 0)
         v.location[0] = '\0';
-    const char *why = header_rejection(k, &v, sta);
+    const char *why = header_rejection(k, &v, sta, bytes_left(f));
     if (why != nullptr) {
         util.log_line(debug_log, "channel %d rejected: %s\n", k, why);
         return 0;

@@ -255,6 +255,31 @@ TEST_F(Loader, RejectedHeaders)
     }
 }
 
+// Fuzz reproducer: a header announcing 2e9 samples in a file of a few
+// hundred bytes had the loader stage 16 GB. Such a header is rejected: the
+// vertical's station is left out, a horizontal's vertical stays alone.
+TEST_F(Loader, NptsBeyondTheFileIsRejected)
+{
+    const char *line16 = "0 6 -12345 -12345 2000000000";
+    SacAscii z = channel("LHZ", 0, 10);
+    z.line[16] = line16;
+    put(kZ, z);
+    EXPECT_EQ(load(kZ, 0), nullptr);
+    EXPECT_NE(debug().find("channel 0 rejected: NPTS is more than the file holds\n"),
+              std::string::npos);
+
+    put(kZ, channel("LHZ", 0));
+    SacAscii e = channel("LHE", 0);
+    e.line[16] = line16;
+    put(kE, e);
+    put(kN, channel("LHN", 0));
+    ASSERT_NE(load(), nullptr);
+    EXPECT_EQ(sta.nvo, 1);
+    EXPECT_EQ(sta.npts, 100);
+    EXPECT_NE(debug().find("channel 1 rejected: NPTS is more than the file holds\n"),
+              std::string::npos);
+}
+
 TEST_F(Loader, AcceptedOddHeaders)
 {
     const struct {

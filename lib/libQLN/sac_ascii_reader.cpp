@@ -2,7 +2,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 
 #include "calendar.h"
 #include "sac_readers.h"
@@ -98,17 +97,6 @@ bool scan_header_line(int line, const char *text, sac *h, ascii_header *k)
     default:
         return true;
     }
-}
-
-// Bytes left in f after its current position; -1 when that is not known
-// (f is not a regular file).
-long long bytes_left(FILE *f)
-{
-    struct stat st;
-    const long here = ftell(f);
-    if (here < 0 || fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))
-        return -1;
-    return static_cast<long long>(st.st_size) - here;
 }
 
 double unit_factor(const char *unit)

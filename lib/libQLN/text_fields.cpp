@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,6 +30,15 @@ bool scan_real(const char **pos, T *value, T (*conv)(const char *, char **))
 }
 
 } // namespace
+
+long long bytes_left(FILE *f)
+{
+    struct stat st;
+    const long here = ftell(f);
+    if (here < 0 || fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return static_cast<long long>(st.st_size) - here;
+}
 
 bool read_text_line(FILE *f, std::string &line)
 {

@@ -13,6 +13,10 @@
 // Returns false at the end of the file when nothing was left to read.
 bool read_text_line(FILE *f, std::string &line);
 
+// Bytes left in f after its current position; -1 when that is not known
+// (f is not a regular file). Bounds a count that a header announces.
+long long bytes_left(FILE *f);
+
 // Each skips white space, converts one field at *pos (stopping where the
 // number stops, as scanf does), moves *pos past it and returns true; false,
 // with *pos left, when the field does not convert.

@@ -1,0 +1,99 @@
+#include "fuzz_seeds.h"
+
+#include <cmath>
+#include <sys/stat.h>
+
+#include "korma_test_util.h"
+
+namespace {
+
+std::vector<double> wave(int npts)
+{
+    std::vector<double> v(static_cast<size_t>(npts));
+    for (int i = 0; i < npts; i++)
+        v[static_cast<size_t>(i)] = 1000.0 * sin(0.05 * i);
+    return v;
+}
+
+struct seed {
+    const char *target;
+    const char *name;
+    std::string bytes;
+};
+
+std::string config_text(const std::string &extra)
+{
+    return "; KORMA configuration\nRESULT_DIR /data/res\nR_L_DIR /data/rl\nSPE_DIR /data/spe\n"
+           "LOG_DIR /data/logs\nRESPONSE_DIR /data/resp\nLOG_FOR_RESP /data/mod\n"
+           "EARTH_MODEL_DIR /data/earth\nMODEL_NAME zel\nSTATION_LOC /data/sta.txt\n"
+           "STATION_BAD /data/bad.txt\nWINDOW_LEN_MINUTE 40\nDELTA_MIN_DEG 10\n"
+           "DELTA_MAX_DEG 160\nSECURE_MARGIN_SEC 100\nSIG_NOISE_MIN 3\nPER_MIN_SEC 60\n"
+           "PER_MAX_SEC 300\n"
+           + extra;
+}
+
+} // namespace
+
+std::string seed_sac_ascii(const char *kcmpnm, int npts)
+{
+    SacAscii s;
+    s.kcmpnm = kcmpnm;
+    s.samples = wave(npts);
+    return s.text();
+}
+
+std::string seed_sac_bin(const char *kcmpnm, int npts)
+{
+    SacBin b;
+    b.text(160, 8, kcmpnm);
+    for (double v : wave(npts))
+        b.samples.push_back(static_cast<float>(v));
+    return b.file();
+}
+
+int write_seed_corpora(const std::string &dir)
+{
+    SacAscii crlf;
+    crlf.samples = wave(12);
+    crlf.eol = "\r\n";
+    crlf.khole = "-12345";
+    SacAscii short_trace;
+    short_trace.samples = wave(20);
+    short_trace.npts = 25;
+    SacBin scaled;
+    scaled.fval[3] = 2.0f;
+    scaled.samples = {1.0f, -2.0f, 3.5f};
+
+    const seed seeds[] = {
+        {"sac_ascii_fuzz", "lhz_40", seed_sac_ascii("LHZ", 40)},
+        {"sac_ascii_fuzz", "crlf_12", crlf.text()},
+        {"sac_ascii_fuzz", "short_20_of_25", short_trace.text()},
+        {"sac_bin_fuzz", "lhz_40", seed_sac_bin("LHZ", 40)},
+        {"sac_bin_fuzz", "scale_2", scaled.file()},
+        {"korma_header_fuzz", "lhz_300", seed_sac_ascii("LHZ", 300)},
+        {"korma_header_fuzz", "crlf_12", crlf.text()},
+        {"korma_header_fuzz", "short_20_of_25", short_trace.text()},
+        {"korma_convert_fuzz", "lhz_40", seed_sac_bin("LHZ", 40)},
+        {"korma_convert_fuzz", "scale_2", scaled.file()},
+        {"korma_config_fuzz", "full", config_text("")},
+        {"korma_config_fuzz", "comments",
+         config_text("# comment\n% comment\n   LOG_DIR   /data/other\nlog_dir x\nPER_MIN_SEC\n")},
+        {"korma_config_fuzz", "crlf", "RESULT_DIR /r\r\nMODEL_NAME ubo\r\nPER_MAX_SEC 2e2\r\n"},
+        {"bad_station_fuzz", "listed", "KONO\nXXXX KONO BAD\n"},
+        {"bad_station_fuzz", "absent", "ANMO\nKONO\tanmo\n\n"},
+        {"listing_fuzz", "names",
+         "2009.049.21.53.G.KONO.00.LHE.SAC\n2009.049.21.53.G.KONO.00.LHN.SAC\n"
+         "2009.049.21.53.G.KONO.00.LHZ.SAC\n"},
+        {"listing_fuzz", "paths", "/data/a.sac\n/data/b.sac\nx\nc.sac\n"},
+    };
+    int count = 0;
+    mkdir(dir.c_str(), 0755);
+    for (const seed &s : seeds) {
+        const std::string sub = dir + "/" + s.target;
+        mkdir(sub.c_str(), 0755);
+        if (!write_file(sub + "/" + s.name, s.bytes))
+            return -1;
+        count++;
+    }
+    return count;
+}
