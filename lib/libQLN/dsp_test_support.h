@@ -1,0 +1,111 @@
+// Helpers shared by the tests of the signal-processing routines.
+#ifndef QLN_DSP_TEST_SUPPORT_H
+#define QLN_DSP_TEST_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace dsp_test {
+
+// Runs fn and returns what it printed on standard output.
+template <typename F>
+std::string printed(F fn)
+{
+    fflush(stdout);
+    testing::internal::CaptureStdout();
+    fn();
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+// Naive DFT in double: X[k] = sum of x[j] exp(i sign 2 pi j k / N).
+inline std::vector<std::complex<double>> naive_dft(const std::vector<std::complex<double>> &x, int sign)
+{
+    const size_t N = x.size();
+    std::vector<std::complex<double>> X(N);
+    for (size_t k = 0; k < N; k++) {
+        std::complex<double> s = 0;
+        for (size_t j = 0; j < N; j++) {
+            const double a = sign * 2.0 * M_PI * static_cast<double>((j * k) % N) / static_cast<double>(N);
+            s += x[j] * std::complex<double>(std::cos(a), std::sin(a));
+        }
+        X[k] = s;
+    }
+    return X;
+}
+
+// Deterministic pseudo-random samples in [-1, 1).
+inline std::vector<float> noise(size_t n, unsigned seed)
+{
+    std::vector<float> v(n);
+    unsigned s = seed;
+    for (auto &x : v) {
+        s = s * 1103515245u + 12345u;
+        x = static_cast<float>((s >> 8) % 65536) / 32768.0f - 1.0f;
+    }
+    return v;
+}
+
+// Gain of a filter at f Hz from its steady state: apply(x) filters a sine of
+// total samples in place; the amplitude of its response is then measured by
+// projection over the last window samples (a whole number of periods).
+template <typename Apply>
+double steady_gain(double f, double dt, int total, int window, Apply apply)
+{
+    std::vector<float> x(total);
+    for (int k = 0; k < total; k++)
+        x[k] = static_cast<float>(std::sin(2 * M_PI * f * k * dt));
+    apply(x);
+    double a = 0, b = 0;
+    for (int k = total - window; k < total; k++) {
+        a += x[k] * std::sin(2 * M_PI * f * k * dt);
+        b += x[k] * std::cos(2 * M_PI * f * k * dt);
+    }
+    return 2.0 / window * std::sqrt(a * a + b * b);
+}
+
+// A fresh temporary directory, removed with its files at the end of scope.
+class TempDir {
+public:
+    TempDir()
+    {
+        char tmpl[] = "/tmp/qln_dsp_XXXXXX";
+        const char *p = mkdtemp(tmpl);
+        path_ = p != nullptr ? p : "";
+    }
+    ~TempDir()
+    {
+        if (!path_.empty())
+            std::filesystem::remove_all(path_);
+    }
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Reads a whole text file; empty when it cannot be opened.
+inline std::string read_file(const std::string &path)
+{
+    std::string s;
+    FILE *fp = fopen(path.c_str(), "r");
+    if (fp == nullptr)
+        return s;
+    int c;
+    while ((c = fgetc(fp)) != EOF)
+        s += static_cast<char>(c);
+    fclose(fp);
+    return s;
+}
+
+} // namespace dsp_test
+
+#endif

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "dsp_test_support.h"
+#include "fourier_series.h"
+
+namespace {
+
+using dsp_test::printed;
+
+// Sets QLN_LOG for the scope of a test and restores the previous value.
+class LogDir {
+public:
+    explicit LogDir(const char *dir)
+    {
+        const char *old = getenv("QLN_LOG");
+        had_ = old != nullptr;
+        if (had_)
+            old_ = old;
+        if (dir != nullptr)
+            setenv("QLN_LOG", dir, 1);
+        else
+            unsetenv("QLN_LOG");
+    }
+    ~LogDir()
+    {
+        if (had_)
+            setenv("QLN_LOG", old_.c_str(), 1);
+        else
+            unsetenv("QLN_LOG");
+    }
+
+private:
+    bool had_;
+    std::string old_;
+};
+
+const int kStart = 3, kL = 64;
+const double kDt = 0.5, kF0 = 1.0 / (kL * kDt);
+
+// 2 + 3 cos(w t) + 4 sin(2 w t) - 1.5 cos(3 w t) + extra·sin(5 w t), one
+// whole period of the fundamental over the range.
+std::vector<float> harmonics(double extra)
+{
+    std::vector<float> x(kStart + kL + 2, 5.0f);
+    for (int k = 0; k < kL; k++) {
+        const double w = 2 * M_PI * kF0, t = k * kDt;
+        x[kStart + k] = static_cast<float>(2 + 3 * std::cos(w * t) + 4 * std::sin(2 * w * t) -
+                                           1.5 * std::cos(3 * w * t) + extra * std::sin(5 * w * t));
+    }
+    return x;
+}
+
+TEST(FourierSeries, FitsKnownHarmonicsAndWritesTheTable)
+{
+    dsp_test::TempDir dir;
+    LogDir env(dir.path().c_str());
+    const std::string path = dir.path() + "/QLN_Fourier_Coef.txt";
+    std::vector<float> x = harmonics(0.0), orig = x;
+    int ok = 0;
+    const std::string out = printed([&] {
+        ok = QLN_CoefFourier(0, kStart, kStart + kL, 4, static_cast<int>(x.size()), kDt, kF0, x.data());
+    });
+    ASSERT_EQ(ok, 1);
+    EXPECT_EQ(out, " dF0: 0.031250 1/T:0.031250\n 4 coeffs computed on 64 points\n"
+                   " coeff of Fourier series and spectrum are written in " +
+                       path +
+                       " \n The signal is plotted with 4 coefficients \n \t          Coefficients of "
+                       "Fourier series and spectrum are written in:  " +
+                       path + "\n");
+    for (size_t i = 0; i < x.size(); i++)
+        EXPECT_NEAR(x[i], orig[i], 1e-5) << i;
+
+    const std::string table = dsp_test::read_file(path);
+    const std::string header = "Freq_Hz\tA\tB\tsqrt(A*A+B*B)\n";
+    ASSERT_EQ(table.compare(0, header.size(), header), 0);
+    const double expect[3][4] = {{kF0, 3, 0, 3}, {2 * kF0, 0, 4, 4}, {3 * kF0, -1.5, 0, 1.5}};
+    const char *p = table.c_str() + header.size();
+    for (const auto &row : expect) {
+        double v[4];
+        int used = 0;
+        ASSERT_EQ(sscanf(p, "%lf\t%lf\t%lf\t%lf\n%n", &v[0], &v[1], &v[2], &v[3], &used), 4);
+        for (int j = 0; j < 4; j++)
+            EXPECT_NEAR(v[j], row[j], 1e-6) << j;
+        p += used;
+    }
+    EXPECT_EQ(*p, '\0');
+}
+
+// Mode 1 leaves the residual: the harmonic above the fitted ones.
+TEST(FourierSeries, ResidualKeepsWhatTheSeriesLacks)
+{
+    dsp_test::TempDir dir;
+    LogDir env(dir.path().c_str());
+    std::vector<float> x = harmonics(0.8);
+    printed([&] { QLN_CoefFourier(1, kStart, kStart + kL, 4, static_cast<int>(x.size()), kDt, kF0, x.data()); });
+    for (int k = 0; k < kL; k++)
+        EXPECT_NEAR(x[kStart + k], 0.8 * std::sin(2 * M_PI * 5 * kF0 * k * kDt), 1e-5) << k;
+    EXPECT_EQ(x[kStart - 1], 5.0f);
+    EXPECT_EQ(x[kStart + kL], 5.0f);
+}
+
+// One coefficient: the mean, and a table of its header line only, here in
+// the current directory since QLN_LOG is unset.
+TEST(FourierSeries, OneCoefficientIsTheMean)
+{
+    dsp_test::TempDir dir;
+    LogDir env(nullptr);
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    std::vector<float> x = {1, 2, 6, 7};
+    const std::string out =
+        printed([&] { EXPECT_EQ(QLN_CoefFourier(0, 0, 4, 1, 4, 1.0, 0.25, x.data()), 1); });
+    const std::string table = dsp_test::read_file("QLN_Fourier_Coef.txt");
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_EQ(table, "Freq_Hz\tA\tB\tsqrt(A*A+B*B)\n");
+    EXPECT_NE(out.find("written in QLN_Fourier_Coef.txt \n"), std::string::npos);
+    for (float v : x)
+        EXPECT_EQ(v, 4.0f);
+}
+
+TEST(FourierSeries, RefusesBadArgumentsAndLeavesTheTrace)
+{
+    const struct {
+        int start, end, ncoef, npts;
+        const char *msg;
+    } cases[] = {
+        {0, 8, 0, 8, " pb in QLN_CoefFourier: ncoef 0, range [0, 8), npts 8\n"},
+        {0, 8, -2, 8, " pb in QLN_CoefFourier: ncoef -2, range [0, 8), npts 8\n"},
+        {4, 4, 3, 8, " pb in QLN_CoefFourier: ncoef 3, range [4, 4), npts 8\n"},
+        {5, 2, 3, 8, " pb in QLN_CoefFourier: ncoef 3, range [5, 2), npts 8\n"},
+        {0, 8, 3, 7, " pb in QLN_CoefFourier: ncoef 3, range [0, 8), npts 7\n"},
+        {-1, 6, 3, 8, " pb in QLN_CoefFourier: ncoef 3, range [-1, 6), npts 8\n"},
+    };
+    for (const auto &c : cases) {
+        std::vector<float> x = {1, 2, 3, 4, 5, 6, 7, 8}, orig = x;
+        int ok = 1;
+        EXPECT_EQ(printed([&] { ok = QLN_CoefFourier(0, c.start, c.end, c.ncoef, c.npts, 1.0, 0.125, x.data()); }),
+                  c.msg);
+        EXPECT_EQ(ok, 0);
+        EXPECT_EQ(x, orig);
+    }
+}
+
+// A table that cannot be written is said so; the series still replaces x.
+TEST(FourierSeries, UnwritableTableIsReported)
+{
+    dsp_test::TempDir dir;
+    const std::string missing = dir.path() + "/no_such_dir";
+    LogDir env(missing.c_str());
+    std::vector<float> x = {1, 2, 6, 7};
+    int ok = 0;
+    const std::string out = printed([&] { ok = QLN_CoefFourier(0, 0, 4, 1, 4, 1.0, 0.25, x.data()); });
+    EXPECT_EQ(ok, 1);
+    const std::string path = missing + "/QLN_Fourier_Coef.txt";
+    EXPECT_EQ(out, " dF0: 0.250000 1/T:0.250000\n pb to write the coefficient table " + path +
+                       "\n The signal is plotted with 1 coefficients \n \t          Coefficients of Fourier "
+                       "series and spectrum could not be written in:  " +
+                       path + "\n");
+    for (float v : x)
+        EXPECT_EQ(v, 4.0f);
+}
+
+} // namespace

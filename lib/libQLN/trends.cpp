@@ -1,0 +1,91 @@
+#include "trends.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "matrice.h"
+
+void QLN_centrage(int start, int end, float x[])
+{
+    const int N = end - start;
+    if (N <= 0)
+        return;
+    double s = 0;
+    for (int i = start; i < end; i++)
+        s += x[i];
+    const double mean = s / N;
+    for (int i = start; i < end; i++)
+        x[i] = static_cast<float>(x[i] - mean);
+}
+
+void QLN_trend(int start, int end, float x[])
+{
+    const int N = end - start;
+    // One sample has no slope (the denominator below is 0).
+    if (N < 2)
+        return;
+    double Sx = 0, Sxx = 0, Sy = 0, Sxy = 0;
+    for (int i = start; i < end; i++) {
+        const double t = i;
+        Sx += t;
+        Sxx += t * t;
+        Sy += x[i];
+        Sxy += t * x[i];
+    }
+    const double a = (Sxy - Sx * Sy / N) / (Sxx - Sx * Sx / N);
+    const double b = (Sy - a * Sx) / N;
+    for (int i = start; i < end; i++)
+        x[i] = static_cast<float>(x[i] - (a * i + b));
+}
+
+namespace {
+
+// A double vector of n elements, or the end of the program after message.
+vecteur vect_or_exit(int n, const char *message)
+{
+    vecteur v = alloc_vect(n);
+    if (v == nullptr) {
+        printf("%s", message);
+        exit(-1);
+    }
+    return v;
+}
+
+} // namespace
+
+void QLN_remove_trend(int start, int end, int degree, double dt, float x[])
+{
+    const int N = end - start;
+    if (N <= 0)
+        return;
+    vecteur t = vect_or_exit(N, " pb to alloc z_in \n");
+    vecteur y = vect_or_exit(N, " pb to alloc z_out \n");
+    for (int k = 0; k < N; k++) {
+        t[k] = k * dt;
+        y[k] = x[start + k];
+    }
+    if (smoothing_poly(degree + 1, N, t, y))
+        for (int k = 0; k < N; k++)
+            x[start + k] = static_cast<float>(x[start + k] - y[k]);
+    free_vect(t);
+    free_vect(y);
+}
+
+int QLN_lta(double a, double b, int start, int end, float x[])
+{
+    if (end <= start)
+        return 1;
+    fvecteur avg = alloc_fvect(end);
+    if (avg == nullptr) {
+        printf(" insufficient  space for calloc in l_ta !\n");
+        return 0;
+    }
+    // The average starts from the first sample.
+    avg[start] = x[start];
+    for (int i = start; i < end - 1; i++)
+        avg[i + 1] = static_cast<float>(a * avg[i] + b * x[i]);
+    for (int i = start; i < end; i++)
+        x[i] = static_cast<float>(static_cast<double>(x[i]) - avg[i]);
+    free_fvect(avg);
+    return 1;
+}
