@@ -1,0 +1,22 @@
+#include "CDirList.h"
+
+#include "libQLN.h"
+
+CDirList::CDirList() : names(new char[KORMA_MAX_FILES][KORMA_PATH]())
+{
+}
+
+CDirList::~CDirList()
+{
+    delete[] names;
+}
+
+int CDirList::list_dir_unix3(const char *dir, const char *select)
+{
+    return ::list_dir_unix3(KORMA_MAX_FILES, dir, select, names);
+}
+
+void CDirList::my_mkdir(const char *path)
+{
+    ::my_mkdir(path);
+}

@@ -1,0 +1,26 @@
+// Name table of a directory listing (500 rows of 260 characters) with the
+// path routines that go with it.
+#ifndef KORMA_CDIRLIST_H
+#define KORMA_CDIRLIST_H
+
+#include "korma_records.h"
+
+class CDirList {
+public:
+    CDirList();
+    ~CDirList();
+    CDirList(const CDirList &) = delete;
+    CDirList &operator=(const CDirList &) = delete;
+
+    // Lists the entries of dir that match the pattern select into the
+    // table (at most 500). Returns the number of names stored.
+    int list_dir_unix3(const char *dir, const char *select);
+
+    // Creates the directory path (one level), ignoring every failure.
+    void my_mkdir(const char *path);
+
+    // The zero-filled table: one terminated name per row.
+    char (*names)[KORMA_PATH];
+};
+
+#endif

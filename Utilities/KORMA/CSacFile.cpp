@@ -1,0 +1,379 @@
+// Loading of one station's channels and their alignment on the common
+// time window.
+#include "CSacFile.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "CDirList.h"
+#include "CUtil.h"
+#include "korma_text.h"
+
+namespace {
+
+const char kTempName[] = "KORMA_tmpx.tmpx";
+
+// A header line holds at most 129 characters with its line end.
+const int kHeaderLine = 130;
+
+// Text of an undefined SAC field.
+const char kUndefined[] = "-12345";
+
+// "$QLN_TMP/KORMA_tmpx.tmpx" into tmp; empty when QLN_TMP is unset or the
+// path does not fit.
+void temp_channel_path(char *tmp, size_t size)
+{
+    const char *dir = getenv("QLN_TMP");
+    tmp[0] = '\0';
+    if (dir != nullptr)
+        join_path(tmp, size, dir, kTempName);
+}
+
+// Reads the next header line into line. False for a missing line, a line
+// shorter than 5 characters with its line end, or one longer than the
+// buffer (*too_long is then set).
+bool read_header_line(FILE *f, char *line, bool *too_long)
+{
+    *too_long = false;
+    if (fgets(line, kHeaderLine, f) == nullptr)
+        return false;
+    const size_t len = strlen(line);
+    if (len == kHeaderLine - 1 && line[len - 1] != '\n') {
+        const int c = fgetc(f);
+        if (c != EOF && c != '\n') {
+            *too_long = true;
+            return false;
+        }
+    }
+    return len >= 5;
+}
+
+// The values of one header, held until the whole header is accepted.
+struct header_values {
+    double delta, scale, stla, stlo, stel;
+    int32_t year, jday, hour, minute, second, msec, npts;
+    char station[kHeaderLine];
+    char location[kHeaderLine];
+    char kcmpnm[kHeaderLine];
+    char network[kHeaderLine];
+};
+
+// Scans the fields of one header line; ends the program with `message`
+// when fewer than n convert. %d in the message is the count scanned.
+void scan_or_exit(const char *line, const text_field *fields, int n, const char *message)
+{
+    const int got = scan_fields(line, fields, n);
+    if (got < n) {
+        printf(message, got);
+        exit(-1);
+    }
+}
+
+// Scans interpreted line n into *v; other lines are ignored.
+void scan_header_line(int n, const char *line, header_values *v)
+{
+    double unused_d = 0.0;
+    int32_t unused_i = 0;
+    const size_t w = kHeaderLine;
+    const text_field skip_d = {FIELD_DOUBLE, &unused_d, 0};
+    const text_field skip_i = {FIELD_LEADING_INT32, &unused_i, 0};
+    switch (n) {
+    case 1: {
+        const text_field f[] = {{FIELD_DOUBLE, &v->delta, 0}, skip_d, skip_d,
+                                {FIELD_DOUBLE, &v->scale, 0}, skip_d};
+        scan_or_exit(line, f, 5, " pb to read sens\n");
+        break;
+    }
+    case 7: {
+        const text_field f[] = {skip_d, {FIELD_DOUBLE, &v->stla, 0}, {FIELD_DOUBLE, &v->stlo, 0},
+                                {FIELD_DOUBLE, &v->stel, 0}, skip_d};
+        scan_or_exit(line, f, 5, " pb to read sta coord.\n");
+        break;
+    }
+    case 15: {
+        const text_field f[] = {{FIELD_INT32, &v->year, 0}, {FIELD_INT32, &v->jday, 0},
+                                {FIELD_INT32, &v->hour, 0}, {FIELD_INT32, &v->minute, 0},
+                                {FIELD_INT32, &v->second, 0}};
+        scan_or_exit(line, f, 5, " pb to read date ( %d read\n");
+        break;
+    }
+    case 16: {
+        const text_field f[] = {{FIELD_INT32, &v->msec, 0}, {FIELD_INT32, &unused_i, 0},
+                                {FIELD_INT32, &unused_i, 0}, {FIELD_INT32, &unused_i, 0},
+                                {FIELD_INT32, &v->npts, 0}};
+        scan_or_exit(line, f, 5, " pb to read nber of points\n");
+        break;
+    }
+    case 23: {
+        const text_field f[] = {{FIELD_WORD, v->station, w}, skip_i};
+        scan_or_exit(line, f, 2, " pb to read date\n");
+        break;
+    }
+    case 24: {
+        const text_field f[] = {{FIELD_WORD, v->location, w}, skip_i};
+        scan_or_exit(line, f, 2, " pb to read location\n");
+        break;
+    }
+    case 29: {
+        const text_field f[] = {skip_i, skip_i, {FIELD_WORD, v->kcmpnm, w}};
+        scan_or_exit(line, f, 3, " pb to read axe\n");
+        break;
+    }
+    case 30: {
+        const text_field f[] = {{FIELD_WORD, v->network, w}, skip_i, skip_i};
+        scan_or_exit(line, f, 3, " pb to read Network\n");
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Why a fully read header is not accepted for channel k; null when it is.
+const char *header_rejection(int k, const header_values *v, const station_record *sta)
+{
+    if (!(v->delta > 0.0) || !std::isfinite(v->delta))
+        return "DELTA is not a positive number";
+    if (k > 0 && v->delta != sta->delta)
+        return "DELTA differs from the vertical channel's";
+    if (v->npts <= 0)
+        return "NPTS is not positive";
+    if (strcmp(v->station, kUndefined) == 0)
+        return "KSTNM is undefined";
+    if (strlen(v->station) >= sizeof sta->station)
+        return "KSTNM is too long";
+    if (strlen(v->location) >= sizeof sta->location)
+        return "KHOLE is too long";
+    if (strcmp(v->kcmpnm, kUndefined) == 0 || strlen(v->kcmpnm) < 3)
+        return "KCMPNM is undefined or shorter than 3 characters";
+    if (strlen(v->network) >= sizeof sta->network)
+        return "KNETWK is undefined or too long";
+    return nullptr;
+}
+
+// Number of samples from `from` to `to` at interval delta, truncated
+// toward zero; 0 when the interval is empty.
+int32_t samples_between(double from, double to, double delta)
+{
+    const double q = (to - from) / delta;
+    if (!(q > 0.0))
+        return 0;
+    return q >= static_cast<double>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(q);
+}
+
+} // namespace
+
+mat CSacFile::load_station_channels(int search, const char *path, station_record *sta,
+                                    mm_config *cfg)
+{
+    CUtil util;
+    char tmp[KORMA_PATH];
+    temp_channel_path(tmp, sizeof tmp);
+    sta->nvo = read_channels_to_temp(search, sta, cfg, path, tmp);
+    if (sta->nvo == 0)
+        return nullptr;
+    int idx = 0;
+    dStart = util.max_with_index(0, sta->nvo, &idx, start);
+    dEnd = util.min_with_index(0, sta->nvo, &idx, end);
+    npt_new = samples_between(dStart, dEnd, sta->delta);
+    if (npt_new <= 0 && sta->nvo > 1) {
+        util.log_line(cfg->debug_log, "channels do not overlap: vertical alone\n");
+        sta->nvo = 1;
+        dStart = start[0];
+        dEnd = end[0];
+        npt_new = samples_between(dStart, dEnd, sta->delta);
+    }
+    if (npt_new <= 0) {
+        util.log_line(cfg->debug_log, "no common window: %s left out\n", path);
+        return nullptr;
+    }
+    sta->npts = npt_new;
+    util.log_line(cfg->debug_log, " npt_new:%d\n", npt_new);
+    mat big_mat = alloc_mat(sta->nvo, npt_new);
+    if (big_mat == nullptr) {
+        printf(" pb to alloc big_mat (%ld npt %d voies)\n", static_cast<long>(npt_new), sta->nvo);
+        exit(-1);
+    }
+    read_aligned_channels(tmp, sta->nvo, npt_new, sta->delta, big_mat, start, cfg);
+    sta->dStart = dStart;
+    util.log_line(cfg->debug_log, " dStart: %1.3E\n", dStart);
+    return big_mat;
+}
+
+int CSacFile::read_channels_to_temp(int search, station_record *sta, mm_config *cfg,
+                                    const char *path, const char *tmp)
+{
+    CUtil util;
+    FILE *t = (tmp[0] != '\0') ? fopen(tmp, "w+b") : nullptr;
+    if (t == nullptr) {
+        if (tmp[0] == '\0')
+            printf("pb to open %s (QLN_TMP unset or too long)\n", kTempName);
+        else
+            printf("pb to open %s ", tmp);
+        exit(-1);
+    }
+    if (!read_channel_to_temp(0, path, t, sta, cfg)) {
+        fclose(t);
+        return 0;
+    }
+    if (!search) {
+        fclose(t);
+        return 1;
+    }
+    printf(" searching horizontal comp.\n");
+    char north[KORMA_PATH] = "";
+    char east[KORMA_PATH] = "";
+    find_component_file(north, "N", sta, cfg);
+    find_component_file(east, "E", sta, cfg);
+    util.log_line(cfg->debug_log, "ax1:%s %d\n", north, static_cast<int>(strlen(north)));
+    util.log_line(cfg->debug_log, "ax2:%s %d\n", east, static_cast<int>(strlen(east)));
+    int count = 1;
+    if (strlen(east) > 3) {
+        util.log_line(cfg->debug_log, "*-*-*-*-*-*-*-*comp E -> %s\n", east);
+        count += read_channel_to_temp(1, east, t, sta, cfg);
+    }
+    if (strlen(north) > 3) {
+        util.log_line(cfg->debug_log, "*-*-*-*-*-*-*-*comp N -> %s\n", north);
+        count += read_channel_to_temp(2, north, t, sta, cfg);
+    }
+    if (count < 3)
+        count = 1;
+    util.log_line(cfg->debug_log, "Number of channels %d\n", count);
+    fclose(t);
+    return count;
+}
+
+void CSacFile::find_component_file(char *out, const char *letter, station_record *sta,
+                                   mm_config *cfg)
+{
+    char pattern[KORMA_PATH];
+    snprintf(pattern, sizeof pattern, "%d.%03d.*.%s.%s.%s.%s%s.*", sta->year, sta->jday,
+             sta->network, sta->station, sta->location, sta->band, letter);
+    std::unique_ptr<CDirList> list(new CDirList());
+    if (list->list_dir_unix3(cfg->sac_ascii_dir, pattern) == 1) {
+        char found[KORMA_PATH];
+        if (join_path(found, sizeof found, cfg->sac_ascii_dir, list->names[0]))
+            strcpy(out, found);
+    }
+}
+
+int CSacFile::read_channel_to_temp(int k, const char *path, FILE *tmp, station_record *sta,
+                                   mm_config *cfg)
+{
+    CUtil util;
+    FILE *f = fopen(path, "r");
+    if (f == nullptr) {
+        printf("pb to open %s ", path);
+        exit(-1);
+    }
+    if (!read_sac_ascii_header(k, f, sta, cfg->debug_log)) {
+        fclose(f);
+        return 0;
+    }
+    const int32_t n = sta->npts;
+    start[k] = util.date_to_sec70(sta->year, sta->month, sta->day, sta->hour, sta->minute,
+                                  sta->second + sta->msec / 1000.0);
+    end[k] = start[k] + n * sta->delta;
+    npts[k] = n;
+    vecteur samples = alloc_vect(n);
+    if (samples == nullptr) {
+        printf("pb to alloc :%ld pts\n", static_cast<long>(n));
+        exit(-1);
+    }
+    for (int32_t i = 0; i < n; i++)
+        if (fscanf(f, "%lf", &samples[i]) != 1)
+            break;
+    const size_t written = fwrite(samples, sizeof(double), static_cast<size_t>(n), tmp);
+    if (written != static_cast<size_t>(n)) {
+        printf("%d points written / %ld\n", static_cast<int>(written), static_cast<long>(n));
+        exit(-1);
+    }
+    free_vect(samples);
+    fclose(f);
+    return 1;
+}
+
+int CSacFile::read_sac_ascii_header(int k, FILE *f, station_record *sta, const char *debug_log)
+{
+    CUtil util;
+    header_values v{};
+    char line[kHeaderLine];
+    bool too_long = false;
+    for (int n = 1; n <= 30; n++) {
+        if (!read_header_line(f, line, &too_long)) {
+            if (too_long)
+                util.log_line(debug_log, "channel %d rejected: header line %d is too long\n", k,
+                              n);
+            return 0;
+        }
+        scan_header_line(n, line, &v);
+        if (n == 1 && v.scale == -12345.0)
+            return 0;
+    }
+    if (strcmp(v.location, kUndefined) == 0)
+        v.location[0] = '\0';
+    const char *why = header_rejection(k, &v, sta);
+    if (why != nullptr) {
+        util.log_line(debug_log, "channel %d rejected: %s\n", k, why);
+        return 0;
+    }
+    sta->delta = v.delta;
+    sta->scale[k] = v.scale;
+    sta->stla = v.stla;
+    sta->stlo = v.stlo;
+    sta->stel = v.stel;
+    sta->year = static_cast<int16_t>(v.year);
+    sta->jday = static_cast<int16_t>(v.jday);
+    sta->hour = static_cast<int16_t>(v.hour);
+    sta->minute = static_cast<int16_t>(v.minute);
+    sta->second = static_cast<int16_t>(v.second);
+    sta->msec = static_cast<int16_t>(v.msec);
+    sta->npts = v.npts;
+    copy_text(sta->station, sizeof sta->station, v.station);
+    copy_text(sta->location, sizeof sta->location, v.location);
+    copy_text(sta->network, sizeof sta->network, v.network);
+    sta->comp[k][0] = v.kcmpnm[2];
+    sta->comp[k][1] = '\0';
+    copy_text(sta->band, 3, v.kcmpnm);
+    copy_text(sta->unit[k], sizeof sta->unit[k], "V");
+    inv_julian(sta->year, sta->jday, &sta->month, &sta->day);
+    return 1;
+}
+
+void CSacFile::read_aligned_channels(const char *tmp, int nvo, int n_common, double delta,
+                                     mat big_mat, const double *starts, mm_config *cfg)
+{
+    CUtil util;
+    FILE *f = fopen(tmp, "rb");
+    if (f == nullptr) {
+        printf("pb to open %s ", tmp);
+        exit(-1);
+    }
+    for (int k = 0; k < nvo; k++) {
+        vecteur samples = alloc_vect(npts[k]);
+        util.log_line(cfg->debug_log, " t_npt:%d \n", npts[k]);
+        if (samples == nullptr) {
+            printf("pb to alloc :%ld pts\n", static_cast<long>(npts[k]));
+            exit(-1);
+        }
+        const size_t got = fread(samples, sizeof(double), static_cast<size_t>(npts[k]), f);
+        util.log_line(cfg->debug_log, "%ld points read \n", static_cast<long>(got));
+        if (got != static_cast<size_t>(npts[k])) {
+            printf("Only %ld points read / %ld\n", static_cast<long>(got),
+                   static_cast<long>(npts[k]));
+            exit(-1);
+        }
+        decalage = samples_between(starts[k], dStart, delta);
+        util.log_line(cfg->debug_log, "channel : %d decalage %d \n", k, decalage);
+        // The copy stops at the channel's last sample; the rest stays 0.
+        const int32_t room = decalage < npts[k] ? npts[k] - decalage : 0;
+        const int32_t count = n_common < room ? n_common : room;
+        if (count > 0)
+            memcpy(big_mat[k], samples + decalage, sizeof(double) * static_cast<size_t>(count));
+        free_vect(samples);
+    }
+    fclose(f);
+}

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "CByteSwap.h"
+#include "CSacFile.h"
+#include "korma_test_util.h"
+
+namespace {
+
+const char kOut[] = "2009.049.21.53.G.KONO.00.LHZ.SAC.ASC";
+
+struct Convert : ::testing::Test {
+    TempDir bin, logs, tmp;
+    ScopedEnv qln_tmp{"QLN_TMP", tmp.path().c_str()};
+    ScopedEnv list_tmp{"TMP", tmp.path().c_str()};
+    mm_config cfg{};
+    CSacFile sac;
+
+    void SetUp() override
+    {
+        strcpy(cfg.sac_bin_dir, bin.path().c_str());
+        strcpy(cfg.debug_log, logs.file("debug.log").c_str());
+    }
+    int convert(const std::string &name, SacBin &s, std::string *out = nullptr)
+    {
+        EXPECT_TRUE(write_file(bin.file(name), s.file()));
+        int r = -1;
+        const std::string path = bin.file(name);
+        const std::string printed =
+            captured([&] { r = sac.sac_bin_to_ascii(path.c_str(), name.c_str(), &cfg); });
+        if (out != nullptr)
+            *out = printed;
+        return r;
+    }
+};
+
+TEST(CByteSwap, ReversesBytesOfEveryWidth)
+{
+    CByteSwap s;
+    int32_t i;
+    const unsigned char ib[4] = {1, 2, 3, 4};
+    memcpy(&i, ib, 4);
+    s.swap_long_bytes(&i);
+    unsigned char got[8];
+    memcpy(got, &i, 4);
+    EXPECT_EQ(got[0], 4);
+    EXPECT_EQ(got[3], 1);
+    float f;
+    const unsigned char fb[4] = {0x00, 0x00, 0x80, 0x3F};
+    memcpy(&f, fb, 4);
+    s.swap_float_bytes(&f);
+    memcpy(got, &f, 4);
+    EXPECT_EQ(got[0], 0x3F);
+    EXPECT_EQ(got[1], 0x80);
+    double d;
+    const unsigned char db[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    memcpy(&d, db, 8);
+    s.swap_double_bytes(&d);
+    memcpy(got, &d, 8);
+    EXPECT_EQ(got[0], 8);
+    EXPECT_EQ(got[7], 1);
+    int16_t h;
+    const unsigned char hb[2] = {0xAB, 0xCD};
+    memcpy(&h, hb, 2);
+    s.swap_short_bytes(&h);
+    memcpy(got, &h, 2);
+    EXPECT_EQ(got[0], 0xCD);
+    EXPECT_EQ(got[1], 0xAB);
+}
+
+// A big-endian file written byte by byte converts to the complete header
+// and samples, and the loader reads the converted file back.
+TEST_F(Convert, BigEndianFileToAlphanumeric)
+{
+    SacBin s;
+    s.samples = {1.0f, -2.5f, 0.5f};
+    std::string out;
+    // The first sample's bytes as stored: 3F 80 00 00.
+    EXPECT_EQ(s.file().substr(632, 4), std::string("\x3F\x80\x00\x00", 4));
+    ASSERT_EQ(convert("kono.z.bin", s, &out), 1);
+    EXPECT_EQ(out, "file: kono.z.bin sresp:00\n");
+    const std::string text = read_file(bin.file(kOut));
+    const std::string u5 = "-12345.000000\t-12345.000000\t-12345.000000\t-12345.000000\t-12345.000000\n";
+    std::string expected = "1.000000\t-12345.000000\t-12345.000000\t1.000000\t-12345.000000\n";
+    for (int i = 0; i < 13; i++)
+        expected += u5;
+    expected += "2009\t49\t21\t53\t0\n0\t6\t-12345\t-12345\t3\n";
+    for (int i = 0; i < 5; i++)
+        expected += "-12345\t-12345\t-12345\t-12345\t-12345\n";
+    expected += "-12345\t-12345\t-12345\t-12345\t-12345 \n";
+    expected += "KONO   \t-12345         \n";
+    expected += "00     \t-12345 \t-12345 \n";
+    for (int i = 0; i < 4; i++)
+        expected += "-12345 \t-12345 \t-12345 \n";
+    expected += "-12345 \t-12345 \tLHZ    \n";
+    expected += "G      \t-12345 \t-12345 \n";
+    expected += "   1.000000E+00   -2.500000E+00    5.000000E-01 \n";
+    EXPECT_EQ(text, expected);
+
+    // Read back by the station loader.
+    strcpy(cfg.sac_ascii_dir, bin.path().c_str());
+    station_record sta{};
+    mat big = nullptr;
+    const std::string conv = bin.file(kOut);
+    captured([&] { big = sac.load_station_channels(0, conv.c_str(), &sta, &cfg); });
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(sta.npts, 3);
+    EXPECT_EQ(big[0][0], 1.0);
+    EXPECT_EQ(big[0][1], -2.5);
+    EXPECT_EQ(big[0][2], 0.5);
+    EXPECT_STREQ(sta.station, "KONO");
+    EXPECT_STREQ(sta.network, "G");
+    EXPECT_STREQ(sta.location, "00");
+    EXPECT_STREQ(sta.comp[0], "Z");
+    free_mat(big);
+}
+
+TEST_F(Convert, CodesOfTheOutputName)
+{
+    const struct {
+        const char *what;
+        int offset;
+        std::string text;
+        const char *name;
+    } cases[] = {
+        {"blank KHOLE", 24, "", "2009.049.21.53.G.KONO..LHZ.SAC.ASC"},
+        {"undefined KHOLE", 24, "-12345", "2009.049.21.53.G.KONO..LHZ.SAC.ASC"},
+        {"KHOLE beginning with 00", 24, "001", "2009.049.21.53.G.KONO.00.LHZ.SAC.ASC"},
+        {"8-character KSTNM", 0, "ABCDEFGH", "2009.049.21.53.G.ABCDEFG.00.LHZ.SAC.ASC"},
+        {"blanks inside KSTNM", 0, "K NO", "2009.049.21.53.G.KNO.00.LHZ.SAC.ASC"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        strcpy(cfg.sac_bin_dir, dir.path().c_str());
+        SacBin s;
+        s.samples = {1.0f};
+        s.text(c.offset, 8, c.text);
+        ASSERT_TRUE(write_file(dir.file("x.bin"), s.file()));
+        const std::string path = dir.file("x.bin");
+        int r = -1;
+        captured([&] { r = sac.sac_bin_to_ascii(path.c_str(), "x.bin", &cfg); });
+        EXPECT_EQ(r, 1);
+        EXPECT_TRUE(file_exists(dir.file(c.name)));
+    }
+}
+
+TEST_F(Convert, FilesThatAreSkipped)
+{
+    const struct {
+        const char *what;
+        std::function<void(SacBin &)> edit;
+        const char *message;
+    } cases[] = {
+        {"short sample block", [](SacBin &s) { s.ival[9] = 3; s.samples = {1.0f, 2.0f}; },
+         " pb: NPTS 3 of "},
+        {"sample block cut inside a sample", [](SacBin &s) { s.samples = {1.0f, 2.0f}; s.keep = 632 + 6; },
+         " pb: NPTS 2 of "},
+        {"NPTS 0", [](SacBin &s) { s.ival[9] = 0; }, " pb: NPTS 0 of "},
+        {"NPTS negative", [](SacBin &s) { s.ival[9] = -5; s.samples = {1.0f}; }, " pb: NPTS -5 of "},
+        {"huge NPTS", [](SacBin &s) { s.ival[9] = 2000000000; s.samples = {1.0f}; },
+         " pb: NPTS 2000000000 of "},
+        {"short header", [](SacBin &s) { s.keep = 600; }, "Pb to read header "},
+        {"KSTNM holding /", [](SacBin &s) { s.text(0, 8, "../x"); s.samples = {1.0f}; },
+         " pb to create "},
+        {"KNETWK ..", [](SacBin &s) { s.text(168, 8, ".."); s.samples = {1.0f}; }, " pb to create "},
+        {"KCMPNM holding /", [](SacBin &s) { s.text(160, 8, "L/Z"); s.samples = {1.0f}; },
+         " pb to create "},
+        {"KCMPNM of 1 character", [](SacBin &s) { s.kval[161] = '\0'; s.samples = {1.0f}; },
+         " pb to create "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        strcpy(cfg.sac_bin_dir, dir.path().c_str());
+        SacBin s;
+        c.edit(s);
+        ASSERT_TRUE(write_file(dir.file("x.bin"), s.file()));
+        const std::string path = dir.file("x.bin");
+        int r = -1;
+        const std::string out =
+            captured([&] { r = sac.sac_bin_to_ascii(path.c_str(), "x.bin", &cfg); });
+        EXPECT_EQ(r, 0);
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        // Nothing but the input file in the directory.
+        char names[4][LISTER_ROW];
+        captured([&] { EXPECT_EQ(list_dir_unix3(4, dir.path().c_str(), "*", names), 1); });
+    }
+}
+
+// The whole directory with standard input at its end: the empty answer
+// selects every entry; a bad file is passed over.
+TEST_F(Convert, DirectoryWithEmptyAnswer)
+{
+    SacBin z, e, bad;
+    z.samples = {1.0f};
+    e.samples = {2.0f};
+    e.text(160, 8, "LHE");
+    bad.ival[9] = 9;
+    ASSERT_TRUE(write_file(bin.file("a_noext"), z.file()));
+    ASSERT_TRUE(write_file(bin.file("b.bin"), e.file()));
+    ASSERT_TRUE(write_file(bin.file("c.bin"), bad.file()));
+    EXPECT_EXIT(on_stderr([&] {
+                    sac.convert_sac_bin_dir(&cfg);
+                    exit(0);
+                }),
+                testing::ExitedWithCode(0), "selection of SAC_BIN files \\? \\[ enter for ALL \\] ");
+    EXPECT_TRUE(file_exists(bin.file("2009.049.21.53.G.KONO.00.LHZ.SAC.ASC")));
+    EXPECT_TRUE(file_exists(bin.file("2009.049.21.53.G.KONO.00.LHE.SAC.ASC")));
+    char names[8][LISTER_ROW];
+    captured([&] { EXPECT_EQ(list_dir_unix3(8, bin.path().c_str(), "*", names), 5); });
+}
+
+} // namespace

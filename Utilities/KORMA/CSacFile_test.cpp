@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CSacFile.h"
+#include "CUtil.h"
+#include "korma_test_util.h"
+
+namespace {
+
+const char kZ[] = "2009.049.21.53.G.KONO.00.LHZ.SAC";
+const char kE[] = "2009.049.21.53.G.KONO.00.LHE.SAC";
+const char kN[] = "2009.049.21.53.G.KONO.00.LHN.SAC";
+
+// A data directory, a log directory and QLN_TMP / TMP directories.
+struct Loader : ::testing::Test {
+    TempDir data, logs, tmp;
+    ScopedEnv qln_tmp{"QLN_TMP", tmp.path().c_str()};
+    ScopedEnv list_tmp{"TMP", tmp.path().c_str()};
+    mm_config cfg{};
+    station_record sta{};
+    CSacFile sac;
+    mat big = nullptr;
+    std::string printed;
+
+    void SetUp() override
+    {
+        strcpy(cfg.sac_ascii_dir, data.path().c_str());
+        strcpy(cfg.debug_log, logs.file("debug.log").c_str());
+    }
+    void TearDown() override { free_mat(big); }
+
+    // Writes the trace under name in the data directory.
+    void put(const char *name, const SacAscii &s) { ASSERT_TRUE(write_file(data.file(name), s.text())); }
+
+    static SacAscii channel(const char *kcmpnm, int second, int n = 100)
+    {
+        SacAscii s;
+        s.kcmpnm = kcmpnm;
+        s.second = second;
+        s.samples = ramp(second, n);
+        return s;
+    }
+
+    mat load(const char *name = kZ, int search = 1)
+    {
+        const std::string path = data.file(name);
+        printed = captured([&] { big = sac.load_station_channels(search, path.c_str(), &sta, &cfg); });
+        return big;
+    }
+
+    std::string debug() const { return read_file(logs.file("debug.log")); }
+};
+
+// Channels starting 0, 2 and 1 s after the minute, each sample equal to its
+// second: every aligned row must read 2, 3, ..., 99.
+TEST_F(Loader, ThreeChannelsAlignOnTheCommonWindow)
+{
+    put(kZ, channel("LHZ", 0));
+    put(kE, channel("LHE", 2));
+    put(kN, channel("LHN", 1));
+    ASSERT_NE(load(), nullptr);
+    EXPECT_EQ(sta.nvo, 3);
+    EXPECT_EQ(sta.npts, 98);
+    EXPECT_EQ(sac.npt_new, 98);
+    for (int k = 0; k < 3; k++)
+        for (int i = 0; i < 98; i++)
+            ASSERT_EQ(big[k][i], 2.0 + i) << "row " << k << " column " << i;
+    CUtil u;
+    const double minute = u.date_to_sec70(2009, 2, 18, 21, 53, 0.0);
+    EXPECT_EQ(sta.dStart, minute + 2.0);
+    EXPECT_EQ(sac.dEnd, minute + 100.0);
+    EXPECT_EQ(sac.start[0], minute);
+    EXPECT_EQ(sac.start[1], minute + 2.0);
+    EXPECT_EQ(sac.start[2], minute + 1.0);
+    const std::string log = debug();
+    EXPECT_NE(log.find("channel : 0 decalage 2 \n"), std::string::npos);
+    EXPECT_NE(log.find("channel : 1 decalage 0 \n"), std::string::npos);
+    EXPECT_NE(log.find("channel : 2 decalage 1 \n"), std::string::npos);
+    EXPECT_NE(log.find("Number of channels 3\n"), std::string::npos);
+    EXPECT_NE(log.find(" npt_new:98\n"), std::string::npos);
+    // The record's header fields are those of the north file, read last.
+    EXPECT_EQ(sta.second, 1);
+    EXPECT_EQ(sta.day, 18);
+    EXPECT_EQ(sta.month, 2);
+    EXPECT_STREQ(sta.comp[0], "Z");
+    EXPECT_STREQ(sta.comp[1], "E");
+    EXPECT_STREQ(sta.comp[2], "N");
+    EXPECT_STREQ(sta.band, "LH");
+    EXPECT_STREQ(sta.unit[2], "V");
+    EXPECT_STREQ(sta.network, "G");
+    EXPECT_STREQ(sta.location, "00");
+    EXPECT_EQ(sta.stla, -21.2);
+    EXPECT_NE(printed.find(" searching horizontal comp.\n"), std::string::npos);
+    // The temporary file holds the three blocks as read: vertical, east, north.
+    const std::string raw = read_file(tmp.file("KORMA_tmpx.tmpx"));
+    ASSERT_EQ(raw.size(), 300 * sizeof(double));
+    double v[300];
+    memcpy(v, raw.data(), raw.size());
+    EXPECT_EQ(v[0], 0.0);
+    EXPECT_EQ(v[100], 2.0);
+    EXPECT_EQ(v[299], 100.0);
+}
+
+TEST_F(Loader, HorizontalSearchTable)
+{
+    const struct {
+        const char *what;
+        std::vector<std::string> files; // besides the vertical
+        std::string location;           // KHOLE of every file
+        std::string eol;
+        int nvo;
+    } cases[] = {
+        {"both", {kE, kN}, "00", "\n", 3},
+        {"only N", {kN}, "00", "\n", 1},
+        {"only E", {kE}, "00", "\n", 1},
+        {"two E matches", {kE, "2009.049.22.10.G.KONO.00.LHE.SAC", kN}, "00", "\n", 1},
+        {"another station's horizontals", {"2009.049.21.53.G.KONA.00.LHE.SAC",
+                                           "2009.049.21.53.G.KONA.00.LHN.SAC"}, "00", "\n", 1},
+        {"empty location", {"2009.049.21.53.G.KONO..LHE.SAC", "2009.049.21.53.G.KONO..LHN.SAC"},
+         "-12345", "\n", 3},
+        {"CRLF", {kE, kN}, "00", "\r\n", 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        strcpy(cfg.sac_ascii_dir, dir.path().c_str());
+        remove(cfg.debug_log);
+        const auto write = [&](const std::string &name, const char *cmp, int second) {
+            SacAscii s = channel(cmp, second);
+            s.khole = c.location;
+            s.eol = c.eol;
+            if (name.find(".KONA.") != std::string::npos)
+                s.station = "KONA";
+            ASSERT_TRUE(write_file(dir.file(name), s.text()));
+        };
+        write(kZ, "LHZ", 0);
+        for (const std::string &f : c.files)
+            write(f, f.find("LHE") != std::string::npos ? "LHE" : "LHN", 1);
+        sta = station_record{};
+        const std::string path = dir.file(kZ);
+        printed = captured([&] { big = sac.load_station_channels(1, path.c_str(), &sta, &cfg); });
+        ASSERT_NE(big, nullptr);
+        EXPECT_EQ(sta.nvo, c.nvo);
+        EXPECT_NE(debug().find("Number of channels " + std::to_string(c.nvo) + "\n"),
+                  std::string::npos);
+        // One channel keeps the vertical's own 100 samples.
+        EXPECT_EQ(sta.npts, c.nvo == 3 ? 99 : 100);
+        EXPECT_EQ(big[0][0], c.nvo == 3 ? 1.0 : 0.0);
+        if (c.location == "-12345") {
+            EXPECT_STREQ(sta.location, "");
+        }
+        free_mat(big);
+        big = nullptr;
+    }
+}
+
+TEST_F(Loader, HorizontalsThatCannotBeAlignedLeaveTheVerticalAlone)
+{
+    const struct {
+        const char *what;
+        SacAscii east;
+        const char *log;
+    } cases[] = {
+        {"undefined SCALE", [] { SacAscii s = channel("LHE", 0); s.scale = -12345.0; return s; }(),
+         nullptr},
+        {"other DELTA", [] { SacAscii s = channel("LHE", 0); s.delta = 0.5; return s; }(),
+         "channel 1 rejected: DELTA differs from the vertical channel's\n"},
+        {"no overlap", channel("LHE", 0, 100), "channels do not overlap: vertical alone\n"},
+        {"short header", [] { SacAscii s = channel("LHE", 0); s.header_lines = 20; return s; }(),
+         nullptr},
+        {"NPTS 0", [] { SacAscii s = channel("LHE", 0); s.npts = 0; return s; }(),
+         "channel 1 rejected: NPTS is not positive\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        remove(cfg.debug_log);
+        put(kZ, channel("LHZ", 0));
+        SacAscii east = c.east;
+        if (std::string(c.what) == "no overlap")
+            east.minute = 55; // starts after the vertical's last sample
+        put(kE, east);
+        put(kN, channel("LHN", 0));
+        sta = station_record{};
+        ASSERT_NE(load(), nullptr);
+        EXPECT_EQ(sta.nvo, 1);
+        EXPECT_EQ(sta.npts, 100);
+        EXPECT_EQ(big[0][99], 99.0);
+        EXPECT_EQ(sta.delta, 1.0);
+        if (c.log != nullptr) {
+            EXPECT_NE(debug().find(c.log), std::string::npos) << debug();
+        }
+        free_mat(big);
+        big = nullptr;
+    }
+}
+
+TEST_F(Loader, ShortTraceIsZeroFilledAndUndefinedLocationIsEmpty)
+{
+    SacAscii z = channel("LHZ", 0, 7);
+    z.npts = 10;
+    z.khole = "-12345";
+    put(kZ, z);
+    ASSERT_NE(load(kZ, 0), nullptr);
+    EXPECT_EQ(sta.nvo, 1);
+    EXPECT_EQ(sta.npts, 10);
+    EXPECT_EQ(big[0][6], 6.0);
+    EXPECT_EQ(big[0][7], 0.0);
+    EXPECT_EQ(big[0][9], 0.0);
+    EXPECT_STREQ(sta.location, "");
+    EXPECT_EQ(printed.find("searching"), std::string::npos);
+}
+
+// Vertical headers that are not accepted: the station is left out, with a
+// debug-log line except for an undefined SCALE.
+TEST_F(Loader, RejectedHeaders)
+{
+    const struct {
+        const char *what;
+        std::function<void(SacAscii &)> edit;
+        const char *log; // null: nothing logged
+    } cases[] = {
+        {"SCALE -12345", [](SacAscii &s) { s.scale = -12345.0; }, nullptr},
+        {"empty line 12", [](SacAscii &s) { s.line[12] = ""; }, nullptr},
+        {"line 12 of 3 characters", [](SacAscii &s) { s.line[12] = "abc"; }, nullptr},
+        {"20 header lines", [](SacAscii &s) { s.header_lines = 20; }, nullptr},
+        {"header line of 200 characters", [](SacAscii &s) { s.line[3] = std::string(200, '1'); },
+         "channel 0 rejected: header line 3 is too long\n"},
+        {"DELTA 0", [](SacAscii &s) { s.delta = 0.0; }, "channel 0 rejected: DELTA is not a positive number\n"},
+        {"DELTA undefined", [](SacAscii &s) { s.delta = -12345.0; }, "DELTA is not a positive number"},
+        {"NPTS -1", [](SacAscii &s) { s.line[16] = "0 6 -12345 -12345 -1"; }, "NPTS is not positive"},
+        {"KSTNM undefined", [](SacAscii &s) { s.station = "-12345"; }, "KSTNM is undefined"},
+        {"KSTNM of 32 characters", [](SacAscii &s) { s.station = std::string(32, 'S'); }, "KSTNM is too long"},
+        {"KHOLE of 5 characters", [](SacAscii &s) { s.khole = "ABCDE"; }, "KHOLE is too long"},
+        {"KCMPNM of 2 characters", [](SacAscii &s) { s.kcmpnm = "LH"; }, "KCMPNM is undefined"},
+        {"KCMPNM undefined", [](SacAscii &s) { s.kcmpnm = "-12345"; }, "KCMPNM is undefined"},
+        {"KNETWK undefined", [](SacAscii &s) { s.knetwk = "-12345"; }, "KNETWK is undefined or too long"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        remove(cfg.debug_log);
+        SacAscii z = channel("LHZ", 0);
+        c.edit(z);
+        put(kZ, z);
+        sta = station_record{};
+        EXPECT_EQ(load(kZ, 1), nullptr);
+        EXPECT_EQ(sta.nvo, 0);
+        if (c.log == nullptr) {
+            EXPECT_EQ(debug(), "");
+        } else {
+            EXPECT_NE(debug().find(c.log), std::string::npos) << debug();
+        }
+    }
+}
+
+TEST_F(Loader, AcceptedOddHeaders)
+{
+    const struct {
+        const char *what;
+        std::function<void(SacAscii &)> edit;
+    } cases[] = {
+        {"SCALE -12345.5", [](SacAscii &s) { s.scale = -12345.5; }},
+        {"KEVNM holding a date", [](SacAscii &s) { s.kevnm = "20090218"; }},
+        {"KSTNM of 31 characters", [](SacAscii &s) { s.station = std::string(31, 'S'); }},
+        {"tabs between fields", [](SacAscii &s) { s.line[15] = "2009\t\t049\t\t21\t\t53\t\t00"; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SacAscii z = channel("LHZ", 0);
+        c.edit(z);
+        put(kZ, z);
+        sta = station_record{};
+        ASSERT_NE(load(kZ, 0), nullptr);
+        EXPECT_EQ(sta.nvo, 1);
+        free_mat(big);
+        big = nullptr;
+    }
+}
+
+// Interpreted header lines that do not scan end the run with status -1.
+TEST_F(Loader, FatalHeaderScans)
+{
+    const struct {
+        int line;
+        const char *text;
+        const char *message;
+    } cases[] = {
+        {1, "1.0 -12345 -12345 1.0", "^ pb to read sens\n$"},
+        {7, "-12345 10 20", "^ pb to read sta coord.\n$"},
+        {15, "2009 49 21", "^ pb to read date \\( 3 read\n$"},
+        {16, "0 6 -12345 -12345", "^ pb to read nber of points\n$"},
+        {23, "KONO KERMADEC", "^ pb to read date\n$"},
+        {24, "00 KO KA", "^ pb to read location\n$"},
+        {29, "-12345 -12345", "^ pb to read axe\n$"},
+        {30, "G KDATRD -12345", "^ pb to read Network\n$"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        SacAscii z = channel("LHZ", 0);
+        z.line[c.line] = c.text;
+        put(kZ, z);
+        const std::string path = data.file(kZ);
+        EXPECT_EXIT(on_stderr([&] { sac.load_station_channels(0, path.c_str(), &sta, &cfg); }),
+                    testing::ExitedWithCode(255), c.message);
+    }
+}
+
+TEST_F(Loader, MissingTraceOrTemporaryDirectoryEndsTheRun)
+{
+    const std::string missing = data.file("none.SAC");
+    EXPECT_EXIT(on_stderr([&] { sac.load_station_channels(1, missing.c_str(), &sta, &cfg); }),
+                testing::ExitedWithCode(255), "^pb to open .*/none.SAC $");
+    put(kZ, channel("LHZ", 0));
+    const std::string path = data.file(kZ);
+    {
+        ScopedEnv unset("QLN_TMP", nullptr);
+        EXPECT_EXIT(on_stderr([&] { sac.load_station_channels(1, path.c_str(), &sta, &cfg); }),
+                    testing::ExitedWithCode(255), "^pb to open KORMA_tmpx.tmpx \\(QLN_TMP unset");
+    }
+    ScopedEnv bad("QLN_TMP", "/nonexistent_dir");
+    EXPECT_EXIT(on_stderr([&] { sac.load_station_channels(1, path.c_str(), &sta, &cfg); }),
+                testing::ExitedWithCode(255), "^pb to open /nonexistent_dir/KORMA_tmpx.tmpx $");
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+// SAC alphanumeric files of the windowed traces: a minimal header and the
+// samples.
+#include "CSacFile.h"
+
+#include <cstdlib>
+
+#include "korma_text.h"
+
+namespace {
+
+// One default header line: `fields` undefined values, two tabs apart.
+void write_undefined_line(FILE *f, int fields)
+{
+    for (int i = 0; i < fields; i++)
+        fprintf(f, i == 0 ? "%d" : "\t\t%d", -12345);
+    fputc('\n', f);
+}
+
+} // namespace
+
+void CSacFile::write_sac_file(const char *type, const char *dir, station_record *w,
+                              const double *x)
+{
+    char path[KORMA_PATH];
+    const int n = snprintf(path, sizeof path, "%s%s%s_%04d_%02d_%02d.%s.%02d%02d_%s_%s.SAC", dir,
+                           "/", type, w->year, w->month, w->day, w->station, w->hour, w->minute,
+                           w->comp[0], w->location);
+    const bool nameable = is_name_part(w->station) && is_name_part(w->comp[0])
+                          && is_name_part(w->location) && n > 0
+                          && static_cast<size_t>(n) < sizeof path;
+    FILE *f = nameable ? fopen(path, "w") : nullptr;
+    if (f == nullptr) {
+        printf("pb to write %s in write_sac_file", path);
+        exit(-1);
+    }
+    write_sac_ascii_header(f, w);
+    write_sac_ascii_data(f, w->npts, x);
+    fclose(f);
+}
+
+int CSacFile::write_sac_ascii_header(FILE *f, station_record *w)
+{
+    const int u = -12345;
+    if (w->year >= 71 && w->year <= 99)
+        w->year = static_cast<int16_t>(w->year + 1900);
+    for (int line = 1; line <= 30; line++) {
+        switch (line) {
+        case 1:
+            fprintf(f, "%5.3lf\t\t%d\t\t%d\t\t%1.4E\t\t%d\n", w->delta, u, u, w->scale[0], u);
+            break;
+        case 7:
+            fprintf(f, "%d\t\t%+8.4lf\t\t%+9.4lf\t\t%+06.1lf\t\t%d\n", u, w->stla, w->stlo,
+                    w->stel, u);
+            break;
+        case 15:
+            fprintf(f, "%04d\t\t%03d\t\t%02d\t\t%02d\t\t%02d\n", w->year, w->jday, w->hour,
+                    w->minute, w->second);
+            break;
+        case 16:
+            fprintf(f, "%+04d\t\t%d\t\t%d\t\t%d\t\t%05ld\n", w->msec, u, u, u,
+                    static_cast<long>(w->npts));
+            break;
+        case 23:
+            fprintf(f, "%s\t\t%d\n", w->station, u);
+            break;
+        case 29:
+            fprintf(f, "%d\t\t%d\t\t%s\n", u, u, w->comp[0]);
+            break;
+        default:
+            write_undefined_line(f, line <= 23 ? 5 : 3);
+            break;
+        }
+    }
+    return 1;
+}
+
+int CSacFile::write_sac_ascii_data(FILE *f, int n, const double *x)
+{
+    for (int i = 0; i < n; i++) {
+        fprintf(f, "%15E ", x[i]);
+        if ((i + 1) % 5 == 0)
+            fputc('\n', f);
+    }
+    fputc('\n', f);
+    return 1;
+}

@@ -1,0 +1,252 @@
+#include "CUtil.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "CDirList.h"
+#include "console.h"
+#include "libQLN.h"
+
+namespace {
+
+// Flattening factor of KORMA's geocentric latitudes.
+const double kGeocentric = 0.9999886632883266;
+
+// Longest line the log writer puts out, without its terminator.
+const int kLogLine = 399;
+
+} // namespace
+
+char CUtil::component_letter(const char *name)
+{
+    for (const char *p = name; *p != '\0'; p++)
+        if (*p == 'Z' || *p == 'N' || *p == 'E')
+            return *p;
+    return 'X';
+}
+
+double CUtil::dist_azimuth(double *dist, double lat1, double lon1, double lat2,
+                           double lon2)
+{
+    const double pi = 4.0 * atan(1.0);
+    const double rad = pi / 180.0;
+    if (lon1 < 0.0)
+        lon1 += 360.0;
+    if (lon2 < 0.0)
+        lon2 += 360.0;
+    const double c1 = pi / 2.0 - atan(kGeocentric * tan(lat1 * rad));
+    const double c2 = pi / 2.0 - atan(kGeocentric * tan(lat2 * rad));
+    const double dl = lon2 * rad - lon1 * rad;
+    double cosD = cos(c2) * cos(c1) + sin(c2) * sin(c1) * cos(dl);
+    // Rounding can carry cos D just past 1 for nearly coincident points.
+    if (cosD > 1.0)
+        cosD = 1.0;
+    if (cosD < -1.0)
+        cosD = -1.0;
+    const double sinD = sqrt(1.0 - cosD * cosD);
+    *dist = acos(cosD) * 180.0 / pi;
+    if (c2 == 0.0)
+        return 0.0;
+    if (c2 == pi)
+        return 180.0;
+    if (*dist == 0.0 || sinD == 0.0)
+        return 0.0;
+    double az = atan2(sin(dl) * sin(c1) / sinD,
+                      (cos(c2) - cos(c1) * cosD) / (sin(c2) * sinD));
+    if (az < 0.0)
+        az += 2.0 * pi;
+    return az * 180.0 / pi;
+}
+
+date_record CUtil::sec70_to_date(double t)
+{
+    const date70 d = sec70_2date(t);
+    date_record r{};
+    r.jday = d.yday;
+    r.day = d.mday;
+    r.month = d.month;
+    r.year = d.year;
+    r.hour = d.hour;
+    r.minute = d.minute;
+    r.second = d.second;
+    r.msec = d.msec;
+    r.fsec = d.fsec;
+    return r;
+}
+
+double CUtil::date_to_sec70(int year, int month, int day, int hour, int minute,
+                            double seconds)
+{
+    return date2sec70(year, month, day, hour, minute, seconds);
+}
+
+void CUtil::log_line(const char *path, const char *format, ...)
+{
+    char line[kLogLine + 1];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(line, sizeof line, format, ap);
+    va_end(ap);
+    FILE *f = fopen(path, "a+");
+    if (f == nullptr) {
+        printf(" pb to open :%s\n", path);
+        exit(-1);
+    }
+    fputs(line, f);
+    fclose(f);
+}
+
+bool CUtil::station_in_list(const char *station, const char *path)
+{
+    FILE *f = fopen(path, "r");
+    if (f == nullptr) {
+        printf("pb to open :%s\n", path);
+        exit(-1);
+    }
+    std::string word;
+    bool found = false;
+    for (;;) {
+        const int c = fgetc(f);
+        if (c != EOF && !isspace(c)) {
+            word.push_back(static_cast<char>(c));
+            continue;
+        }
+        if (!word.empty() && word == station) {
+            found = true;
+            break;
+        }
+        word.clear();
+        if (c == EOF)
+            break;
+    }
+    fclose(f);
+    return found;
+}
+
+void CUtil::stop_with_message(const char *text, int status)
+{
+    printf("%s\n", text);
+    console_wait_key();
+    exit(status);
+}
+
+double CUtil::max_with_index(int first, int end, int *index, const double *x)
+{
+    if (end <= first)
+        return 0.0;
+    double best = x[first];
+    for (int i = first; i < end; i++) {
+        if (x[i] >= best) {
+            best = x[i];
+            *index = i;
+        }
+    }
+    return best;
+}
+
+double CUtil::min_with_index(int first, int end, int *index, const double *x)
+{
+    if (end <= first)
+        return 0.0;
+    double best = x[first];
+    for (int i = first; i < end; i++) {
+        if (x[i] <= best) {
+            best = x[i];
+            *index = i;
+        }
+    }
+    return best;
+}
+
+void CUtil::copy_chars(char *dst, const char *src, int n)
+{
+    memcpy(dst, src, static_cast<size_t>(n));
+    dst[n] = '\0';
+}
+
+void CUtil::copy_no_blanks(char *dst, const char *src)
+{
+    for (; *src != '\0'; src++)
+        if (*src != ' ')
+            *dst++ = *src;
+    *dst = '\0';
+}
+
+void CUtil::clear_file_list(CDirList *list)
+{
+    memset(list->names, 0, sizeof(char[KORMA_MAX_FILES][KORMA_PATH]));
+}
+
+int CUtil::find_char_pair(const char *pair, const char *text)
+{
+    const size_t len = strlen(text);
+    for (size_t i = 0; i + 1 < len; i++)
+        if (text[i] == pair[0] && text[i + 1] == pair[1])
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+date_record CUtil::split_seconds(double seconds)
+{
+    date_record r{};
+    long days = static_cast<long>(seconds / 86400.0);
+    double rest = seconds - static_cast<double>(days) * 86400.0;
+    int hour = static_cast<int>(rest / 3600.0);
+    rest -= hour * 3600.0;
+    int minute = static_cast<int>(rest / 60.0);
+    rest -= minute * 60.0;
+    int second = static_cast<int>(rest);
+    r.msec = static_cast<int16_t>((rest - second) * 1000.0);
+    r.fsec = rest;
+    if (second >= 60) {
+        second -= 60;
+        minute++;
+    }
+    if (minute >= 60) {
+        minute -= 60;
+        hour++;
+    }
+    if (hour >= 24) {
+        hour -= 24;
+        days++;
+    }
+    r.jday = static_cast<int16_t>(days);
+    r.hour = static_cast<int16_t>(hour);
+    r.minute = static_cast<int16_t>(minute);
+    r.second = static_cast<int16_t>(second);
+    return r;
+}
+
+void CUtil::read_station_coords(const char *path, const char *station,
+                                double *lat, double *lon, double *elev)
+{
+    FILE *f = fopen(path, "r");
+    if (f == nullptr) {
+        printf(" pb to open %s\n", path);
+        exit(-1);
+    }
+    char name[KORMA_PATH];
+    int lines = 0;
+    for (;;) {
+        const int got = fscanf(f, "%259s%lf%lf%lf\n", name, lat, lon, elev);
+        if (got == EOF) {
+            fclose(f);
+            printf(" station non existante %s %d\n", station, lines);
+            exit(-1);
+        }
+        if (got != 4) {
+            fclose(f);
+            printf(" station : %s non existing\n", station);
+            exit(-1);
+        }
+        lines++;
+        if (strncmp(name, station, 4) == 0)
+            break;
+    }
+    fclose(f);
+}

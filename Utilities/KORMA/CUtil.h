@@ -1,0 +1,75 @@
+// Small services shared by KORMA: channel-name classification, distance and
+// azimuth, dates, the one-line log writer, the bad-station test, a stop that
+// waits for a key, range extrema and fixed-width text copies.
+#ifndef KORMA_CUTIL_H
+#define KORMA_CUTIL_H
+
+#include "korma_records.h"
+
+class CDirList;
+
+class CUtil {
+public:
+    // First of 'Z', 'N' or 'E' met in the channel name, scanning from its
+    // start; 'X' when none occurs (also for the empty name).
+    char component_letter(const char *name);
+
+    // Azimuth in degrees, [0, 360), at point 1 towards point 2 (geocentric
+    // latitudes); writes the distance in degrees to *dist. Coincident and
+    // antipodal points give azimuth 0.
+    double dist_azimuth(double *dist, double lat1, double lon1, double lat2,
+                        double lon2);
+
+    // Broken-down UTC time of epoch seconds t (t >= 0).
+    date_record sec70_to_date(double t);
+
+    // Epoch seconds of a date; the fraction of `seconds` carries over.
+    double date_to_sec70(int year, int month, int day, int hour, int minute,
+                         double seconds);
+
+    // Appends one formatted line (at most 399 characters) to the file at
+    // `path`, opening and closing it. Exits with -1 (" pb to open :%s")
+    // when the file cannot be opened.
+    void log_line(const char *path, const char *format, ...)
+        __attribute__((format(printf, 3, 4)));
+
+    // True when `station` is one of the blank-separated words of the file
+    // at `path` (exact, whole words). Exits with -1 ("pb to open :%s") when
+    // the file cannot be opened.
+    bool station_in_list(const char *station, const char *path);
+
+    // Prints `text` and a line end, waits for a key (see console.h), then
+    // exits with `status`.
+    [[noreturn]] void stop_with_message(const char *text, int status);
+
+    // Largest (smallest) value of x over [first, end); *index receives its
+    // last occurrence. An empty range reads nothing, returns 0.0 and leaves
+    // *index as it was.
+    double max_with_index(int first, int end, int *index, const double *x);
+    double min_with_index(int first, int end, int *index, const double *x);
+
+    // Copies exactly n characters of src to dst and writes a NUL at dst[n].
+    void copy_chars(char *dst, const char *src, int n);
+
+    // Copies src to dst without its spaces (tabs stay) and terminates dst.
+    void copy_no_blanks(char *dst, const char *src);
+
+    // Zero-fills every row of the listing table.
+    void clear_file_list(CDirList *list);
+
+    // 1-based position where pair[0] is followed by pair[1] in text; 0 when
+    // it does not occur or text is shorter than two characters.
+    int find_char_pair(const char *pair, const char *text);
+
+    // A duration broken down: jday = whole days, then hour, minute, second,
+    // msec of the rest, fsec = the rest's seconds with fraction.
+    date_record split_seconds(double seconds);
+
+    // Latitude, longitude and elevation of the first line of the station
+    // coordinate file whose name agrees with `station` in its first four
+    // characters. Exits with -1 on an unreadable file, a bad line or no match.
+    void read_station_coords(const char *path, const char *station,
+                             double *lat, double *lon, double *elev);
+};
+
+#endif

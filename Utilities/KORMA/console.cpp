@@ -1,0 +1,52 @@
+#include "console.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <stdio_ext.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// Drops what the user typed ahead, both in the stdio buffer and in the
+// terminal's queue. Input that is not a terminal is left alone: it is the
+// answer file of a script.
+void discard_pending_input()
+{
+    fflush(stdout);
+    if (!isatty(STDIN_FILENO))
+        return;
+    __fpurge(stdin);
+    tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+} // namespace
+
+int console_read_line(char *buf, int size)
+{
+    if (size <= 0)
+        return 0;
+    buf[0] = '\0';
+    discard_pending_input();
+    if (fgets(buf, size, stdin) == nullptr) {
+        buf[0] = '\0';
+        return 0;
+    }
+    size_t len = strlen(buf);
+    const bool whole_line = len > 0 && buf[len - 1] == '\n';
+    if (!whole_line) {
+        int c;
+        while ((c = getchar()) != EOF && c != '\n') {
+        }
+    }
+    while (len > 0 && (buf[len - 1] == '\n' || buf[len - 1] == '\r'))
+        buf[--len] = '\0';
+    return static_cast<int>(len);
+}
+
+void console_wait_key()
+{
+    discard_pending_input();
+    (void)getchar();
+}

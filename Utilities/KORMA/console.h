@@ -1,0 +1,15 @@
+// Console waits. Pending input is discarded only when standard input is a
+// terminal; end of input counts as an empty answer or as the key press, so
+// nothing waits when standard input is closed or /dev/null.
+#ifndef KORMA_CONSOLE_H
+#define KORMA_CONSOLE_H
+
+// Reads one answer of at most size - 1 characters into buf (line end
+// removed, the rest of an over-long line discarded). Returns its length;
+// 0 for an empty answer or at end of input.
+int console_read_line(char *buf, int size);
+
+// Waits for one character from standard input; returns at end of input.
+void console_wait_key();
+
+#endif

@@ -1,0 +1,260 @@
+// The KORMA program run as a subprocess, standard input from /dev/null.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "korma_test_util.h"
+
+namespace {
+
+const char kEvent[] = "RES_2009_02_18_21_53_kermadec";
+
+struct Program : ::testing::Test {
+    TempDir root;
+    std::string cfg_dir, data, work, tmp;
+    ScopedEnv tolva{"TOLVACFGDIR", nullptr};
+    ScopedEnv qln_tmp{"QLN_TMP", nullptr};
+    ScopedEnv list_tmp{"TMP", nullptr};
+
+    std::string at(const std::string &rel) const { return root.file(rel); }
+
+    void SetUp() override
+    {
+        for (const char *d : {"cfg", "data", "work", "tmp"})
+            ASSERT_EQ(mkdir(at(d).c_str(), 0700), 0);
+        cfg_dir = at("cfg");
+        data = at("data");
+        work = at("work");
+        tmp = at("tmp");
+        setenv("TOLVACFGDIR", cfg_dir.c_str(), 1);
+        setenv("QLN_TMP", tmp.c_str(), 1);
+        setenv("TMP", tmp.c_str(), 1);
+        write_ini("");
+        ASSERT_TRUE(write_file(at("bad.txt"), "XXXX BAD\n"));
+    }
+
+    // The configuration, every directory inside the test's root, with
+    // `extra` lines appended (a later key wins).
+    void write_ini(const std::string &extra)
+    {
+        const std::string r = root.path();
+        ASSERT_TRUE(write_file(cfg_dir + "/KORMA_1_17.ini",
+                               "; KORMA test configuration\nRESULT_DIR " + r + "/res\nR_L_DIR " + r
+                                   + "/rl\nSPE_DIR " + r + "/spe\nLOG_DIR " + r
+                                   + "/logs\nRESPONSE_DIR " + r + "/resp\nLOG_FOR_RESP " + r
+                                   + "/mod\nEARTH_MODEL_DIR " + r + "/earth\nMODEL_NAME zel\n"
+                                   + "STATION_BAD " + r + "/bad.txt\nWINDOW_LEN_MINUTE 40\n"
+                                   + "DELTA_MIN_DEG 10\nDELTA_MAX_DEG 160\nSECURE_MARGIN_SEC 100\n"
+                                   + "SIG_NOISE_MIN 3\nPER_MIN_SEC 60\nPER_MAX_SEC 300\n" + extra));
+    }
+
+    static std::vector<std::string> args(const std::string &format, const std::string &dir,
+                                         const std::string &select = "*.LHZ.*")
+    {
+        return {format, dir, "18/02/2009", "21:53:45", "-27.41", "-176.42", "25", select,
+                "kermadec"};
+    }
+
+    // Every message of the program goes to standard output.
+    RunResult run(const std::vector<std::string> &a)
+    {
+        RunResult r = run_program(KORMA_EXE, a, work);
+        EXPECT_EQ(r.err, "");
+        return r;
+    }
+
+    void put_station(const std::string &sta, std::initializer_list<const char *> comps)
+    {
+        for (const char *c : comps) {
+            SacAscii s;
+            s.station = sta;
+            s.kcmpnm = std::string("LH") + c;
+            s.samples = ramp(0, 100);
+            ASSERT_TRUE(write_file(data + "/2009.049.21.53.G." + sta + ".00.LH" + c + ".SAC",
+                                   s.text()));
+        }
+    }
+};
+
+TEST_F(Program, WrongArgumentCountPrintsTheUsage)
+{
+    for (int n : {9, 11}) {
+        std::vector<std::string> a = args("SAC_ASCII", data);
+        a.resize(static_cast<size_t>(n - 1), "extra");
+        const RunResult r = run(a);
+        EXPECT_EQ(r.status, 0);
+        std::string expected = " file " + cfg_dir + "/KORMA_1_17.ini opened \n"
+                               "KORMA version 1_17 \n needs  10 arguments\n example: \n"
+                               "KORMA_1_17 SAC_ASCII  /home/Public/Signal/Sac_ascii/"
+                               "2009_02_18_kermadec/00   18/02/2009 21:53:45 -27.41 -176.42 25 "
+                               "*.LHZ.* kermadec\n"
+                               "nArg: " + std::to_string(n) + "\n";
+        for (size_t i = 0; i < a.size(); i++)
+            expected += std::to_string(i + 1) + " : " + a[i] + "\n";
+        expected += " number of arguments is incorrect\n";
+        EXPECT_EQ(r.out, expected);
+    }
+}
+
+TEST_F(Program, MissingConfigurationEndsBeforeTheBanner)
+{
+    remove((cfg_dir + "/KORMA_1_17.ini").c_str());
+    const RunResult r = run(args("SAC_ASCII", data));
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, " pn to open " + cfg_dir + "/KORMA_1_17.ini\n");
+    // Without TOLVACFGDIR the file is looked for in the working directory.
+    unsetenv("TOLVACFGDIR");
+    const RunResult w = run(args("SAC_ASCII", data));
+    EXPECT_EQ(w.status, 255);
+    EXPECT_EQ(w.out, " pn to open KORMA_1_17.ini\n");
+}
+
+TEST_F(Program, BadConfigurationOrArgumentCreatesNothing)
+{
+    const std::string ini_path = cfg_dir + "/KORMA_1_17.ini";
+    const std::string good = read_file(ini_path);
+    const auto without = [&](const std::string &key) {
+        std::string ini = good;
+        ini.insert(ini.find(key + " "), "#");
+        return ini;
+    };
+    std::vector<std::string> bad_lat = args("SAC_ASCII", data);
+    bad_lat[4] = "x";
+    const struct {
+        std::string ini;
+        std::vector<std::string> a;
+        std::string message;
+    } cases[] = {
+        {without("LOG_DIR"), args("SAC_ASCII", data),
+         " pb in configuration: LOG_DIR is missing or empty\n"},
+        {without("RESULT_DIR"), args("SAC_BIN", data),
+         " pb in configuration: RESULT_DIR is missing or empty\n"},
+        {good + "PER_MAX_SEC 30\n", args("SAC_ASCII", data),
+         " pb in configuration: PER_MAX_SEC (30) must be > PER_MIN_SEC (60)\n"},
+        {good, bad_lat, " pb to read latitude (argument 5): x\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        ASSERT_TRUE(write_file(ini_path, c.ini));
+        const RunResult r = run(c.a);
+        EXPECT_EQ(r.status, 255);
+        const size_t at_msg = r.out.find(c.message);
+        EXPECT_NE(at_msg, std::string::npos) << r.out;
+        EXPECT_EQ(at_msg + c.message.size(), r.out.size());
+        EXPECT_FALSE(file_exists(at("res")));
+        EXPECT_FALSE(file_exists(at("logs")));
+    }
+}
+
+// Three stations: KONO with three channels, ANMO with its vertical alone and
+// BAD in the bad-station list. An earlier run's files are replaced, but the
+// linear-fit table is kept.
+TEST_F(Program, SacAsciiRunLoadsEveryStation)
+{
+    put_station("KONO", {"Z", "E", "N"});
+    put_station("ANMO", {"Z"});
+    put_station("BAD", {"Z", "E", "N"});
+    const std::string event = at("res/") + kEvent;
+    ASSERT_EQ(mkdir(at("res").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(event.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(at("logs").c_str(), 0700), 0);
+    ASSERT_TRUE(write_file(event + "/Mm_R_result.txt", "old\n"));
+    ASSERT_TRUE(write_file(event + "/ALLPARAM.LOG", "old\n"));
+    ASSERT_TRUE(write_file(event + "/Res_R_linear_fit.txt", "old fit\n"));
+    ASSERT_TRUE(write_file(at("logs/run.log"), "old run\n"));
+
+    // The closing display fails on the result table, which no station wrote:
+    // cat's own message is all that reaches standard error.
+    const RunResult r = run_program(KORMA_EXE, args("SAC_ASCII", data), work);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("cat: " + event + "/Mm_R_result.txt: ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+    EXPECT_NE(r.out.find("Number of arguments is OK\nFormat: SAC_ASCII\nsSelect: *.LHZ.*\n"
+                         "sRegion: kermadec\njj day: 49 \nFormat: SAC_ASCII\n"),
+              std::string::npos)
+        << r.out;
+    for (const char *sta : {"ANMO", "BAD", "KONO"})
+        EXPECT_NE(r.out.find("file: " + data + "/2009.049.21.53.G." + sta + ".00.LHZ.SAC\n"),
+                  std::string::npos);
+    const std::string tail = "\n\nALL RESULTS are written in " + at("logs") + "\n End of program \n";
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+
+    for (const char *d : {"rl", "spe", "logs", "mod"})
+        EXPECT_TRUE(file_exists(at(d))) << d;
+    EXPECT_FALSE(file_exists(event + "/Mm_R_result.txt"));
+    EXPECT_FALSE(file_exists(event + "/ALLPARAM.LOG"));
+    EXPECT_EQ(read_file(event + "/Res_R_linear_fit.txt"), "old fit\n");
+    EXPECT_EQ(read_file(at("logs/run.log")),
+              "\nfile: " + data + "/2009.049.21.53.G.ANMO.00.LHZ.SAC\n"
+              "\nfile: " + data + "/2009.049.21.53.G.BAD.00.LHZ.SAC\nBAD bad station removed\n"
+              "\nfile: " + data + "/2009.049.21.53.G.KONO.00.LHZ.SAC\n");
+    const std::string debug = read_file(at("logs/debug.log"));
+    EXPECT_NE(debug.find("Number of channels 1\n"), std::string::npos);
+    EXPECT_NE(debug.find("Number of channels 3\n"), std::string::npos);
+    EXPECT_TRUE(file_exists(tmp + "/KORMA_tmpx.tmpx"));
+}
+
+TEST_F(Program, EndingsOfASacAsciiRun)
+{
+    put_station("KONO", {"Z"});
+    // No file matches: status 0, no closing lines.
+    RunResult r = run(args("SAC_ASCII", data, "*.XYZ"));
+    EXPECT_EQ(r.status, 0);
+    const std::string none = " no files *.XYZ in " + data + " \n";
+    ASSERT_GE(r.out.size(), none.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - none.size()), none);
+    EXPECT_EQ(r.out.find("ALL RESULTS"), std::string::npos);
+    // An unknown format lists nothing.
+    r = run(args("SEED", data));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(" no files *.LHZ.* in  \n"), std::string::npos);
+    // The bad-station file must exist.
+    remove(at("bad.txt").c_str());
+    r = run(args("SAC_ASCII", data));
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.out.find("pb to open :" + at("bad.txt") + "\n"), std::string::npos);
+    // The temporary channel file needs QLN_TMP.
+    unsetenv("QLN_TMP");
+    r = run(args("SAC_ASCII", data));
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.out.find("pb to open KORMA_tmpx.tmpx (QLN_TMP unset"), std::string::npos);
+    // A KEVNM that is a word ends the run.
+    setenv("QLN_TMP", tmp.c_str(), 1);
+    SacAscii s;
+    s.kevnm = "KERMADEC";
+    s.samples = ramp(0, 10);
+    ASSERT_TRUE(write_file(data + "/2009.049.21.53.G.KONO.00.LHZ.SAC", s.text()));
+    r = run(args("SAC_ASCII", data));
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.out.find(" pb to read date\n"), std::string::npos);
+}
+
+// A conversion run: the empty answer (end of input) converts every entry
+// into the data directory, then the run ends as having no file to process.
+TEST_F(Program, SacBinRunConvertsIntoTheDataDirectory)
+{
+    SacBin z;
+    z.samples = {1.0f, 2.0f};
+    ASSERT_TRUE(write_file(data + "/kono.z", z.file()));
+    SacBin cut;
+    cut.samples = {1.0f, 2.0f, 3.0f};
+    cut.keep = 632 + 8;
+    ASSERT_TRUE(write_file(data + "/cut.z", cut.file()));
+    const RunResult r = run(args("SAC_BIN", data));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(" " + data + " -> selection of SAC_BIN files ? [ enter for ALL ] "),
+              std::string::npos);
+    EXPECT_NE(r.out.find(data + "/kono.zfile: kono.z sresp:00\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" pb: NPTS 3 of " + data + "/cut.z, the file holds 2 samples: skipped\n"),
+              std::string::npos);
+    const std::string none = " no files *.LHZ.* in  \n";
+    EXPECT_EQ(r.out.substr(r.out.size() - none.size()), none);
+    const std::string converted = read_file(data + "/2009.049.21.53.G.KONO.00.LHZ.SAC.ASC");
+    EXPECT_NE(converted.find("   1.000000E+00    2.000000E+00 \n"), std::string::npos);
+}
+
+} // namespace

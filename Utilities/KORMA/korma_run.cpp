@@ -1,0 +1,228 @@
+#include "korma_run.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "CDirList.h"
+#include "CMmProcess.h"
+#include "CSacFile.h"
+#include "korma_text.h"
+#include "libQLN.h"
+#include "shell_command.h"
+
+namespace {
+
+void print_banner(int argc, char **argv)
+{
+    printf("KORMA version %s \n", KORMA_VERSION);
+    printf(" needs  10 arguments\n");
+    printf(" example: \n");
+    printf("KORMA_1_17 SAC_ASCII  /home/Public/Signal/Sac_ascii/2009_02_18_kermadec/00   "
+           "18/02/2009 21:53:45 -27.41 -176.42 25 *.LHZ.* kermadec\n");
+    printf("nArg: %d\n", argc);
+    for (int i = 1; i < argc; i++)
+        printf("%d : %s\n", i, argv[i]);
+}
+
+// Copies argument `index` into a field; false, after a message, when it
+// does not fit.
+bool store_text_argument(int index, const char *arg, char *field, size_t size)
+{
+    if (copy_text(field, size, arg))
+        return true;
+    printf(" pb: argument %d is too long (at most %d characters): %s\n", index,
+           static_cast<int>(size) - 1, arg);
+    return false;
+}
+
+bool scan_number(int index, const char *what, const char *arg, double *value)
+{
+    char rest;
+    if (sscanf(arg, "%lf%c", value, &rest) == 1 && std::isfinite(*value))
+        return true;
+    printf(" pb to read %s (argument %d): %s\n", what, index, arg);
+    return false;
+}
+
+bool scan_origin_date(const char *arg, mm_config *cfg)
+{
+    int day = 0, month = 0, year = 0;
+    const int days_in_month[13] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (sscanf(arg, "%d/%d/%d", &day, &month, &year) == 3 && year >= 1970 && year <= 9999
+        && month >= 1 && month <= 12 && day >= 1 && day <= days_in_month[month]) {
+        cfg->origin_day = static_cast<int16_t>(day);
+        cfg->origin_month = static_cast<int16_t>(month);
+        cfg->origin_year = static_cast<int16_t>(year);
+        return true;
+    }
+    printf(" pb to read origin date dd/mm/yyyy (argument 3): %s\n", arg);
+    return false;
+}
+
+bool scan_origin_time(const char *arg, mm_config *cfg)
+{
+    int hour = 0, minute = 0;
+    double second = 0.0;
+    if (sscanf(arg, "%d:%d:%lf", &hour, &minute, &second) == 3 && hour >= 0 && hour <= 23
+        && minute >= 0 && minute <= 59 && second >= 0.0 && second < 61.0) {
+        cfg->origin_hour = static_cast<int16_t>(hour);
+        cfg->origin_minute = static_cast<int16_t>(minute);
+        cfg->origin_second = second;
+        return true;
+    }
+    printf(" pb to read origin time hh:mm:ss (argument 4): %s\n", arg);
+    return false;
+}
+
+// Joins dir and name into field; false, after a message, when too long.
+bool form_path(char *field, size_t size, const char *dir, const char *name)
+{
+    if (join_path(field, size, dir, name))
+        return true;
+    printf(" pb: path too long: %s/%s\n", dir, name);
+    return false;
+}
+
+void remove_previous_results(const mm_config *cfg)
+{
+    const char *files[] = {
+        cfg->run_log,      cfg->debug_log,      cfg->mm_r_result,    cfg->mm_r_all_res,
+        cfg->mm_l_result,  cfg->mm_l_all_res,   cfg->mm_r_vs_period, cfg->mm_l_vs_period,
+        cfg->mm_r_vs_azim, cfg->mm_l_vs_azim,
+    };
+    for (const char *f : files)
+        remove(f);
+}
+
+} // namespace
+
+bool config_file_path(char *dst, size_t size)
+{
+    const char *dir = getenv("TOLVACFGDIR");
+    const char *name = "KORMA_" KORMA_VERSION ".ini";
+    if (dir == nullptr)
+        return copy_text(dst, size, name);
+    return join_path(dst, size, dir, name);
+}
+
+bool store_arguments(char **argv, mm_config *cfg)
+{
+    if (!store_text_argument(1, argv[1], cfg->format, sizeof cfg->format))
+        return false;
+    printf("Format: %s\n", cfg->format);
+    char *data_dir = nullptr;
+    if (strcmp(cfg->format, "SAC_ASCII") == 0)
+        data_dir = cfg->sac_ascii_dir;
+    else if (strcmp(cfg->format, "SAC_BIN") == 0)
+        data_dir = cfg->sac_bin_dir;
+    else if (strcmp(cfg->format, "DURAX") == 0)
+        data_dir = cfg->durax_dir;
+    if (data_dir != nullptr && !store_text_argument(2, argv[2], data_dir, KORMA_PATH))
+        return false;
+    if (!store_text_argument(8, argv[8], cfg->sSelect, sizeof cfg->sSelect)
+        || !store_text_argument(9, argv[9], cfg->sRegion, sizeof cfg->sRegion))
+        return false;
+    printf("sSelect: %s\n", cfg->sSelect);
+    printf("sRegion: %s\n", cfg->sRegion);
+    if (!scan_origin_date(argv[3], cfg) || !scan_origin_time(argv[4], cfg)
+        || !scan_number(5, "latitude", argv[5], &cfg->epi_lat)
+        || !scan_number(6, "longitude", argv[6], &cfg->epi_lon)
+        || !scan_number(7, "depth", argv[7], &cfg->depth_km))
+        return false;
+    cfg->origin_jday = static_cast<int16_t>(
+        julian_day(cfg->origin_day, cfg->origin_month, cfg->origin_year));
+    return true;
+}
+
+bool form_run_paths(mm_config *cfg)
+{
+    char event_dir[KORMA_PATH];
+    const int n = snprintf(event_dir, sizeof event_dir, "%s%cRES_%d_%02d_%02d_%02d_%02d_%s",
+                           cfg->result_dir, '/', cfg->origin_year, cfg->origin_month,
+                           cfg->origin_day, cfg->origin_hour, cfg->origin_minute, cfg->sRegion);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof event_dir) {
+        printf(" pb: path too long: %s/RES_..._%s\n", cfg->result_dir, cfg->sRegion);
+        return false;
+    }
+    copy_text(cfg->result_dir, sizeof cfg->result_dir, event_dir);
+    const struct {
+        char *field;
+        const char *dir;
+        const char *name;
+    } paths[] = {
+        {cfg->run_log, cfg->log_dir, "run.log"},
+        {cfg->debug_log, cfg->log_dir, "debug.log"},
+        {cfg->mm_r_result, cfg->result_dir, "Mm_R_result.txt"},
+        {cfg->mm_l_result, cfg->result_dir, "Mm_L_result.txt"},
+        {cfg->mm_r_all_res, cfg->result_dir, "Mm_R_all_res.txt"},
+        {cfg->mm_l_all_res, cfg->result_dir, "Mm_L_all_res.txt"},
+        {cfg->mm_r_vs_period, cfg->result_dir, "Mm_R_vs_period.txt"},
+        {cfg->mm_l_vs_period, cfg->result_dir, "Mm_L_vs_period.txt"},
+        {cfg->mm_r_vs_azim, cfg->result_dir, "Mm_R_vs_azim.txt"},
+        {cfg->mm_l_vs_azim, cfg->result_dir, "Mm_L_vs_azim.txt"},
+        {cfg->res_r_linear_fit, cfg->result_dir, "Res_R_linear_fit.txt"},
+        {cfg->res_l_linear_fit, cfg->result_dir, "Res_L_linear_fit.txt"},
+    };
+    for (const auto &p : paths)
+        if (!form_path(p.field, KORMA_PATH, p.dir, p.name))
+            return false;
+    // ALLPARAM.LOG is the longest name the result directory receives.
+    char allparam[KORMA_PATH];
+    return form_path(allparam, sizeof allparam, cfg->result_dir, "ALLPARAM.LOG");
+}
+
+int korma_main(int argc, char **argv)
+{
+    std::unique_ptr<mm_config> cfg(new mm_config());
+    CMmProcess process;
+    CDirList dirs;
+
+    char ini[KORMA_PATH];
+    if (!config_file_path(ini, sizeof ini)) {
+        printf(" pn to open %s/KORMA_%s.ini (path too long)\n", getenv("TOLVACFGDIR"),
+               KORMA_VERSION);
+        exit(-1);
+    }
+    process.read_config_ini(ini, cfg.get());
+
+    print_banner(argc, argv);
+    if (argc != 10) {
+        printf(" number of arguments is incorrect\n");
+        exit(0);
+    }
+    printf("Number of arguments is OK\n");
+    if (!store_arguments(argv, cfg.get()) || !check_config(cfg.get()))
+        exit(-1);
+
+    char configured_result_dir[KORMA_PATH];
+    copy_text(configured_result_dir, sizeof configured_result_dir, cfg->result_dir);
+    if (!form_run_paths(cfg.get()))
+        exit(-1);
+    dirs.my_mkdir(configured_result_dir);
+    printf("jj day: %d \n", cfg->origin_jday);
+    printf("Format: %s\n", cfg->format);
+
+    const char *to_create[] = {cfg->sac_bin_dir, cfg->sac_ascii_dir, cfg->r_l_dir,     cfg->spe_dir,
+                               cfg->log_dir,     cfg->log_for_resp,  cfg->result_dir};
+    for (const char *d : to_create)
+        dirs.my_mkdir(d);
+
+    char allparam[KORMA_PATH];
+    join_path(allparam, sizeof allparam, cfg->result_dir, "ALLPARAM.LOG");
+    remove(allparam);
+    remove_previous_results(cfg.get());
+
+    if (strcmp(cfg->format, "SAC_BIN") == 0) {
+        std::unique_ptr<CSacFile> converter(new CSacFile());
+        converter->convert_sac_bin_dir(cfg.get());
+    }
+    process.process_stations(cfg.get());
+
+    printf("\n\nALL RESULTS are written in %s\n", cfg->log_dir);
+    printf(" End of program \n");
+    show_file(cfg->mm_r_result);
+    return 1;
+}

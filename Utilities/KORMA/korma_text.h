@@ -1,0 +1,16 @@
+// Bounded text: fixed-width copies and the rule for names that become part
+// of an output file name. Paths are joined with the library's join_path.
+#ifndef KORMA_TEXT_H
+#define KORMA_TEXT_H
+
+#include <cstddef>
+
+// Copies src into dst of `size` bytes, always terminated. Returns true when
+// src fits whole, false when it had to be cut.
+bool copy_text(char *dst, size_t size, const char *src);
+
+// True when text may stand in an output file name: it holds no "/" and is
+// not "..".
+bool is_name_part(const char *text);
+
+#endif

@@ -1,0 +1,6 @@
+#include "korma_run.h"
+
+int main(int argc, char **argv)
+{
+    return korma_main(argc, argv);
+}
