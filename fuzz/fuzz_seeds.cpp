@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sys/stat.h>
 
+#include "korma_model_test_util.h"
 #include "korma_test_util.h"
 
 namespace {
@@ -17,7 +18,7 @@ std::vector<double> wave(int npts)
 
 struct seed {
     const char *target;
-    const char *name;
+    std::string name;
     std::string bytes;
 };
 
@@ -32,7 +33,39 @@ std::string config_text(const std::string &extra)
            + extra;
 }
 
+// Response files: velocity in rad/s, displacement in Hz with zeros, CRLF.
+std::vector<std::string> response_files()
+{
+    RespFile v;
+    v.zeros = {{0.0, 0.0}, {0.0, 0.0}};
+    v.poles = {{-0.0123, 0.0123}, {-0.0123, -0.0123}, {-39.18, 49.12}};
+    RespFile b;
+    b.type = "B";
+    b.unit = "M";
+    b.A0 = 2.5e3;
+    b.zeros = {{0.0, 0.0}};
+    b.poles = {{-0.002, 0.0}, {-8.0, 6.0}};
+    b.end = "2010,001";
+    RespFile crlf = v;
+    crlf.eol = "\r\n";
+    crlf.unit = "M/S**2";
+    return {v.text(), b.text(), crlf.text()};
+}
+
 } // namespace
+
+std::vector<seed_file> seed_model_files()
+{
+    ModelFiles m;
+    m.zel();
+    m.ubo();
+    std::vector<seed_file> files;
+    for (const char *name : {"mod_cro.zel", "rvit.zel", "rq.zel", "rper.zel", "lov_vit.zel",
+                             "lov_q.zel", "lov_per.zel", "mod_cro.ubo", "RAYL_U_Q_T_550.ubo",
+                             "lov_vit.ubo", "lov_q.ubo", "lov_per.ubo"})
+        files.push_back({name, read_file(m.dir.file(name))});
+    return files;
+}
 
 std::string seed_sac_ascii(const char *kcmpnm, int npts)
 {
@@ -86,9 +119,28 @@ int write_seed_corpora(const std::string &dir)
          "2009.049.21.53.G.KONO.00.LHZ.SAC\n"},
         {"listing_fuzz", "paths", "/data/a.sac\n/data/b.sac\nx\nc.sac\n"},
     };
+    std::vector<seed> more;
+    const std::vector<std::string> responses = response_files();
+    const char *response_names[] = {"velocity", "hz", "crlf"};
+    for (size_t i = 0; i < responses.size(); i++)
+        more.push_back({"korma_response_fuzz", response_names[i], responses[i]});
+    const std::vector<seed_file> models = seed_model_files();
+    for (size_t i = 0; i < models.size(); i++)
+        more.push_back({"korma_model_fuzz", models[i].name.c_str(),
+                        std::string(1, static_cast<char>(i)) + models[i].bytes});
+    const char *geometries[] = {"-27.41 -176.42 -21.2 -175.2 zel", "43 12 10 12 ubo",
+                                "90 0 -90 0 zel", "0 0 0 170 ubo"};
+    const std::string *grid[] = {&models[0].bytes, &models[7].bytes, &models[0].bytes,
+                                 &models[7].bytes};
+    const char *grid_names[] = {"tonga_zel", "south_ubo", "pole_zel", "equator_ubo"};
+    for (int i = 0; i < 4; i++)
+        more.push_back({"korma_grid_fuzz", grid_names[i], geometries[i] + std::string("\n") + *grid[i]});
+
     int count = 0;
     mkdir(dir.c_str(), 0755);
-    for (const seed &s : seeds) {
+    std::vector<seed> all(std::begin(seeds), std::end(seeds));
+    all.insert(all.end(), more.begin(), more.end());
+    for (const seed &s : all) {
         const std::string sub = dir + "/" + s.target;
         mkdir(sub.c_str(), 0755);
         if (!write_file(sub + "/" + s.name, s.bytes))

@@ -4,6 +4,7 @@
 #define QLN_FUZZ_SEEDS_H
 
 #include <string>
+#include <vector>
 
 // A SAC alphanumeric trace of station G.KONO.00, component kcmpnm, npts
 // samples at 1 s, starting 2009-02-18 21:53:00.
@@ -11,6 +12,16 @@ std::string seed_sac_ascii(const char *kcmpnm, int npts);
 
 // The same trace as a binary SAC file (numbers big-endian).
 std::string seed_sac_bin(const char *kcmpnm, int npts);
+
+// A named file and its bytes.
+struct seed_file {
+    std::string name;
+    std::string bytes;
+};
+
+// The files of both Earth models ("mod_cro.zel", "rvit.zel", ...,
+// "RAYL_U_Q_T_550.ubo", ...), valid and small.
+std::vector<seed_file> seed_model_files();
 
 // Writes the seed corpus of every target into dir/<target>/ (directories
 // made as needed). Returns the number of files written, -1 on failure.

@@ -2,11 +2,18 @@
 // parser runs under fuzz_call, exit() jumps back to fuzz_call instead of
 // ending the process, and the streams the parser opened are closed there.
 // Outside fuzz_call every call goes straight to the C library.
+// The jump skips the destructors of the parser's frames: what they would
+// have released is still allocated. The allocator's hooks keep the blocks
+// allocated during the call and not yet freed; after an exit these are
+// left out of LeakSanitizer's report (an exit would have released them),
+// after a normal return a block still held is reported as a leak.
 #include "fuzz_support.h"
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <sanitizer/allocator_interface.h>
+#include <sanitizer/lsan_interface.h>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +30,29 @@ jmp_buf g_return;
 bool g_active = false;
 int g_status = 0;
 std::set<FILE *> *g_open = nullptr;
+
+// Blocks allocated under fuzz_call and not freed since, in no order.
+const int kTracked = 1 << 14;
+const void *g_live[kTracked];
+int g_nlive = 0;
+
+void on_malloc(const volatile void *p, size_t)
+{
+    if (g_active && g_nlive < kTracked)
+        g_live[g_nlive++] = const_cast<const void *>(p);
+}
+
+void on_free(const volatile void *p)
+{
+    if (!g_active)
+        return;
+    for (int i = g_nlive - 1; i >= 0; i--) {
+        if (g_live[i] == const_cast<const void *>(p)) {
+            g_live[i] = g_live[--g_nlive];
+            return;
+        }
+    }
+}
 
 } // namespace
 
@@ -89,7 +119,11 @@ std::string fuzz_subdir(const std::string &rel)
 int fuzz_call(void (*fn)(void *), void *arg, int allowed_status)
 {
     static std::set<FILE *> open_files;
+    static bool hooked = false;
+    if (!hooked)
+        hooked = __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free) != 0;
     g_open = &open_files;
+    g_nlive = 0;
     fflush(stdout);
     if (setjmp(g_return) == 0) {
         g_active = true;
@@ -98,9 +132,16 @@ int fuzz_call(void (*fn)(void *), void *arg, int allowed_status)
         open_files.clear();
         return kFuzzNoExit;
     }
+    // Streams first (their blocks leave the list as they are freed), then
+    // what the skipped destructors would have freed.
+    g_active = true;
     for (FILE *f : open_files)
         __real_fclose(f);
     open_files.clear();
+    g_active = false;
+    for (int i = 0; i < g_nlive; i++)
+        __lsan_ignore_object(g_live[i]);
+    g_nlive = 0;
     if (g_status != allowed_status) {
         fprintf(stderr, "exit with status %d, not a documented one\n", g_status);
         abort();

@@ -8,31 +8,10 @@
 
 #include "CTpropag.h"
 #include "exit_output_test_util.h"
+#include "korma_model_test_util.h"
 #include "korma_test_util.h"
 
 namespace {
-
-// A region grid: nrow x ncol codes, row 0 the band just below 90°N.
-struct Grid {
-    int nrow, ncol;
-    double R;
-    std::function<int(int, int)> code; // (row, col) -> 0..9
-
-    // Row by row, one line a row, with or without blanks between codes.
-    std::string text(bool blanks = false) const
-    {
-        std::string t;
-        for (int r = 0; r < nrow; r++) {
-            for (int c = 0; c < ncol; c++) {
-                t += static_cast<char>('0' + code(r, c));
-                if (blanks)
-                    t += ' ';
-            }
-            t += '\n';
-        }
-        return t;
-    }
-};
 
 // Neighbouring blocks (also diagonal ones) never share a code.
 int mixed(int r, int c)
