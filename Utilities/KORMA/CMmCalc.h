@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "korma_model.h"
 #include "korma_records.h"
 
 class CMmCalc {
@@ -23,6 +24,14 @@ public:
     // only sources shallower than 70 km get per-period magnitudes.
     double calcul_mm_L(const char *station, const mm_spectrum *spe, double stla, double stlo,
                        const char *model_name, const mm_config *cfg, mm_accumulator *acc);
+
+    // G (per km) of period T along the path: every segment's length times
+    // pi/(U Q T) of its region (code c, table row c - 1; codes 1 to 7), over
+    // delta. Segments end at the first zero length or the record's room.
+    double path_attenuation(int nper, double delta, double T, const double *periods,
+                            const int32_t *code, const double *dbloc,
+                            const double (*U)[KORMA_MODEL_PERIODS],
+                            const double (*Q)[KORMA_MODEL_PERIODS]);
 
     // b x^3 + c x^2 + d x + e with x = log10 T + a.
     double source_correction(double T, double a, double b, double c, double d, double e);
@@ -42,6 +51,11 @@ public:
                            double depth, const mm_spectrum *spe, mm_accumulator *acc);
 
 private:
+    // calcul_mm_R (wave 0) and calcul_mm_L (wave 1).
+    double station_mm(char wave, const char *station, const mm_spectrum *spe, double stla,
+                      double stlo, const char *model_name, const mm_config *cfg,
+                      mm_accumulator *acc);
+
     double Cs = 0.0;      // source correction of the current period
     double C0 = -0.90;    // constant term
     double a = -2.4058;   // shift of the Love source-correction polynomial
