@@ -206,9 +206,9 @@ int CMmProcess::select_rayl(char noise, mm_config *cfg, station_record *sta, dou
     const double ifin = ideb + np;
     const double last = static_cast<double>(sta->npts) - 1.0;
     if (!usable) {
-        util.log_line(cfg->run_log, "* %s  Rayleigh out of window: %.0f samples a window\n",
+        util.log_line(cfg->run_log, "* %s  Rayleigh out of window: %.4g samples a window\n",
                       sta->station, np);
-        printf("* %s  Rayleigh out of window: %.0f samples a window\n", sta->station, np);
+        printf("* %s  Rayleigh out of window: %.4g samples a window\n", sta->station, np);
         return 0;
     }
     if (!(ideb >= 0.0) || ideb >= last) {
@@ -303,7 +303,7 @@ int CMmProcess::select_love(char noise, mm_config *cfg, station_record *sta, dou
     CFourier fo;
     double np = 0.0;
     if (!window_samples(cfg, sta, &np)) {
-        util.log_line(cfg->run_log, "* %s  Love out of window: %.0f samples a window\n",
+        util.log_line(cfg->run_log, "* %s  Love out of window: %.4g samples a window\n",
                       sta->station, np);
         return 0;
     }
