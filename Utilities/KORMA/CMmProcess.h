@@ -1,4 +1,5 @@
-// KORMA's application class: the configuration reader and the station loop.
+// KORMA's application class: the configuration reader, the station loop
+// with its per-station driver, and the Rayleigh and Love window selections.
 #ifndef KORMA_CMMPROCESS_H
 #define KORMA_CMMPROCESS_H
 
@@ -11,13 +12,50 @@ public:
     // line (other than a comment) longer than 259 characters.
     void read_config_ini(const char *path, mm_config *cfg);
 
-    // Processes every file of the data directory that matches the
-    // selection. Exits with status 0 (" no files %s in %s ") when none does.
+    // --- Station loop ---
+
+    // Lists the files of the data directory that match the selection, runs
+    // each through process_station_file, then writes the network statistics
+    // of both wave types. Exits with 0 (" no files %s in %s ") when none.
     void process_stations(mm_config *cfg);
 
-    // Handles the file at path: loads the station's channels and applies
-    // the bad-station list. Returns 1 when the station was processed, else 0.
-    int process_station_file(const char *path, mm_config *cfg);
+    // Loads the station of the file at path, applies the bad-station list,
+    // computes its Rayleigh magnitude and, when positive, its Love magnitude
+    // and ALLPARAM.LOG block. Returns 1 when the Rayleigh magnitude was
+    // positive, else 0; every record it allocates is released.
+    int process_station_file(const char *path, mm_config *cfg, mm_accumulator *acc_r,
+                             mm_accumulator *acc_l);
+
+    // Signal and noise selections, snr and station magnitude of Rayleigh
+    // waves into *spec and *acc. Returns the magnitude; 0.0 when a
+    // selection fails.
+    double mm_rayleigh(mm_spectrum *spec, station_record *sta, mm_config *cfg,
+                       mm_accumulator *acc, double **channels);
+
+    // The same for Love waves; n_rayleigh sizes zero Love arrays when the
+    // noise selection fails. Returns the magnitude; 0.0 when not computed.
+    double mm_love(int n_rayleigh, mm_spectrum *spec, station_record *sta, mm_config *cfg,
+                   mm_accumulator *acc, double **channels);
+
+    // Appends the station's block to "<result_dir>/ALLPARAM.LOG": one line
+    // per Rayleigh period. Exits with -1 (" pb to open :%s") when it cannot.
+    void write_allparam(mm_config *cfg, const mm_spectrum *spec_r, const mm_spectrum *spec_l,
+                        const station_record *sta);
+
+    // --- Window selection ---
+
+    // Rayleigh waves on the vertical channel: cuts the signal window
+    // (noise 0) or the noise window (noise != 0) of channels[], writes it,
+    // and fills *spec with the corrected spectrum over the period band.
+    // Returns 1, or 0 (spec untouched) when the station is not usable.
+    int select_rayl(char noise, mm_config *cfg, station_record *sta, double **channels,
+                    mm_spectrum *spec);
+
+    // Love waves on the transverse trace rotated from the two horizontals
+    // with the back azimuth; the window is clamped to the record. Returns
+    // 1, or 0 (spec untouched) when the station is not usable.
+    int select_love(char noise, mm_config *cfg, station_record *sta, double **channels,
+                    mm_spectrum *spec);
 };
 
 // Checks the settings that the run divides by or indexes with, and the

@@ -1,5 +1,6 @@
-// The station loop: lists the data directory and hands each file to the
-// per-station driver.
+// The station loop: lists the data directory, runs every file through the
+// per-station driver (loading, bad-station list, Rayleigh and Love
+// magnitudes) and ends with the network statistics.
 #include "CMmProcess.h"
 
 #include <cstdio>
@@ -8,13 +9,58 @@
 #include <memory>
 
 #include "CDirList.h"
+#include "CFourier.h"
+#include "CMmCalc.h"
+#include "CMmStat.h"
 #include "CSacFile.h"
 #include "CUtil.h"
 #include "korma_text.h"
+#include "mm_accumulator.h"
 #include "libQLN.h"
+
+namespace {
+
+// One file's records, released on every path out of the driver.
+struct station_work {
+    mm_spectrum rayl{};
+    mm_spectrum love{};
+    std::unique_ptr<station_record> sta{new station_record()};
+    mat big_mat = nullptr;
+    ~station_work()
+    {
+        free_mat(big_mat);
+        for (mm_spectrum *s : {&rayl, &love}) {
+            free_vect(s->period);
+            free_vect(s->signal);
+            free_vect(s->noise);
+            free_vect(s->snr);
+        }
+    }
+};
+
+// Entries of dir matching select, counted without the 500-name limit.
+int count_matching(const char *dir, const char *select)
+{
+    return write_dir_listing(dir, select, "/dev/null", LISTING_NAMES);
+}
+
+// A zero-filled array of n doubles (at least one), for an snr or a stand-in
+// spectrum. Exits with -1 when it cannot be made.
+vecteur zero_array(int n, const char *what)
+{
+    vecteur v = alloc_vect(n > 0 ? n : 1);
+    if (v == nullptr) {
+        printf(" pb to alloc %s (%d values)\n", what, n);
+        exit(-1);
+    }
+    return v;
+}
+
+} // namespace
 
 void CMmProcess::process_stations(mm_config *cfg)
 {
+    CUtil util;
     char tps_log[KORMA_PATH];
     if (join_path(tps_log, sizeof tps_log, cfg->log_dir, "tps_surface.log"))
         remove(tps_log);
@@ -32,33 +78,134 @@ void CMmProcess::process_stations(mm_config *cfg)
         printf(" no files %s in %s \n", cfg->sSelect, cfg->data_dir);
         exit(0);
     }
+    // The list holds 500 names: say how many matching files it leaves out.
+    if (count == KORMA_MAX_FILES) {
+        const int total = count_matching(cfg->data_dir, cfg->sSelect);
+        if (total > count) {
+            printf(" %d files %s in %s are left out: at most %d are processed\n", total - count,
+                   cfg->sSelect, cfg->data_dir, KORMA_MAX_FILES);
+            util.log_line(cfg->run_log,
+                          " %d files %s in %s are left out: at most %d are processed\n",
+                          total - count, cfg->sSelect, cfg->data_dir, KORMA_MAX_FILES);
+        }
+    }
+
+    mm_accumulator *acc_r = alloc_mm_accumulator(count);
+    mm_accumulator *acc_l = alloc_mm_accumulator(count);
+    if (acc_r == nullptr || acc_l == nullptr) {
+        printf(" pb to alloc the accumulators (%d stations)\n", count);
+        exit(-1);
+    }
     for (int i = 0; i < count; i++) {
         char path[KORMA_PATH];
         if (!join_path(path, sizeof path, cfg->data_dir, list->names[i])) {
             printf("pb to open %s/%s ", cfg->data_dir, list->names[i]);
             exit(-1);
         }
-        process_station_file(path, cfg);
+        process_station_file(path, cfg, acc_r, acc_l);
     }
+    CMmStat stat;
+    stat.cal_mm_stat('R', cfg->mm_r_result, acc_r, cfg);
+    stat.cal_mm_stat('L', cfg->mm_l_result, acc_l, cfg);
+    free_mm_accumulator(acc_r);
+    free_mm_accumulator(acc_l);
 }
 
-int CMmProcess::process_station_file(const char *path, mm_config *cfg)
+int CMmProcess::process_station_file(const char *path, mm_config *cfg, mm_accumulator *acc_r,
+                                     mm_accumulator *acc_l)
 {
     CUtil util;
-    std::unique_ptr<station_record> sta(new station_record());
+    station_work work;
+    station_record *sta = work.sta.get();
     printf("file: %s\n", path);
     util.log_line(cfg->run_log, "\nfile: %s\n", path);
-    if (strcmp(cfg->format, "SAC_ASCII") != 0)
+    if (strcmp(cfg->format, "SAC_ASCII") != 0) {
+        // Only SAC alphanumeric files are read: a DURAX file reaches no
+        // selection.
+        util.log_line(cfg->run_log, "%s files are not read: %s left out\n", cfg->format, path);
         return 0;
+    }
     CSacFile sac;
-    mat big_mat = sac.load_station_channels(1, path, sta.get(), cfg);
-    if (big_mat == nullptr)
+    work.big_mat = sac.load_station_channels(1, path, sta, cfg);
+    if (work.big_mat == nullptr)
         return 0;
     if (util.station_in_list(sta->station, cfg->station_bad)) {
         util.log_line(cfg->run_log, "%s bad station removed\n", sta->station);
-        free_mat(big_mat);
         return 0;
     }
-    free_mat(big_mat);
+    if (acc_r->count >= KORMA_MAX_STATIONS) {
+        printf(" %s left out: the tables hold at most %d stations\n", sta->station,
+               KORMA_MAX_STATIONS);
+        util.log_line(cfg->run_log, " %s left out: the tables hold at most %d stations\n",
+                      sta->station, KORMA_MAX_STATIONS);
+        return 0;
+    }
+
+    const double mm_r = mm_rayleigh(&work.rayl, sta, cfg, acc_r, work.big_mat);
+    acc_r->Mm_sta[acc_r->count] = mm_r;
+    if (!(mm_r > 0.0))
+        return 0;
+    acc_r->count++;
+    const double mm_l = mm_love(work.rayl.n, &work.love, sta, cfg, acc_l, work.big_mat);
+    acc_l->Mm_sta[acc_l->count] = mm_l;
+    if (mm_l != 0.0)
+        acc_l->count++;
+
+    if (work.rayl.n >= 1) {
+        write_allparam(cfg, &work.rayl, &work.love, sta);
+        util.log_line(cfg->run_log, "%s spectra are written and Mm computed \n", sta->station);
+    } else {
+        util.log_line(cfg->run_log, "Mm not computed for %s \n", sta->station);
+        printf("Mm not computed for %s \n", sta->station);
+    }
     return 1;
+}
+
+double CMmProcess::mm_rayleigh(mm_spectrum *spec, station_record *sta, mm_config *cfg,
+                               mm_accumulator *acc, double **channels)
+{
+    CUtil util;
+    util.log_line(cfg->debug_log, "%s *** RAYLEIGH selection **** call select_rayl \n",
+                  sta->station);
+    if (!select_rayl(0, cfg, sta, channels, spec))
+        return 0.0;
+    util.log_line(cfg->debug_log, "%s ******* NOISE selection ******* for Rayleigh\n",
+                  sta->station);
+    if (!select_rayl(1, cfg, sta, channels, spec))
+        return 0.0;
+    CFourier fo;
+    free_vect(spec->snr);
+    spec->snr = zero_array(spec->n, "snr");
+    fo.signal_noise_ratio(spec->n, spec->signal, spec->noise, spec->snr);
+    printf("\n%s calling Mm computation for Rayleigh\n", sta->station);
+    util.log_line(cfg->run_log, "%s calling Mm computation for Rayleigh\n", sta->station);
+    CMmCalc calc;
+    return calc.calcul_mm_R(sta->station, spec, sta->stla, sta->stlo, cfg->model_name, cfg, acc);
+}
+
+double CMmProcess::mm_love(int n_rayleigh, mm_spectrum *spec, station_record *sta,
+                           mm_config *cfg, mm_accumulator *acc, double **channels)
+{
+    CUtil util;
+    const int signal_ok = select_love(0, cfg, sta, channels, spec);
+    if (!signal_ok)
+        util.log_line(cfg->run_log, "pb with with Love selection\n");
+    const int noise_ok = select_love(1, cfg, sta, channels, spec);
+    if (!noise_ok) {
+        util.log_line(cfg->run_log, "pb with Love selection \n");
+        if (spec->n == 0) {
+            spec->n = n_rayleigh;
+            free_vect(spec->signal);
+            spec->signal = zero_array(n_rayleigh, "Love signal");
+        }
+    }
+    free_vect(spec->snr);
+    spec->snr = zero_array(spec->n, "snr");
+    if (!signal_ok || !noise_ok)
+        return 0.0;
+    util.log_line(cfg->run_log, "%s calling Mm computation for Love\n", sta->station);
+    CFourier fo;
+    fo.signal_noise_ratio(spec->n, spec->signal, spec->noise, spec->snr);
+    CMmCalc calc;
+    return calc.calcul_mm_L(sta->station, spec, sta->stla, sta->stlo, cfg->model_name, cfg, acc);
 }

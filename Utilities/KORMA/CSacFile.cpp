@@ -139,6 +139,10 @@ const char *header_rejection(int k, const header_values *v, const station_record
 {
     if (!(v->delta > 0.0) || !std::isfinite(v->delta))
         return "DELTA is not a positive number";
+    // The window selection divides by SCALE: 0 would make every value
+    // infinite.
+    if (v->scale == 0.0 || !std::isfinite(v->scale))
+        return "SCALE is 0 or not a number";
     if (k > 0 && v->delta != sta->delta)
         return "DELTA differs from the vertical channel's";
     if (v->npts <= 0)

@@ -228,6 +228,7 @@ TEST_F(Loader, RejectedHeaders)
         {"20 header lines", [](SacAscii &s) { s.header_lines = 20; }, nullptr},
         {"header line of 200 characters", [](SacAscii &s) { s.line[3] = std::string(200, '1'); },
          "channel 0 rejected: header line 3 is too long\n"},
+        {"SCALE 0", [](SacAscii &s) { s.scale = 0.0; }, "channel 0 rejected: SCALE is 0 or not a number\n"},
         {"DELTA 0", [](SacAscii &s) { s.delta = 0.0; }, "channel 0 rejected: DELTA is not a positive number\n"},
         {"DELTA undefined", [](SacAscii &s) { s.delta = -12345.0; }, "DELTA is not a positive number"},
         {"NPTS -1", [](SacAscii &s) { s.line[16] = "0 6 -12345 -12345 -1"; }, "NPTS is not positive"},

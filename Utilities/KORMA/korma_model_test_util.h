@@ -1,5 +1,6 @@
-// Tests only: instrument response files, Earth-model files and region
-// grids, built field by field (also the fuzz targets' seeds).
+// Tests only: the files of a regionalised Earth model written from
+// functions of region, period index, grid row and column, region grids and
+// instrument response files (also the fuzz targets' seeds).
 #ifndef KORMA_MODEL_TEST_UTIL_H
 #define KORMA_MODEL_TEST_UTIL_H
 
@@ -11,83 +12,12 @@
 
 #include "test_temp_dir.h"
 
-// Shortest text that reads back as exactly v.
 inline std::string num(double v)
 {
     char b[40];
     snprintf(b, sizeof b, "%.17g", v);
     return b;
 }
-
-struct Root {
-    double re, im;
-};
-
-// An instrument response file, every field at its column; `line` replaces
-// a whole line (0-based) to break the file on purpose.
-struct RespFile {
-    std::string station = "KONO", network = "G", channel = "LHZ";
-    std::string start = "2001,123,00:00:00", end = "No Ending Time";
-    std::string type = "A", unit = "M/S";
-    double A0 = 1.0, norm_freq = 0.05;
-    std::vector<Root> zeros, poles;
-    std::map<int, std::string> line;
-    std::string eol = "\n";
-
-    static std::string at(const std::string &label, size_t col, const std::string &value)
-    {
-        std::string t = label;
-        t.resize(col, ' ');
-        return t + value;
-    }
-    static std::string num(double v)
-    {
-        char b[40];
-        snprintf(b, sizeof b, "%.17g", v);
-        return b;
-    }
-    static std::string row(const char *tag, size_t k, const Root &r)
-    {
-        char b[160];
-        snprintf(b, sizeof b, "%s  %zu  %.17g  %.17g  0.00000E+00  0.00000E+00", tag, k, r.re,
-                 r.im);
-        return b;
-    }
-    std::string text() const
-    {
-        std::vector<std::string> L = {
-            "B050F01     Response file", "B050F02     ---", "B050F02     ---",
-            at("B050F03     Station:", 20, station), at("B050F16     Network:", 20, network),
-            "B052F03     Location:", at("B052F04     Channel:", 20, channel),
-            at("B052F22     Start date:", 24, start),
-            at("B052F23     End date:", end == "No Ending Time" ? 25 : 24, end),
-            "B053F01-02 ----", "B053F01-02 ----", "B053F01-02 ----", "B053F01-02 ----",
-            "B053F01-02 ----", at("B053F03     Transfer function type:", 51, type + " [Laplace]"),
-            "B053F04     Stage sequence number:                 1",
-            at("B053F05     Response in units lookup:", 51, unit + " - Input units"),
-            "B053F06     Response out units lookup:             COUNTS - Digital Counts",
-            at("B053F07     A0 normalization factor:", 50, num(A0)),
-            at("B053F08     Normalization frequency:", 50, num(norm_freq)),
-            at("B053F09     Number of zeroes:", 50, std::to_string(zeros.size())),
-            at("B053F14     Number of poles:", 50, std::to_string(poles.size())),
-            "#              Complex zeroes:",
-            "#              i  real          imag          real_error    imag_error"};
-        for (size_t k = 0; k < zeros.size(); k++)
-            L.push_back(row("B053F10-13", k, zeros[k]));
-        L.push_back("#              Complex poles:");
-        L.push_back("#              i  real          imag          real_error    imag_error");
-        for (size_t k = 0; k < poles.size(); k++)
-            L.push_back(row("B053F15-18", k, poles[k]));
-        for (const auto &kv : line) {
-            if (kv.first < static_cast<int>(L.size()))
-                L[static_cast<size_t>(kv.first)] = kv.second;
-        }
-        std::string t;
-        for (const std::string &l : L)
-            t += l + eol;
-        return t;
-    }
-};
 
 // The files of one model in a directory of its own, written from functions
 // of region, period index, row and column.
@@ -166,6 +96,76 @@ struct ModelFiles {
         matrix(path("lov_vit", "ubo"), U, 7, 13);
         matrix(path("lov_q", "ubo"), Q, 7, 13);
         periods(path("lov_per", "ubo"), 13);
+    }
+};
+
+struct Root {
+    double re, im;
+};
+
+// An instrument response file, every field at its column; `line` replaces
+// a whole line (0-based) to break the file on purpose.
+struct RespFile {
+    std::string station = "KONO", network = "G", channel = "LHZ";
+    std::string start = "2001,123,00:00:00", end = "No Ending Time";
+    std::string type = "A", unit = "M/S";
+    double A0 = 1.0, norm_freq = 0.05;
+    std::vector<Root> zeros, poles;
+    std::map<int, std::string> line;
+    std::string eol = "\n";
+
+    static std::string at(const std::string &label, size_t col, const std::string &value)
+    {
+        std::string t = label;
+        t.resize(col, ' ');
+        return t + value;
+    }
+    static std::string num(double v)
+    {
+        char b[40];
+        snprintf(b, sizeof b, "%.17g", v);
+        return b;
+    }
+    static std::string row(const char *tag, size_t k, const Root &r)
+    {
+        char b[160];
+        snprintf(b, sizeof b, "%s  %zu  %.17g  %.17g  0.00000E+00  0.00000E+00", tag, k, r.re,
+                 r.im);
+        return b;
+    }
+    std::string text() const
+    {
+        std::vector<std::string> L = {
+            "B050F01     Response file", "B050F02     ---", "B050F02     ---",
+            at("B050F03     Station:", 20, station), at("B050F16     Network:", 20, network),
+            "B052F03     Location:", at("B052F04     Channel:", 20, channel),
+            at("B052F22     Start date:", 24, start),
+            at("B052F23     End date:", end == "No Ending Time" ? 25 : 24, end),
+            "B053F01-02 ----", "B053F01-02 ----", "B053F01-02 ----", "B053F01-02 ----",
+            "B053F01-02 ----", at("B053F03     Transfer function type:", 51, type + " [Laplace]"),
+            "B053F04     Stage sequence number:                 1",
+            at("B053F05     Response in units lookup:", 51, unit + " - Input units"),
+            "B053F06     Response out units lookup:             COUNTS - Digital Counts",
+            at("B053F07     A0 normalization factor:", 50, num(A0)),
+            at("B053F08     Normalization frequency:", 50, num(norm_freq)),
+            at("B053F09     Number of zeroes:", 50, std::to_string(zeros.size())),
+            at("B053F14     Number of poles:", 50, std::to_string(poles.size())),
+            "#              Complex zeroes:",
+            "#              i  real          imag          real_error    imag_error"};
+        for (size_t k = 0; k < zeros.size(); k++)
+            L.push_back(row("B053F10-13", k, zeros[k]));
+        L.push_back("#              Complex poles:");
+        L.push_back("#              i  real          imag          real_error    imag_error");
+        for (size_t k = 0; k < poles.size(); k++)
+            L.push_back(row("B053F15-18", k, poles[k]));
+        for (const auto &kv : line) {
+            if (kv.first < static_cast<int>(L.size()))
+                L[static_cast<size_t>(kv.first)] = kv.second;
+        }
+        std::string t;
+        for (const std::string &l : L)
+            t += l + eol;
+        return t;
     }
 };
 

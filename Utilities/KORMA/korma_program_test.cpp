@@ -150,8 +150,9 @@ TEST_F(Program, BadConfigurationOrArgumentCreatesNothing)
 }
 
 // Three stations: KONO with three channels, ANMO with its vertical alone and
-// BAD in the bad-station list. An earlier run's files are replaced, but the
-// linear-fit table is kept.
+// BAD in the bad-station list, all nearer than DELTA_MIN_DEG. An earlier
+// run's files are replaced, but the linear-fit table is kept and grows.
+// No station is accepted: the result table holds the statistics alone.
 TEST_F(Program, SacAsciiRunLoadsEveryStation)
 {
     put_station("KONO", {"Z", "E", "N"});
@@ -166,12 +167,8 @@ TEST_F(Program, SacAsciiRunLoadsEveryStation)
     ASSERT_TRUE(write_file(event + "/Res_R_linear_fit.txt", "old fit\n"));
     ASSERT_TRUE(write_file(at("logs/run.log"), "old run\n"));
 
-    // The closing display fails on the result table, which no station wrote:
-    // cat's own message is all that reaches standard error.
-    const RunResult r = run_program(KORMA_EXE, args("SAC_ASCII", data), work);
+    const RunResult r = run(args("SAC_ASCII", data));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind("cat: " + event + "/Mm_R_result.txt: ", 0), 0u) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
     EXPECT_NE(r.out.find("Number of arguments is OK\nFormat: SAC_ASCII\nsSelect: *.LHZ.*\n"
                          "sRegion: kermadec\njj day: 49 \nFormat: SAC_ASCII\n"),
               std::string::npos)
@@ -179,19 +176,28 @@ TEST_F(Program, SacAsciiRunLoadsEveryStation)
     for (const char *sta : {"ANMO", "BAD", "KONO"})
         EXPECT_NE(r.out.find("file: " + data + "/2009.049.21.53.G." + sta + ".00.LHZ.SAC\n"),
                   std::string::npos);
-    const std::string tail = "\n\nALL RESULTS are written in " + at("logs") + "\n End of program \n";
+    // The closing display shows the Rayleigh result table.
+    const std::string result = read_file(event + "/Mm_R_result.txt");
+    EXPECT_EQ(result.rfind("\n\n#Origin time (TU): 2009/02/18 21:53:45.0\t", 0), 0u) << result;
+    const std::string tail =
+        "\n\nALL RESULTS are written in " + at("logs") + "\n End of program \n" + result;
     ASSERT_GE(r.out.size(), tail.size());
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
 
     for (const char *d : {"rl", "spe", "logs", "mod"})
         EXPECT_TRUE(file_exists(at(d))) << d;
-    EXPECT_FALSE(file_exists(event + "/Mm_R_result.txt"));
     EXPECT_FALSE(file_exists(event + "/ALLPARAM.LOG"));
-    EXPECT_EQ(read_file(event + "/Res_R_linear_fit.txt"), "old fit\n");
+    const std::string fits = read_file(event + "/Res_R_linear_fit.txt");
+    EXPECT_EQ(fits.rfind("old fit\n2009/02/18 21:53:45.0\t", 0), 0u) << fits;
+    const std::string near = " delta:   6.3 azim:  10.4";
     EXPECT_EQ(read_file(at("logs/run.log")),
               "\nfile: " + data + "/2009.049.21.53.G.ANMO.00.LHZ.SAC\n"
+              "RAYLEIGH SELECTION station :ANMO_G_00_LH_Z" + near + " bazim:189.9 \n"
+              "* Rayleigh delta too small:ANMO" + near + "\n"
               "\nfile: " + data + "/2009.049.21.53.G.BAD.00.LHZ.SAC\nBAD bad station removed\n"
-              "\nfile: " + data + "/2009.049.21.53.G.KONO.00.LHZ.SAC\n");
+              "\nfile: " + data + "/2009.049.21.53.G.KONO.00.LHZ.SAC\n"
+              "RAYLEIGH SELECTION station :KONO_G_00_LH_Z" + near + " bazim:189.9 \n"
+              "* Rayleigh delta too small:KONO" + near + "\n");
     const std::string debug = read_file(at("logs/debug.log"));
     EXPECT_NE(debug.find("Number of channels 1\n"), std::string::npos);
     EXPECT_NE(debug.find("Number of channels 3\n"), std::string::npos);

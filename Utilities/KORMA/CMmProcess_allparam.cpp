@@ -1,0 +1,46 @@
+// ALLPARAM.LOG: one block per station with a positive Rayleigh magnitude,
+// its Rayleigh and Love spectra line by line.
+#include "CMmProcess.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "libQLN.h"
+
+namespace {
+
+// Value i of a spectrum array, 0.0 outside the array's own length.
+double at(const mm_spectrum *s, const double *array, int i)
+{
+    return (array != nullptr && i < s->n) ? array[i] : 0.0;
+}
+
+} // namespace
+
+void CMmProcess::write_allparam(mm_config *cfg, const mm_spectrum *spec_r,
+                                const mm_spectrum *spec_l, const station_record *sta)
+{
+    char path[KORMA_PATH];
+    FILE *f = nullptr;
+    if (join_path(path, sizeof path, cfg->result_dir, "ALLPARAM.LOG"))
+        f = fopen(path, "a+");
+    if (f == nullptr) {
+        printf(" pb to open :%s\n", path);
+        exit(-1);
+    }
+    fprintf(f, "1\n");
+    fprintf(f, "%02d %02d %d %02d %02d %02d\n", sta->day, sta->month, sta->year, sta->hour,
+            sta->minute, sta->second);
+    fprintf(f, "0  0 0.0E+000  0.00  0.00  0.0\n");
+    fprintf(f, "0.0   0  0.00  0.0  0.00   0  0.00   0  0.00\n");
+    fprintf(f, "9:15: 0. 0     0  2860     0     0 15859 10000\n");
+    fprintf(f, "%s %lf  %lf %lf  %lf %c %d\n", sta->station, sta->stla, sta->stlo, sta->stel, 0.0,
+            sta->unit[0][0], 0);
+    fprintf(f, "1.0E+00 000 1.0E+00 000 000\n");
+    for (int i = 0; i < spec_r->n; i++) {
+        fprintf(f, "%5.1f\t%E\t%1.1e\t%E\t%1.1e\n", spec_r->period[i], spec_r->signal[i],
+                spec_r->snr[i], at(spec_l, spec_l->signal, i), at(spec_l, spec_l->snr, i));
+    }
+    fprintf(f, "\n");
+    fclose(f);
+}

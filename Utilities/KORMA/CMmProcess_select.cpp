@@ -1,0 +1,427 @@
+// Rayleigh and Love window selection: the signal or noise window of one
+// station cut, written, detrended, tapered and transformed, its amplitude
+// corrected for the instrument, and the period band kept.
+#include "CMmProcess.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "CFourier.h"
+#include "CNumeric.h"
+#include "CResponse.h"
+#include "CSacFile.h"
+#include "CTpropag.h"
+#include "CUtil.h"
+#include "korma_text.h"
+
+namespace {
+
+// Windows shorter than this have no taper and no smoothed spectrum.
+const double kMinWindow = 10.0;
+// Longest window, in samples, that the work arrays are made for (the FFT
+// length of twice this still fits an int).
+const double kMaxWindow = 1 << 28;
+// The travel time that says no model period qualified.
+const double kNoTravelTime = 1e20;
+
+// An index or count held in a double, printed as an int: clamped.
+int clamp_int(double x)
+{
+    if (!(x > INT_MIN))
+        return INT_MIN;
+    if (x > INT_MAX)
+        return INT_MAX;
+    return static_cast<int>(x);
+}
+
+// Samples of one window: WINDOW_LEN_MINUTE x 60 / delta, truncated, in
+// double. False when it is not a usable length (under 10 samples, too long
+// for the work arrays, or not a number).
+bool window_samples(const mm_config *cfg, const station_record *sta, double *np)
+{
+    *np = std::trunc(cfg->window_len_minute * 60.0 / sta->delta);
+    return *np >= kMinWindow && *np <= kMaxWindow;
+}
+
+// Distance gate: false, after the run-log line `too_small` or `too_large`
+// (station, delta, angle), when delta lies outside [DELTA_MIN_DEG,
+// DELTA_MAX_DEG]; both bounds are accepted.
+bool in_distance_range(const mm_config *cfg, const char *station, double delta, double angle,
+                       const char *too_small, const char *too_large)
+{
+    CUtil util;
+    const char *why = delta < cfg->delta_min_deg   ? too_small
+                      : delta > cfg->delta_max_deg ? too_large
+                                                   : nullptr;
+    if (why == nullptr)
+        return true;
+    util.log_line(cfg->run_log, why, station, delta, angle);
+    return false;
+}
+
+// Number of bins j in [1, n) with fmin <= j df <= fmax: the band that the
+// spectrum file and the band selection keep.
+int band_bins(int n, double df, double fmax, double fmin)
+{
+    int count = 0;
+    for (int j = 1; j < n; j++) {
+        const double f = j * df;
+        if (f >= fmin && f <= fmax)
+            count++;
+    }
+    return count;
+}
+
+// The window record: the window start t broken down (its own year and day
+// of the year), the station's interval, coordinates and location, np
+// samples.
+station_record window_record(double t, const station_record *sta, int np)
+{
+    CUtil util;
+    const date_record d = util.sec70_to_date(t);
+    station_record w{};
+    w.jday = d.jday;
+    w.day = d.day;
+    w.month = d.month;
+    w.year = d.year;
+    w.hour = d.hour;
+    w.minute = d.minute;
+    w.second = d.second;
+    w.msec = d.msec;
+    w.delta = sta->delta;
+    w.stla = sta->stla;
+    w.stlo = sta->stlo;
+    w.stel = sta->stel;
+    w.npts = np;
+    copy_text(w.location, sizeof w.location, sta->location);
+    return w;
+}
+
+// Takes the channel's scale, the station name and the channel's
+// component letter into the window record.
+void take_channel(station_record *w, const station_record *sta, int k)
+{
+    w->scale[0] = sta->scale[k];
+    copy_text(w->station, sizeof w->station, sta->station);
+    copy_text(w->comp[0], sizeof w->comp[0], sta->comp[k]);
+}
+
+// Releases the work arrays of a CFourier when it goes out of scope.
+struct work_arrays {
+    CFourier *f;
+    ~work_arrays()
+    {
+        free_vect(f->tRE);
+        free_vect(f->tIM);
+        f->tRE = nullptr;
+        f->tIM = nullptr;
+    }
+};
+
+// Amplitude spectrum of the window in tRE: taper, FFT, np_fft halved to
+// the number of bins, modulus, triangular smoothing.
+void amplitude_spectrum(CFourier *fo, double dt)
+{
+    fo->taper_ends(fo->np_select, fo->tRE);
+    fo->fft(dt, fo->tRE, fo->tIM, fo->np_fft, -1);
+    fo->np_fft /= 2;
+    fo->cal_modulus(fo->tRE, fo->tIM, fo->np_fft);
+    fo->lissage_triang(0, fo->np_fft, fo->np_fft, fo->tRE);
+}
+
+// Writes the spectrum file and keeps the band of the corrected amplitude
+// in tRE: periods and signal (signal window) or noise (noise window),
+// sized from the band's bin count. False when an array cannot be made.
+bool keep_band(CFourier *fo, const mm_config *cfg, const station_record *sta, const char *type,
+               char noise, mm_spectrum *spec)
+{
+    const double fmax = 1.0 / cfg->per_min_sec;
+    const double fmin = 1.0 / cfg->per_max_sec;
+    const int n = fo->np_fft;
+    const int bins = band_bins(n, fo->Df, fmax, fmin);
+    fo->write_spectrum_xls(n, fo->Df, cfg->spe_dir, sta->station, type, sta->location, fmax, fmin,
+                           fo->tRE);
+    const int room = bins > 0 ? bins : 1;
+    vecteur period = spec->period;
+    vecteur values = alloc_vect(room);
+    if (period == nullptr)
+        period = alloc_vect(room);
+    if (values == nullptr || period == nullptr) {
+        free_vect(values);
+        if (period != spec->period)
+            free_vect(period);
+        return false;
+    }
+    spec->period = period;
+    vecteur *slot = noise ? &spec->noise : &spec->signal;
+    free_vect(*slot);
+    *slot = values;
+    spec->n = fo->select_band(n, fo->Df, fmax, fmin, fo->tRE, spec->period, values);
+    return true;
+}
+
+} // namespace
+
+int CMmProcess::select_rayl(char noise, mm_config *cfg, station_record *sta, double **channels,
+                            mm_spectrum *spec)
+{
+    CUtil util;
+    double delta = 0.0, unused = 0.0;
+    const double azim = util.dist_azimuth(&delta, cfg->epi_lat, cfg->epi_lon, sta->stla, sta->stlo);
+    const double bazim =
+        util.dist_azimuth(&unused, sta->stla, sta->stlo, cfg->epi_lat, cfg->epi_lon);
+    if (!noise)
+        util.log_line(cfg->run_log,
+                      "RAYLEIGH SELECTION station :%s_%s_%s_%s_%s delta: %5.1f azim: %5.1f "
+                      "bazim:%5.1lf \n",
+                      sta->station, sta->network, sta->location, sta->band, sta->comp[0], delta,
+                      azim, bazim);
+    if (!in_distance_range(cfg, sta->station, delta, azim,
+                           "* Rayleigh delta too small:%s delta: %5.1f azim: %5.1f\n",
+                           "* Rayleigh delta too large:%s delta: %5.1f azim: %5.1f\n"))
+        return 0;
+
+    CFourier fo;
+    double np = 0.0;
+    const bool usable = window_samples(cfg, sta, &np);
+    const double t0 = util.date_to_sec70(cfg->origin_year, cfg->origin_month, cfg->origin_day,
+                                         cfg->origin_hour, cfg->origin_minute, cfg->origin_second);
+    CTpropag tprop;
+    const double tp = tprop.Calcul_Tpropag_R_L(0, 0, cfg->per_min_sec, cfg->per_max_sec,
+                                               cfg->epi_lat, cfg->epi_lon, sta->stla, sta->stlo,
+                                               sta->station, cfg->earth_model_dir, cfg->log_dir,
+                                               "zel");
+    // The window's place in double: a travel time of 1e20 or a window
+    // longer than the record never turns into an index.
+    double t = sta->dStart;
+    double ideb = 0.0;
+    const char *type = "NOISE_Z";
+    if (!noise) {
+        t = t0 + tp - cfg->secure_margin_sec;
+        ideb = std::trunc((t - sta->dStart) / sta->delta);
+        type = "RAYL";
+    }
+    const double ifin = ideb + np;
+    const double last = static_cast<double>(sta->npts) - 1.0;
+    if (!usable) {
+        util.log_line(cfg->run_log, "* %s  Rayleigh out of window: %.4g samples a window\n",
+                      sta->station, np);
+        printf("* %s  Rayleigh out of window: %.4g samples a window\n", sta->station, np);
+        return 0;
+    }
+    if (!(ideb >= 0.0) || ideb >= last) {
+        util.log_line(cfg->run_log,
+                      "* %s  Rayleigh out of window ideb:%d ifin:%d propR:%1.3E dStart: %1.3E  "
+                      "t0:%1.3E\n",
+                      sta->station, clamp_int(ideb), clamp_int(ifin), t, sta->dStart, t0);
+        printf("* %s  Rayleigh out of window ideb:%d \n", sta->station, clamp_int(ideb));
+        return 0;
+    }
+    if (ifin >= last || ifin < 1.0) {
+        util.log_line(cfg->run_log, "* %s Rayleigh out of window %d %d\n", sta->station,
+                      clamp_int(ideb), clamp_int(ifin));
+        if (ifin >= last)
+            printf("* %s  Rayleigh out of window  ifin:%d > lNpt\n", sta->station, clamp_int(ifin));
+        else
+            printf("* %s  Rayleigh out of window  ifin:%d \n", sta->station, clamp_int(ifin));
+        return 0;
+    }
+    const int first = static_cast<int>(ideb);
+    fo.np_select = static_cast<int>(np);
+    fo.np_fft = fo.select_npfr(fo.np_select);
+    fo.Df = 1.0 / (fo.np_fft * sta->delta);
+
+    station_record w = window_record(t, sta, fo.np_select);
+    printf(" Rayleigh frame start at: %02d/%02d/%02d %02d:%02d:%02d with duration: %5.1f sec.\n",
+           w.day, w.month, w.year, w.hour, w.minute, w.second, (ifin - ideb) * sta->delta);
+
+    work_arrays release{&fo};
+    fo.tRE = alloc_vect(fo.np_fft);
+    if (fo.tRE == nullptr) {
+        util.log_line(cfg->run_log, "pb to alloc tRE");
+        return 0;
+    }
+    fo.tIM = alloc_vect(fo.np_fft);
+    if (fo.tIM == nullptr) {
+        util.log_line(cfg->run_log, "pb to alloc tIM");
+        return 0;
+    }
+    util.log_line(cfg->debug_log, "ideb: %d np_select:%d ideb + np_elect:%d CFourier.np_fft:%d\n",
+                  first, fo.np_select, first + fo.np_select, fo.np_fft);
+
+    CNumeric num;
+    int kv = 0;
+    for (int k = 0; k < sta->nvo; k++) {
+        if (util.component_letter(sta->comp[k]) != 'Z')
+            continue;
+        kv = k;
+        take_channel(&w, sta, k);
+        memcpy(fo.tRE, channels[k] + first, sizeof(double) * static_cast<size_t>(fo.np_select));
+        CSacFile writer;
+        writer.write_sac_file(type, cfg->r_l_dir, &w, fo.tRE);
+        num.scale_values(0, fo.np_fft, 1e6 / sta->scale[k], fo.tRE);
+        util.log_line(cfg->debug_log, " kv:%d ax:%s\n", k, sta->comp[k]);
+    }
+
+    num.remove_linear_trend(0, fo.np_select, fo.tRE);
+    amplitude_spectrum(&fo, sta->delta);
+
+    char resp[KORMA_PATH];
+    snprintf(resp, sizeof resp, "RESP.%s.%s.%s.%s%s", sta->network, sta->station, sta->location,
+             sta->band, sta->comp[kv]);
+    util.log_line(cfg->debug_log, "%s\n", resp);
+    CResponse response;
+    response.correct_response(cfg, sta, resp, fo.np_fft, fo.Df, fo.tRE);
+    util.log_line(cfg->debug_log, "response computed\n");
+
+    if (!keep_band(&fo, cfg, sta, type, noise, spec)) {
+        util.log_line(cfg->run_log, "pb to alloc the spectrum of %s\n", sta->station);
+        return 0;
+    }
+    return 1;
+}
+
+int CMmProcess::select_love(char noise, mm_config *cfg, station_record *sta, double **channels,
+                            mm_spectrum *spec)
+{
+    CUtil util;
+    double delta = 0.0, unused = 0.0;
+    const double baz = util.dist_azimuth(&delta, sta->stla, sta->stlo, cfg->epi_lat, cfg->epi_lon);
+    const double azim = util.dist_azimuth(&unused, cfg->epi_lat, cfg->epi_lon, sta->stla, sta->stlo);
+    if (!noise)
+        util.log_line(cfg->run_log,
+                      "LOVE SELECTION station    :%s_%s_%s_%s delta: %5.1f azim: %5.1f "
+                      "bazim:%5.1lf \n",
+                      sta->station, sta->network, sta->location, sta->band, delta, azim, baz);
+    if (!in_distance_range(cfg, sta->station, delta, baz,
+                           "* LOVE:%s delta: %5.1f azim: %5.1f DELTA TOO SHORT ",
+                           "* LOVE:%s delta: %5.1f azim: %5.1f DELTA TOO LARGE"))
+        return 0;
+
+    CFourier fo;
+    double np = 0.0;
+    if (!window_samples(cfg, sta, &np)) {
+        util.log_line(cfg->run_log, "* %s  Love out of window: %.4g samples a window\n",
+                      sta->station, np);
+        return 0;
+    }
+    const double t0 = util.date_to_sec70(cfg->origin_year, cfg->origin_month, cfg->origin_day,
+                                         cfg->origin_hour, cfg->origin_minute, cfg->origin_second);
+    const double npts = static_cast<double>(sta->npts);
+    double t = sta->dStart;
+    double ideb = 0.0;
+    double ifin = np;
+    const char *type = "NOISE_T";
+    if (!noise) {
+        CTpropag tprop;
+        const double tp = tprop.Calcul_Tpropag_R_L(1, 0, cfg->per_min_sec, cfg->per_max_sec,
+                                                   cfg->epi_lat, cfg->epi_lon, sta->stla,
+                                                   sta->stlo, sta->station, cfg->earth_model_dir,
+                                                   cfg->log_dir, "zel");
+        printf(" propag Love:%f s. dif. beg.of file and H0:%f\n", tp, sta->dStart - t0);
+        if (!(tp < kNoTravelTime)) {
+            util.log_line(cfg->run_log, "* %s  Love out of window: no travel time (%1.3E)\n",
+                          sta->station, tp);
+            return 0;
+        }
+        t = t0 + tp - cfg->secure_margin_sec;
+        ideb = std::trunc((t - sta->dStart) / sta->delta);
+        ifin = ideb + np;
+        printf("***** LOVE:  ideb:%d ifin: %d\n", clamp_int(ideb), clamp_int(ifin));
+        type = "LOV";
+    } else {
+        printf("** NOISE of LOVE:  ideb:%d ifin: %d\n", clamp_int(ideb), clamp_int(ifin));
+    }
+    // Clamped to the record; ifin only bounds the printed duration.
+    if (ideb < 0.0) {
+        util.log_line(cfg->run_log, "%s Love before the frame : ideb:%d\n", sta->station,
+                      clamp_int(ideb));
+        ideb = 0.0;
+        ifin = npts - 1.0;
+    }
+    if (ifin < 0.0)
+        ifin = npts - 1.0;
+    if (ifin > npts) {
+        util.log_line(cfg->run_log, "%s Love out of the frame: ifin: %d \n", sta->station,
+                      clamp_int(ifin));
+        ifin = npts - 1.0;
+    }
+    fo.np_select = static_cast<int>(np);
+    fo.np_fft = fo.select_npfr(fo.np_select);
+    fo.Df = 1.0 / (fo.np_fft * sta->delta);
+    // Samples that the record holds from ideb on (none when the window
+    // opens at or after its end).
+    const int held = ideb >= npts ? 0 : static_cast<int>(std::fmin(np, npts - ideb));
+    const int first = held > 0 ? static_cast<int>(ideb) : 0;
+
+    station_record w = window_record(t, sta, fo.np_select);
+    printf(" Love frame start at: %02d/%02d/%02d %02d:%02d:%02d with a duration of: %5.1f "
+           "sec.\n",
+           w.day, w.month, w.year, w.hour, w.minute, w.second, (ifin - ideb) * sta->delta);
+
+    vecteur north = alloc_vect(fo.np_select);
+    vecteur east = alloc_vect(fo.np_select);
+    vecteur trans = alloc_vect(fo.np_select);
+    work_arrays release{&fo};
+    fo.tRE = alloc_vect(fo.np_fft);
+    fo.tIM = alloc_vect(fo.np_fft);
+    struct three {
+        vecteur a, b, c;
+        ~three()
+        {
+            free_vect(a);
+            free_vect(b);
+            free_vect(c);
+        }
+    } owned{north, east, trans};
+    if (!north || !east || !trans || !fo.tRE || !fo.tIM)
+        return 0;
+
+    CNumeric num;
+    int counted = 0, kn = 0;
+    for (int k = 0; k < sta->nvo; k++) {
+        const char letter = util.component_letter(sta->comp[k]);
+        if (letter != 'N' && letter != 'E')
+            continue;
+        take_channel(&w, sta, k);
+        util.log_line(cfg->debug_log, " kv:%d ax:%s\n", k, sta->comp[k]);
+        vecteur dst = letter == 'N' ? north : east;
+        if (letter == 'N')
+            kn = k;
+        if (held > 0)
+            memcpy(dst, channels[k] + first, sizeof(double) * static_cast<size_t>(held));
+        num.scale_values(0, fo.np_select, 1e6 / sta->scale[k], dst);
+        counted++;
+    }
+    if (counted != 2)
+        return 0;
+
+    // The back azimuth is in degrees.
+    const double b = baz * 4.0 * atan(1.0) / 180.0;
+    for (int i = 0; i < fo.np_select; i++)
+        trans[i] = cos(b) * east[i] - sin(b) * north[i];
+    copy_text(w.comp[0], sizeof w.comp[0], "T");
+    CSacFile writer;
+    writer.write_sac_file(type, cfg->r_l_dir, &w, trans);
+
+    memcpy(fo.tRE, trans, sizeof(double) * static_cast<size_t>(fo.np_select));
+    num.remove_mean(0, fo.np_select, fo.tRE);
+    num.remove_linear_trend(0, fo.np_select, fo.tRE);
+    amplitude_spectrum(&fo, sta->delta);
+
+    char resp[KORMA_PATH];
+    snprintf(resp, sizeof resp, "RESP.%s.%s.%s.%s%s", sta->network, sta->station, sta->location,
+             sta->band, sta->comp[kn]);
+    printf(" calling instrumental response\n");
+    CResponse response;
+    response.correct_response(cfg, sta, resp, fo.np_fft, fo.Df, fo.tRE);
+    printf(" after instrumental response\n");
+
+    if (!keep_band(&fo, cfg, sta, type, noise, spec)) {
+        util.log_line(cfg->run_log, "pb to alloc the spectrum of %s\n", sta->station);
+        return 0;
+    }
+    return 1;
+}

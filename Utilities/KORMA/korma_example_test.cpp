@@ -1,0 +1,108 @@
+// The example event of examples/ run whole, as the run command runs it:
+// KORMA must recover the magnitudes that the generator gave each station.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "korma_test_util.h"
+
+namespace {
+
+// Station -> (Rayleigh, Love) magnitude of the generator's stations.txt.
+std::map<std::string, std::pair<double, double>> truth(const std::string &path)
+{
+    std::map<std::string, std::pair<double, double>> t;
+    std::istringstream in(read_file(path));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream f(line);
+        std::string name;
+        double lat, lon, delta, az, baz, mr, ml;
+        if (f >> name >> lat >> lon >> delta >> az >> baz >> mr >> ml)
+            t[name] = {mr, ml};
+    }
+    return t;
+}
+
+// Station -> (Mm, mark) of a result table.
+std::map<std::string, std::pair<double, std::string>> results(const std::string &table)
+{
+    std::map<std::string, std::pair<double, std::string>> r;
+    std::istringstream in(table);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> f;
+        std::istringstream cols(line);
+        std::string c;
+        while (std::getline(cols, c, '\t'))
+            f.push_back(c);
+        if (f.size() == 9)
+            r[f[7].substr(f[7].find_first_not_of(' '))] = {atof(f[1].c_str()), f[8]};
+    }
+    return r;
+}
+
+TEST(ExampleEvent, RunRecoversTheGeneratedMagnitudes)
+{
+    TempDir work;
+    const std::string src = QLN_SOURCE_DIR;
+    ASSERT_EQ(symlink((src + "/examples").c_str(), work.file("examples").c_str()), 0);
+    for (const char *d : {"build", "build/example", "build/example/tmp"})
+        ASSERT_EQ(mkdir(work.file(d).c_str(), 0700), 0);
+    ScopedEnv cfg("TOLVACFGDIR", (src + "/examples/config").c_str());
+    ScopedEnv qln_tmp("QLN_TMP", work.file("build/example/tmp").c_str());
+    ScopedEnv list_tmp("TMP", work.file("build/example/tmp").c_str());
+
+    const RunResult r = run_program(KORMA_EXE,
+                                    {"SAC_ASCII", "examples/event/data", "15/06/2011", "10:12:30",
+                                     "-21.30", "-174.80", "25", "*.LHZ.*", "tonga"},
+                                    work.path());
+    ASSERT_EQ(r.status, 1) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+    EXPECT_EQ(r.err, "");
+
+    const auto t = truth(src + "/examples/event/stations.txt");
+    ASSERT_EQ(t.size(), 14u);
+    const std::string dir = work.file("build/example/results/RES_2011_06_15_10_12_tonga");
+    const auto rayl = results(read_file(dir + "/Mm_R_result.txt"));
+    const auto love = results(read_file(dir + "/Mm_L_result.txt"));
+    // Left out: LUND (bad), MIRA (too near), NORA (record too short); KAPI
+    // has no horizontals.
+    EXPECT_EQ(rayl.size(), 11u);
+    EXPECT_EQ(love.size(), 10u);
+    for (const char *s : {"LUND", "MIRA", "NORA"})
+        EXPECT_EQ(rayl.count(s), 0u) << s;
+    EXPECT_EQ(love.count("KAPI"), 0u);
+    for (const auto &kv : rayl) {
+        SCOPED_TRACE(kv.first);
+        // The noisy station has no plateau and its magnitude is noise.
+        if (kv.first == "JOLO") {
+            EXPECT_EQ(kv.second.second, "*");
+            continue;
+        }
+        EXPECT_EQ(kv.second.second, " ");
+        EXPECT_NEAR(kv.second.first, t.at(kv.first).first, 0.05);
+        if (love.count(kv.first) != 0) {
+            EXPECT_NEAR(love.at(kv.first).first, t.at(kv.first).second, 0.05);
+        }
+    }
+    // IRMO, far above the others, is the one station the statistics remove.
+    const std::string table = read_file(dir + "/Mm_R_result.txt");
+    EXPECT_NE(table.find("new nber of station :10\n#<Mw>:\t 7.1\t<Mm>\t 6.8\t"), std::string::npos)
+        << table;
+    const std::string run_log = read_file(work.file("build/example/logs/run.log"));
+    EXPECT_NE(run_log.find("LUND bad station removed\n"), std::string::npos);
+    EXPECT_NE(run_log.find("* Rayleigh delta too small:MIRA"), std::string::npos);
+    EXPECT_NE(run_log.find("* NORA Rayleigh out of window"), std::string::npos);
+}
+
+} // namespace
