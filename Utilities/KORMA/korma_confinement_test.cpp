@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "korma_spike_test_util.h"
 #include "korma_test_util.h"
 
 namespace {
@@ -36,6 +37,7 @@ int add_file(const char *path, const struct stat *st, int type, struct FTW *)
         (*g_tree)[path] = content_hash(path);
     return 0;
 }
+// A file's path (a tree of one file) or the files under a directory.
 std::map<std::string, uint64_t> hash_tree(const std::string &dir)
 {
     std::map<std::string, uint64_t> tree;
@@ -101,95 +103,71 @@ std::vector<Watched> read_watch_log(const std::string &log)
     return calls;
 }
 
-const char kEvent[] = "RES_2009_02_18_21_53_kermadec";
+using spike::Event;
+using spike::Station;
 
 struct Confinement : ::testing::Test {
-    TempDir root;
-    std::string in, data, spaced, bin, out, tmp, qtmp, work, log;
-    std::vector<std::string> outputs;
-    ScopedEnv tolva{"TOLVACFGDIR", nullptr};
-    ScopedEnv qln_tmp{"QLN_TMP", nullptr};
-    ScopedEnv list_tmp{"TMP", nullptr};
+    Event ev;
+    std::string root, out_res, spaced, bin, work, log;
+    std::vector<std::string> inputs, outputs;
+    ScopedEnv tolva{"TOLVACFGDIR", ev.cfg_dir.c_str()};
+    ScopedEnv qln_tmp{"QLN_TMP", ev.tmp.c_str()};
+    ScopedEnv list_tmp{"TMP", ev.tmp.c_str()};
     ScopedEnv preload{"LD_PRELOAD", WRITE_WATCH_LIB};
     ScopedEnv watch{"WRITE_WATCH_LOG", nullptr};
     ScopedEnv asan{"ASAN_OPTIONS", nullptr};
 
-    std::string at(const std::string &rel) const { return root.file(rel); }
-
     void SetUp() override
     {
-        in = at("inputs");
-        data = in + "/data";
-        spaced = in + "/data with space";
-        bin = in + "/bin";
-        out = at("out");
-        tmp = at("tmp");
-        qtmp = at("qtmp");
-        work = at("work");
-        log = at("watch.log");
-        for (const std::string &d : {in, data, spaced, bin, in + "/cfg", in + "/resp",
-                                     in + "/earth", out, tmp, qtmp, work})
+        root = ev.root.path();
+        spaced = root + "/data with space";
+        bin = root + "/bin";
+        work = root + "/work";
+        log = root + "/watch.log";
+        for (const std::string &d : {spaced, bin, work})
             ASSERT_EQ(mkdir(d.c_str(), 0700), 0) << d;
+        inputs = {ev.cfg_dir, ev.data, ev.resp, spaced, bin, root + "/bad.txt",
+                  ev.model.dir.path()};
         for (const char *d : {"res", "rl", "spe", "logs", "mod"})
-            outputs.push_back(out + "/" + d);
-        setenv("TOLVACFGDIR", (in + "/cfg").c_str(), 1);
-        setenv("QLN_TMP", qtmp.c_str(), 1);
-        setenv("TMP", tmp.c_str(), 1);
+            outputs.push_back(root + "/" + d);
+        outputs.push_back(ev.tmp); // TMP and QLN_TMP
         setenv("WRITE_WATCH_LOG", log.c_str(), 1);
         // The watcher is preloaded ahead of the sanitizer runtime.
-        const char *asan = asan_options();
-        setenv("ASAN_OPTIONS", asan, 1);
-        ASSERT_TRUE(write_file(in + "/cfg/KORMA_1_17.ini",
-                               "RESULT_DIR " + out + "/res\nR_L_DIR " + out + "/rl\nSPE_DIR " + out
-                                   + "/spe\nLOG_DIR " + out + "/logs\nRESPONSE_DIR " + in
-                                   + "/resp\nLOG_FOR_RESP " + out + "/mod\nEARTH_MODEL_DIR " + in
-                                   + "/earth\nMODEL_NAME zel\nSTATION_BAD " + in + "/bad.txt\n"
-                                   + "WINDOW_LEN_MINUTE 40\nDELTA_MIN_DEG 10\nDELTA_MAX_DEG 160\n"
-                                   + "SECURE_MARGIN_SEC 100\nSIG_NOISE_MIN 3\nPER_MIN_SEC 60\n"
-                                   + "PER_MAX_SEC 300\n"));
-        ASSERT_TRUE(write_file(in + "/bad.txt", "XXXX\n"));
-        put_traces();
-        put_binaries();
-    }
-
-    static const char *asan_options()
-    {
-        static std::string opts;
         const char *old = getenv("ASAN_OPTIONS");
-        opts = std::string(old != nullptr ? old : "") + (old != nullptr && *old ? ":" : "")
-               + "verify_asan_link_order=0";
-        return opts.c_str();
+        const std::string asan_opts = std::string(old != nullptr && *old ? old : "")
+                                      + (old != nullptr && *old ? ":" : "")
+                                      + "verify_asan_link_order=0";
+        setenv("ASAN_OPTIONS", asan_opts.c_str(), 1);
     }
 
-    // Station KONO with three channels; stations whose header codes would
-    // lead a written name out of its directory; one trace in the directory
-    // whose name holds a blank.
-    void put_traces()
+    // A station whose spikes give Rayleigh and Love magnitudes.
+    static Station station(const std::string &name, double delta)
     {
-        const struct {
-            std::string file, station, network, khole;
-            const char *comps;
-        } traces[] = {
-            {"2009.049.21.53.G.KONO.00.LH", "KONO", "G", "00", "ZEN"},
-            {"2009.049.21.53.G.x.00.LH", "../x", "G", "00", "ZEN"},
-            {"2009.049.21.53.G.ab.00.LH", "a/b", "G", "00", "Z"},
-            {"2009.049.21.53.G.up.00.LH", "..", "..", "..", "Z"},
-            {"2009.049.21.53.G.net.00.LH", "NET", "/", "/", "Z"},
-        };
-        for (const auto &t : traces) {
-            for (const char *c = t.comps; *c != '\0'; c++) {
-                SacAscii s;
-                s.station = t.station;
-                s.knetwk = t.network;
-                s.khole = t.khole;
-                s.kcmpnm = std::string("LH") + *c;
-                s.samples = ramp(0, 200);
-                ASSERT_TRUE(write_file(data + "/" + t.file + *c + ".SAC", s.text()));
+        Station s{name, delta};
+        s.a_z = spike::amplitude_for(false, delta, 7.0, true);
+        s.a_n = spike::amplitude_for(true, delta, 7.0, true);
+        return s;
+    }
+
+    // Writes the station under `name`, then gives its headers the station
+    // code `code` (which may not stand in a file name); its responses are
+    // named after the code where a file name can hold it.
+    void put_as(const std::string &name, const std::string &code, double delta)
+    {
+        ev.put(station(name, delta));
+        for (const char *c : {"Z", "E", "N"}) {
+            const std::string path = ev.data + "/2009.049.21.28.G." + name + ".00.LH" + c + ".SAC";
+            std::string text = read_file(path);
+            const size_t at = text.find("\n" + name + " ");
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at + 1, name.size(), code);
+            ASSERT_TRUE(write_file(path, text));
+            const std::string resp = ev.resp + "/RESP.G." + name + ".00.LH" + c;
+            if (code.find('/') == std::string::npos) {
+                ASSERT_TRUE(write_file(ev.resp + "/RESP.G." + code + ".00.LH" + c,
+                                       read_file(resp)));
             }
         }
-        SacAscii s;
-        s.samples = ramp(0, 200);
-        ASSERT_TRUE(write_file(spaced + "/2009.049.21.53.G.KONO.00.LHZ.SAC", s.text()));
     }
 
     // Binary files, one good, the others with codes that would make the
@@ -212,11 +190,15 @@ struct Confinement : ::testing::Test {
         }
     }
 
-    static std::vector<std::string> args(const std::string &format, const std::string &dir,
-                                         const std::string &select)
+    // Hashes of every input file.
+    std::map<std::string, uint64_t> hash_inputs() const
     {
-        return {format, dir, "18/02/2009", "21:53:45", "-27.41", "-176.42", "25", select,
-                "kermadec"};
+        std::map<std::string, uint64_t> all;
+        for (const std::string &i : inputs) {
+            const std::map<std::string, uint64_t> t = hash_tree(i);
+            all.insert(t.begin(), t.end());
+        }
+        return all;
     }
 
     // Runs KORMA and checks the three promises; `new_files_dir` is a
@@ -225,15 +207,15 @@ struct Confinement : ::testing::Test {
     RunResult run_checked(const std::vector<std::string> &a, const std::string &new_files_dir)
     {
         remove(log.c_str());
-        const std::map<std::string, uint64_t> inputs = hash_tree(in);
-        const std::map<std::string, uint64_t> before = hash_tree(root.path());
+        const std::map<std::string, uint64_t> before_inputs = hash_inputs();
+        const std::map<std::string, uint64_t> before = hash_tree(root);
         const RunResult r = run_program(KORMA_EXE, a, work);
 
         // Nothing lost: every input file is there, unchanged.
-        const std::map<std::string, uint64_t> after = hash_tree(root.path());
-        for (const auto &f : inputs) {
-            const auto it = after.find(f.first);
-            if (it == after.end())
+        const std::map<std::string, uint64_t> after_inputs = hash_inputs();
+        for (const auto &f : before_inputs) {
+            const auto it = after_inputs.find(f.first);
+            if (it == after_inputs.end())
                 ADD_FAILURE() << "input removed: " << f.first;
             else
                 EXPECT_EQ(it->second, f.second) << "input changed: " << f.first;
@@ -242,66 +224,101 @@ struct Confinement : ::testing::Test {
         // Nothing outside: every call that may write names a place the run
         // may write to.
         std::vector<std::string> allowed = outputs;
-        allowed.push_back(tmp);
-        allowed.push_back(qtmp);
         if (!new_files_dir.empty())
             allowed.push_back(new_files_dir);
+        const auto inside = [&](const std::string &path) {
+            for (const std::string &d : allowed)
+                if (under(path, d))
+                    return true;
+            return false;
+        };
         const std::vector<Watched> calls = read_watch_log(log);
         EXPECT_FALSE(calls.empty()) << "the write watcher was not loaded";
         for (const Watched &c : calls) {
             if (c.op == "system") {
-                EXPECT_EQ(c.path, "cat " + out + "/res/" + kEvent + "/Mm_R_result.txt");
+                EXPECT_EQ(c.path, "cat " + ev.event_dir() + "/Mm_R_result.txt");
                 continue;
             }
             // The data directory is created when missing, as every directory
             // the run names.
             if (c.op == "mkdir" && c.path == normalise(a[1]))
                 continue;
-            bool ok = false;
-            for (const std::string &d : allowed)
-                ok = ok || under(c.path, d);
-            EXPECT_TRUE(ok) << c.op << " outside the output directories: " << c.path;
+            EXPECT_TRUE(inside(c.path)) << c.op << " outside the output directories: " << c.path;
         }
         // ... and no new or changed file stands elsewhere in the tree.
+        const std::map<std::string, uint64_t> after = hash_tree(root);
         for (const auto &f : after) {
             const auto it = before.find(f.first);
-            if (it != before.end() && it->second == f.second)
+            if ((it != before.end() && it->second == f.second) || inside(f.first)
+                || f.first == log || f.first == work + "/stdout.txt"
+                || f.first == work + "/stderr.txt")
                 continue;
-            bool ok = under(f.first, work) && (f.first == work + "/stdout.txt"
-                                               || f.first == work + "/stderr.txt");
-            for (const std::string &d : allowed)
-                ok = ok || under(f.first, d);
-            ok = ok || f.first == log;
-            EXPECT_TRUE(ok) << "file written outside the output directories: " << f.first;
+            ADD_FAILURE() << "file written outside the output directories: " << f.first;
         }
         return r;
     }
 };
 
-TEST_F(Confinement, StationLoopOnHostileHeaderCodes)
+// A whole run, every table, window, spectrum and modulus file written.
+TEST_F(Confinement, WholeRunWritesOnlyIntoItsDirectories)
 {
-    const RunResult r = run_checked(args("SAC_ASCII", data, "*.LHZ.*"), "");
+    ev.put(station("KONO", 40.0));
+    ev.put(station("ANMO", 70.0));
+    ev.put(station("BADS", 50.0));
+    const RunResult r = run_checked(ev.args(), "");
+    ASSERT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(read_file(ev.event_dir() + "/Mm_R_result.txt"), "");
+    EXPECT_NE(read_file(ev.event_dir() + "/Mm_L_result.txt"), "");
+    for (const char *d : {"rl", "spe", "mod"})
+        EXPECT_GE(hash_tree(root + "/" + d).size(), 4u) << d;
+}
+
+// A station code that would lead a file name out of its directory ends the
+// run as a file that cannot be created; a harmless one ("..x") is written.
+TEST_F(Confinement, StationCodesThatLeaveTheirDirectory)
+{
+    ev.put(station("ANMO", 40.0));
+    put_as("ZZZZ", "..x", 45.0);
+    RunResult r = run_checked(ev.args(), "");
     EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_NE(r.out.find(" End of program \n"), std::string::npos);
+    for (const char *code : {"../x", "a/b", "..", "/"}) {
+        SCOPED_TRACE(code);
+        put_as("ZZZZ", code, 45.0);
+        r = run_checked(ev.args(), "");
+        EXPECT_EQ(r.status, 255) << r.out;
+        const std::string end = "." + std::string(code) + ".2212_Z_00.SAC in write_sac_file";
+        ASSERT_GE(r.out.size(), end.size());
+        EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
+    }
 }
 
 TEST_F(Confinement, DataDirectoryWithABlankIsRefused)
 {
-    const RunResult r = run_checked(args("SAC_ASCII", spaced, "*.LHZ.*"), "");
+    ev.put(station("KONO", 40.0));
+    std::vector<std::string> a = ev.args();
+    for (const char *c : {"Z", "E", "N"}) {
+        const std::string name = std::string("/2009.049.21.28.G.KONO.00.LH") + c + ".SAC";
+        ASSERT_TRUE(write_file(spaced + name, read_file(ev.data + name)));
+    }
+    a[1] = spaced;
+    const RunResult r = run_checked(a, "");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find(" no files *.LHZ.* in " + spaced + " \n"), std::string::npos) << r.out;
 }
 
 TEST_F(Confinement, PatternWithShellCharactersRunsNothing)
 {
+    ev.put(station("KONO", 40.0));
     for (const char *pattern : {"*.LHZ.*;touch pwned", "$(touch pwned)", "`touch pwned`",
                                 "*.LHZ.* > pwned", "*|tee pwned"}) {
         SCOPED_TRACE(pattern);
-        const RunResult r = run_checked(args("SAC_ASCII", data, pattern), "");
+        std::vector<std::string> a = ev.args();
+        a[7] = pattern;
+        const RunResult r = run_checked(a, "");
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find(" no files "), std::string::npos) << r.out;
         EXPECT_FALSE(file_exists(work + "/pwned"));
-        EXPECT_FALSE(file_exists(data + "/pwned"));
+        EXPECT_FALSE(file_exists(ev.data + "/pwned"));
     }
 }
 
@@ -309,11 +326,13 @@ TEST_F(Confinement, PatternWithShellCharactersRunsNothing)
 // directory), and refuses every name a header code would lead elsewhere.
 TEST_F(Confinement, ConversionOfHostileBinaryHeaders)
 {
-    const RunResult r = run_checked(args("SAC_BIN", bin, "*.LHZ.*"), bin);
+    put_binaries();
+    std::vector<std::string> a = ev.args("SAC_BIN");
+    a[1] = bin;
+    const RunResult r = run_checked(a, bin);
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(file_exists(bin + "/2009.049.21.53.G.KONO.00.LHZ.SAC.ASC"));
-    const std::map<std::string, uint64_t> files = hash_tree(bin);
-    EXPECT_EQ(files.size(), 7u) << "one converted file besides the six binary files";
+    EXPECT_EQ(hash_tree(bin).size(), 7u) << "one converted file besides the six binary files";
 }
 
 } // namespace
