@@ -1,7 +1,8 @@
 // KORMA's great-circle path through the region grid, on an arbitrary grid
 // file and geometry: the first line holds the epicentre and the station
-// (latitude and longitude in degrees, as a SAC header and the command line
-// would give them) and the model ("ubo" or "zel"), the rest is the grid.
+// (latitude and longitude in degrees) and the model ("ubo" or "zel"), the
+// rest is the grid. Positions are those the command line and the SAC
+// header reader let through: latitudes within -90..90, finite longitudes.
 // An unreadable grid ends the program with status -1, which fuzz_call
 // takes back.
 #include <cmath>
@@ -52,6 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                &c.sta_lon, model) != 5)
         return 0;
     if (strcmp(model, "ubo") != 0 && strcmp(model, "zel") != 0)
+        return 0;
+    if (!(std::fabs(cfg.epi_lat) <= 90.0 && std::fabs(c.sta_lat) <= 90.0)
+        || !std::isfinite(cfg.epi_lon) || !std::isfinite(c.sta_lon))
         return 0;
     const size_t skip = static_cast<size_t>(nl - data) + 1;
     fuzz_write(std::string("earth/mod_cro.") + model, data + skip, size - skip);

@@ -143,6 +143,10 @@ const char *header_rejection(int k, const header_values *v, const station_record
     // infinite.
     if (v->scale == 0.0 || !std::isfinite(v->scale))
         return "SCALE is 0 or not a number";
+    // The path through the Earth model needs a latitude on the globe (an
+    // undefined STLA, -12345, is none).
+    if (!(std::fabs(v->stla) <= 90.0) || !std::isfinite(v->stlo))
+        return "STLA or STLO is not a station position";
     if (k > 0 && v->delta != sta->delta)
         return "DELTA differs from the vertical channel's";
     if (v->npts <= 0)

@@ -76,6 +76,8 @@ TEST_F(Convert, BigEndianFileToAlphanumeric)
 {
     SacBin s;
     s.samples = {1.0f, -2.5f, 0.5f};
+    s.fval[31] = -21.25f; // STLA: the loader needs a station position
+    s.fval[32] = -175.25f; // STLO
     std::string out;
     // The first sample's bytes as stored: 3F 80 00 00.
     EXPECT_EQ(s.file().substr(632, 4), std::string("\x3F\x80\x00\x00", 4));
@@ -85,7 +87,8 @@ TEST_F(Convert, BigEndianFileToAlphanumeric)
     const std::string u5 = "-12345.000000\t-12345.000000\t-12345.000000\t-12345.000000\t-12345.000000\n";
     std::string expected = "1.000000\t-12345.000000\t-12345.000000\t1.000000\t-12345.000000\n";
     for (int i = 0; i < 13; i++)
-        expected += u5;
+        expected += i == 5 ? "-12345.000000\t-21.250000\t-175.250000\t-12345.000000\t-12345.000000\n"
+                           : u5;
     expected += "2009\t49\t21\t53\t0\n0\t6\t-12345\t-12345\t3\n";
     for (int i = 0; i < 5; i++)
         expected += "-12345\t-12345\t-12345\t-12345\t-12345\n";

@@ -232,6 +232,11 @@ TEST_F(Loader, RejectedHeaders)
         {"DELTA 0", [](SacAscii &s) { s.delta = 0.0; }, "channel 0 rejected: DELTA is not a positive number\n"},
         {"DELTA undefined", [](SacAscii &s) { s.delta = -12345.0; }, "DELTA is not a positive number"},
         {"NPTS -1", [](SacAscii &s) { s.line[16] = "0 6 -12345 -12345 -1"; }, "NPTS is not positive"},
+        // Fuzz reproducer (region grid): a latitude of -270 gave a path
+        // whose segments did not add up to the distance.
+        {"STLA -270", [](SacAscii &s) { s.stla = -270.0; }, "STLA or STLO is not a station position"},
+        {"STLA undefined", [](SacAscii &s) { s.stla = -12345.0; }, "STLA or STLO is not a station position"},
+        {"STLO infinite", [](SacAscii &s) { s.line[7] = "-12345 0 inf 0 -12345"; }, "STLA or STLO is not a station position"},
         {"KSTNM undefined", [](SacAscii &s) { s.station = "-12345"; }, "KSTNM is undefined"},
         {"KSTNM of 32 characters", [](SacAscii &s) { s.station = std::string(32, 'S'); }, "KSTNM is too long"},
         {"KHOLE of 5 characters", [](SacAscii &s) { s.khole = "ABCDE"; }, "KHOLE is too long"},

@@ -38,10 +38,12 @@ bool store_text_argument(int index, const char *arg, char *field, size_t size)
     return false;
 }
 
-bool scan_number(int index, const char *what, const char *arg, double *value)
+// A finite number, within [-limit, limit] when limit is not 0.
+bool scan_number(int index, const char *what, const char *arg, double *value, double limit = 0.0)
 {
     char rest;
-    if (sscanf(arg, "%lf%c", value, &rest) == 1 && std::isfinite(*value))
+    if (sscanf(arg, "%lf%c", value, &rest) == 1 && std::isfinite(*value)
+        && (limit == 0.0 || std::fabs(*value) <= limit))
         return true;
     printf(" pb to read %s (argument %d): %s\n", what, index, arg);
     return false;
@@ -128,7 +130,7 @@ bool store_arguments(char **argv, mm_config *cfg)
     printf("sSelect: %s\n", cfg->sSelect);
     printf("sRegion: %s\n", cfg->sRegion);
     if (!scan_origin_date(argv[3], cfg) || !scan_origin_time(argv[4], cfg)
-        || !scan_number(5, "latitude", argv[5], &cfg->epi_lat)
+        || !scan_number(5, "latitude", argv[5], &cfg->epi_lat, 90.0)
         || !scan_number(6, "longitude", argv[6], &cfg->epi_lon)
         || !scan_number(7, "depth", argv[7], &cfg->depth_km))
         return false;

@@ -108,6 +108,10 @@ TEST(StoreArguments, RefusesWhatDoesNotScanOrFit)
         {4, "21h53", " pb to read origin time hh:mm:ss (argument 4): 21h53\n"},
         {4, "24:00:00", " pb to read origin time hh:mm:ss (argument 4): 24:00:00\n"},
         {5, "south", " pb to read latitude (argument 5): south\n"},
+        // Fuzz reproducer (region grid): an epicentre at -270 degrees gave a
+        // path whose segments did not add up to the distance.
+        {5, "-270", " pb to read latitude (argument 5): -270\n"},
+        {5, "90.5", " pb to read latitude (argument 5): 90.5\n"},
         {6, "-176.42W", " pb to read longitude (argument 6): -176.42W\n"},
         {7, "1e999", " pb to read depth (argument 7): 1e999\n"},
         {9, std::string(64, 'k'), nullptr},
