@@ -63,15 +63,17 @@ Traces &traces()
 
 const char kZ[] = "/2009.049.21.53.G.KONO.00.LHZ.SAC";
 
-void BM_read_sac_ascii(benchmark::State &state)
+// One of the library's readers on the n-sample trace `file` of Traces.
+void read_library(benchmark::State &state, const char *file,
+                  fvecteur (*reader)(int, const char *, double *, sac *))
 {
     const int n = static_cast<int>(state.range(0));
-    const std::string path = traces().at(n) + kZ;
+    const std::string path = traces().at(n) + file;
     QuietStdout quiet;
     for (auto _ : state) {
         sac h{};
         double t0 = 0.0;
-        fvecteur x = read_sac_ascii_ONE_COMP(1, path.c_str(), &t0, &h);
+        fvecteur x = reader(1, path.c_str(), &t0, &h);
         benchmark::DoNotOptimize(x);
         free_fvect(x);
     }
@@ -79,20 +81,14 @@ void BM_read_sac_ascii(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+void BM_read_sac_ascii(benchmark::State &state)
+{
+    read_library(state, kZ, read_sac_ascii_ONE_COMP);
+}
+
 void BM_read_sac_bin(benchmark::State &state)
 {
-    const int n = static_cast<int>(state.range(0));
-    const std::string path = traces().at(n) + "/kono.z";
-    QuietStdout quiet;
-    for (auto _ : state) {
-        sac h{};
-        double t0 = 0.0;
-        fvecteur x = read_sac_bin_ONE_COMP(0, path.c_str(), &t0, &h);
-        benchmark::DoNotOptimize(x);
-        free_fvect(x);
-    }
-    state.SetComplexityN(n);
-    state.SetItemsProcessed(state.iterations() * n);
+    read_library(state, "/kono.z", read_sac_bin_ONE_COMP);
 }
 
 // Three channels: every sample is read, staged and aligned.
