@@ -12,5 +12,6 @@
 #include "regression.h"
 #include "poly_fit.h"
 #include "splines.h"
+#include "cardan.h"
 
 #endif
