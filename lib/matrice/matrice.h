@@ -13,5 +13,6 @@
 #include "poly_fit.h"
 #include "splines.h"
 #include "cardan.h"
+#include "inversion.h"
 
 #endif
