@@ -14,5 +14,6 @@
 #include "splines.h"
 #include "cardan.h"
 #include "inversion.h"
+#include "eigen_general.h"
 
 #endif
