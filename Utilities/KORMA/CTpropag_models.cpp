@@ -1,0 +1,89 @@
+// The readers of the model tables and period lists.
+#include "CTpropag.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+FILE *open_model_file(const char *path)
+{
+    FILE *f = fopen(path, "r");
+    if (f == nullptr) {
+        printf("pb to open %s\n", path);
+        exit(-1);
+    }
+    return f;
+}
+
+[[noreturn]] void unreadable(FILE *f, const char *path)
+{
+    fclose(f);
+    printf(" pb to read %s \n", path);
+    exit(-1);
+}
+
+// The next number of f into *v, or the end of the run.
+void read_number(FILE *f, const char *path, double *v)
+{
+    if (fscanf(f, "%lf", v) != 1)
+        unreadable(f, path);
+}
+
+} // namespace
+
+void CTpropag::read_model_table(const char *path, int regions, int periods,
+                                double (*table)[KORMA_MODEL_PERIODS], FILE *echo)
+{
+    printf("%s:\n", path);
+    FILE *f = open_model_file(path);
+    char name[260];
+    for (int r = 0; r < regions; r++) {
+        // A longer name is cut: the rest of its word is skipped.
+        if (fscanf(f, "%259s%*[^ \t\r\n\v\f]", name) != 1)
+            unreadable(f, path);
+        if (echo != nullptr)
+            fprintf(echo, "%s\n", name);
+        for (int k = 0; k < periods; k++) {
+            double per;
+            read_number(f, path, &per);
+            read_number(f, path, &table[r][k]);
+            if (echo != nullptr)
+                fprintf(echo, "per:%f vitesse[%d][%d] = %lf\n", per, r, k, table[r][k]);
+        }
+    }
+    fclose(f);
+}
+
+void CTpropag::read_model_matrix(const char *path, int rows, int cols,
+                                 double (*table)[KORMA_MODEL_PERIODS])
+{
+    FILE *f = open_model_file(path);
+    for (int r = 0; r < rows; r++)
+        for (int k = 0; k < cols; k++)
+            read_number(f, path, &table[r][k]);
+    fclose(f);
+}
+
+void CTpropag::read_rayl_u_q_t(const char *path, int regions, int periods,
+                               double (*U)[KORMA_MODEL_PERIODS],
+                               double (*Q)[KORMA_MODEL_PERIODS], double *period_list)
+{
+    FILE *f = open_model_file(path);
+    for (int k = 0; k < periods; k++) {
+        read_number(f, path, &period_list[k]);
+        for (int r = 0; r < regions; r++) {
+            read_number(f, path, &U[r][k]);
+            read_number(f, path, &Q[r][k]);
+        }
+    }
+    fclose(f);
+}
+
+void CTpropag::read_model_periods(const char *path, int count, double *list)
+{
+    FILE *f = open_model_file(path);
+    for (int k = 0; k < count; k++)
+        read_number(f, path, &list[k]);
+    fclose(f);
+}

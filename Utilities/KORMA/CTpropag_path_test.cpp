@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CTpropag.h"
+#include "exit_output_test_util.h"
+#include "korma_test_util.h"
+
+namespace {
+
+// A region grid: nrow x ncol codes, row 0 the band just below 90°N.
+struct Grid {
+    int nrow, ncol;
+    double R;
+    std::function<int(int, int)> code; // (row, col) -> 0..9
+
+    // Row by row, one line a row, with or without blanks between codes.
+    std::string text(bool blanks = false) const
+    {
+        std::string t;
+        for (int r = 0; r < nrow; r++) {
+            for (int c = 0; c < ncol; c++) {
+                t += static_cast<char>('0' + code(r, c));
+                if (blanks)
+                    t += ' ';
+            }
+            t += '\n';
+        }
+        return t;
+    }
+};
+
+// Neighbouring blocks (also diagonal ones) never share a code.
+int mixed(int r, int c)
+{
+    return (3 * r + c) % 10;
+}
+
+const Grid UBO = {18, 36, 10.0, mixed};
+const Grid ZEL = {36, 72, 5.0, mixed};
+
+struct Segment {
+    int code;
+    double len;
+};
+
+// Cobloc2 over a grid file written for the call; the segments up to the
+// first zero length. code and dbloc start as `fill` and 0.
+std::vector<Segment> trace(const Grid &g, double lat, double lon, double az, double dist,
+                           int fill = 0, std::vector<double> *all = nullptr, bool blanks = false)
+{
+    TempDir dir;
+    const std::string grid = dir.file("mod_cro.test");
+    EXPECT_TRUE(write_file(grid, g.text(blanks)));
+    std::vector<int32_t> code(KORMA_PATH_ROOM, fill);
+    std::vector<double> dbloc(KORMA_PATH_ROOM, 0.0);
+    CTpropag T;
+    T.Cobloc2(lat, lon, -1.0, -2.0, az, dist, code.data(), dbloc.data(), grid.c_str(), g.nrow,
+              g.ncol, g.R, dir.path().c_str());
+    EXPECT_TRUE(file_exists(dir.file("cobloc.log")));
+    std::vector<Segment> segs;
+    for (int k = 0; k < KORMA_PATH_ROOM && dbloc[k] != 0.0; k++)
+        segs.push_back({code[k], dbloc[k]});
+    if (all != nullptr)
+        *all = dbloc;
+    return segs;
+}
+
+// Consecutive segments of one code joined into one run.
+std::vector<Segment> runs(const std::vector<Segment> &segs)
+{
+    std::vector<Segment> out;
+    for (const Segment &s : segs) {
+        if (!out.empty() && out.back().code == s.code)
+            out.back().len += s.len;
+        else
+            out.push_back(s);
+    }
+    return out;
+}
+
+// The same runs found independently: the great circle sampled at the middle
+// of steps of at most h degrees, each sample mapped to its block.
+std::vector<Segment> sampled_runs(const Grid &g, double lat0, double lon0, double az, double dist,
+                                  double h)
+{
+    const double d = M_PI / 180.0;
+    const int n = static_cast<int>(std::ceil(dist / h));
+    const double step = dist / n;
+    std::vector<Segment> out;
+    for (int k = 0; k < n; k++) {
+        const double s = (k + 0.5) * step * d;
+        const double lat = std::asin(std::sin(lat0 * d) * std::cos(s) +
+                                     std::cos(lat0 * d) * std::sin(s) * std::cos(az * d));
+        const double lon = lon0 * d + std::atan2(std::sin(az * d) * std::sin(s) * std::cos(lat0 * d),
+                                                 std::cos(s) - std::sin(lat0 * d) * std::sin(lat));
+        double lon_deg = std::fmod(lon / d, 360.0);
+        if (lon_deg < 0)
+            lon_deg += 360.0;
+        int row = static_cast<int>(std::floor((90.0 - lat / d) / g.R));
+        int col = static_cast<int>(std::floor(lon_deg / g.R));
+        row = std::min(std::max(row, 0), g.nrow - 1);
+        col = std::min(std::max(col, 0), g.ncol - 1);
+        const int code = g.code(row, col);
+        if (!out.empty() && out.back().code == code)
+            out.back().len += step;
+        else
+            out.push_back({code, step});
+    }
+    return out;
+}
+
+double total(const std::vector<Segment> &segs)
+{
+    double s = 0.0;
+    for (const Segment &x : segs)
+        s += x.len;
+    return s;
+}
+
+// Meridian courses: lengths to the parallels, the band below a parallel
+// for a southward start on it, the band above for a northward one.
+TEST(Cobloc2, MeridianCourses)
+{
+    const struct {
+        double lat, lon, az, dist;
+        std::vector<double> lens;
+        std::vector<int> rows;
+    } cases[] = {
+        {43, 12, 180, 25, {3, 10, 10, 2}, {4, 5, 6, 7}},
+        {43, 12, 0, 25, {7, 10, 8}, {4, 3, 2}},
+        {-85, 12, 180, 3, {3}, {17}},
+        {-43, 12, 0, 30, {3, 10, 10, 7}, {13, 12, 11, 10}},
+        {40, 12, 180, 15, {10, 5}, {5, 6}},
+        {40, 12, 0, 15, {10, 5}, {4, 3}},
+    };
+    for (const auto &c : cases) {
+        const std::vector<Segment> segs = trace(UBO, c.lat, c.lon, c.az, c.dist);
+        ASSERT_EQ(segs.size(), c.lens.size()) << c.lat << " " << c.az;
+        for (size_t k = 0; k < segs.size(); k++) {
+            EXPECT_NEAR(segs[k].len, c.lens[k], 1e-12) << c.lat << " " << c.az << " " << k;
+            EXPECT_EQ(segs[k].code, mixed(c.rows[k], 1)) << c.lat << " " << c.az << " " << k;
+        }
+        EXPECT_NEAR(total(segs), c.dist, 1e-12);
+    }
+}
+
+// Oblique courses against the sampled great circle: the same codes in the
+// same order, lengths within the sampling step, sum equal to the distance.
+TEST(Cobloc2, ObliqueCoursesFollowTheGreatCircle)
+{
+    const struct {
+        const Grid *g;
+        double lat, lon, az, dist;
+    } cases[] = {
+        {&UBO, 43, 12, 130, 60},   {&UBO, -20, 300, 290, 70}, {&UBO, 10, 350, 60, 50},
+        {&UBO, -35, 15, 250, 80},  {&UBO, 5, 355, 90, 20},    {&ZEL, 35, 140, 35, 90},
+        {&ZEL, -60, 200, 160, 25}, {&ZEL, 0.5, 100, 85, 150}, {&ZEL, 48, -123, 310, 40},
+        {&UBO, 62, 20, 200, 100},  {&ZEL, -12, 250, 95, 45},  {&ZEL, 71, 5, 115, 60},
+    };
+    const double h = 1e-3;
+    for (const auto &c : cases) {
+        const std::vector<Segment> segs = trace(*c.g, c.lat, c.lon, c.az, c.dist);
+        const std::vector<Segment> got = runs(segs);
+        const std::vector<Segment> want = sampled_runs(*c.g, c.lat, c.lon, c.az, c.dist, h);
+        const std::string tag = std::to_string(c.lat) + " " + std::to_string(c.lon) + " " +
+                                std::to_string(c.az);
+        ASSERT_EQ(got.size(), want.size()) << tag;
+        for (size_t k = 0; k < got.size(); k++) {
+            EXPECT_EQ(got[k].code, want[k].code) << tag << " run " << k;
+            EXPECT_NEAR(got[k].len, want[k].len, 2 * h) << tag << " run " << k;
+        }
+        EXPECT_NEAR(total(segs), c.dist, 1e-12) << tag;
+    }
+}
+
+// A start exactly on a meridian: westward in the column to its west,
+// eastward in the column to its east; across longitude 0 the columns run
+// from the last to the first (eastward) and back (westward).
+TEST(Cobloc2, ColumnsAtMeridiansAndAcrossZero)
+{
+    const int row = 8; // band [0, 10)
+    std::vector<Segment> w = trace(UBO, 5, 20, 270, 5);
+    ASSERT_GE(w.size(), 1u);
+    EXPECT_EQ(w[0].code, mixed(row, 1));
+    std::vector<Segment> e = trace(UBO, 5, 20, 90, 5);
+    ASSERT_GE(e.size(), 1u);
+    EXPECT_EQ(e[0].code, mixed(row, 2));
+
+    e = trace(UBO, 5, 355, 90, 20);
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_EQ(e[0].code, mixed(row, 35));
+    EXPECT_EQ(e[1].code, mixed(row, 0));
+    EXPECT_EQ(e[2].code, mixed(row, 1));
+    w = trace(UBO, 5, 5, 270, 20);
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_EQ(w[0].code, mixed(row, 0));
+    EXPECT_EQ(w[1].code, mixed(row, 35));
+    EXPECT_EQ(w[2].code, mixed(row, 34));
+    // A negative epicentre longitude is the same place.
+    const std::vector<Segment> neg = trace(UBO, 5, -5, 90, 20);
+    const std::vector<Segment> pos = trace(UBO, 5, 355, 90, 20);
+    ASSERT_EQ(neg.size(), pos.size());
+    for (size_t k = 0; k < neg.size(); k++) {
+        EXPECT_EQ(neg[k].code, pos[k].code);
+        EXPECT_NEAR(neg[k].len, pos[k].len, 1e-12);
+    }
+}
+
+// With one-degree blocks, 99 segments do not cover 120 degrees: the 100th
+// takes the remainder and the code of its own block, and nothing beyond it
+// is written.
+TEST(Cobloc2, HundredthSegmentTakesTheRest)
+{
+    const Grid one = {180, 360, 1.0, [](int r, int) { return r % 10; }};
+    std::vector<double> dbloc;
+    const std::vector<Segment> segs = trace(one, 89.5, 30, 180, 120, 7, &dbloc);
+    ASSERT_EQ(segs.size(), 100u);
+    EXPECT_NEAR(segs[0].len, 0.5, 1e-12);
+    EXPECT_EQ(segs[0].code, 0);
+    for (int k = 1; k < 99; k++) {
+        EXPECT_NEAR(segs[k].len, 1.0, 1e-12) << k;
+        EXPECT_EQ(segs[k].code, k % 10) << k;
+    }
+    // Point 99 lies at -9°: the last segment runs in the band [-10, -9).
+    EXPECT_NEAR(segs[99].len, 21.5, 1e-12);
+    EXPECT_EQ(segs[99].code, 99 % 10);
+    EXPECT_EQ(dbloc[100], 0.0);
+    EXPECT_NEAR(total(segs), 120.0, 1e-12);
+}
+
+TEST(Cobloc2, GridWithSeparatorsReadsTheSame)
+{
+    const std::vector<Segment> a = trace(ZEL, 35, 140, 35, 50, 0, nullptr, false);
+    const std::vector<Segment> b = trace(ZEL, 35, 140, 35, 50, 0, nullptr, true);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t k = 0; k < a.size(); k++) {
+        EXPECT_EQ(a[k].code, b[k].code);
+        EXPECT_EQ(a[k].len, b[k].len);
+    }
+}
+
+TEST(CTpropag, ClampedInverseTrigonometry)
+{
+    CTpropag T;
+    EXPECT_EQ(T.asin_clamped(1.0000001), M_PI / 2);
+    EXPECT_EQ(T.asin_clamped(-3.0), -M_PI / 2);
+    EXPECT_EQ(T.acos_clamped(1.0000001), 0.0);
+    EXPECT_EQ(T.acos_clamped(-1.0), M_PI);
+    EXPECT_EQ(T.asin_clamped(0.5), std::asin(0.5));
+    EXPECT_EQ(T.acos_clamped(0.5), std::acos(0.5));
+}
+
+// Each failure ends the run with status -1 after its message.
+TEST(Cobloc2, FileFailures)
+{
+    TempDir dir;
+    std::vector<int32_t> code(KORMA_PATH_ROOM, 0);
+    std::vector<double> dbloc(KORMA_PATH_ROOM, 0.0);
+    CTpropag T;
+    const std::string grid = dir.file("mod_cro.ubo");
+    const std::string out = dir.file("out.txt");
+    auto run = [&](const std::string &grid_path, const std::string &log_dir) {
+        return output_of_exit(out, [&] {
+            T.Cobloc2(43, 12, 0, 0, 180, 25, code.data(), dbloc.data(), grid_path.c_str(), 18, 36,
+                      10.0, log_dir.c_str());
+        });
+    };
+    EXPECT_EQ(run(grid, dir.path()), "\nERROR \xEF\xBF\xBDopening " + grid + "\n");
+    std::string text = UBO.text();
+    text[text.size() / 2] = 'x';
+    ASSERT_TRUE(write_file(grid, text));
+    EXPECT_EQ(run(grid, dir.path()), " pb to read " + grid + "\n");
+    ASSERT_TRUE(write_file(grid, UBO.text().substr(0, 100)));
+    EXPECT_EQ(run(grid, dir.path()), " pb to read " + grid + "\n");
+    EXPECT_EQ(run(grid, dir.file("none")),
+              "ERROR in function Cobloc2\n pb to open  " + dir.file("none") + "/cobloc.log\n");
+}
+
+} // namespace

@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CMmPath.h"
+#include "CTpropag.h"
+#include "CUtil.h"
+#include "exit_output_test_util.h"
+#include "korma_test_util.h"
+
+namespace {
+
+const double KM_PER_DEG = 6371.0 * M_PI / 180.0;
+
+std::string num(double v)
+{
+    char b[40];
+    snprintf(b, sizeof b, "%.17g", v);
+    return b;
+}
+
+// The files of one model in a directory of its own, written from functions
+// of region, period index, row and column.
+struct ModelFiles {
+    TempDir dir;
+    std::function<double(int, int)> U = [](int r, int k) { return 3.0 + 0.1 * r + 0.01 * k; };
+    std::function<double(int, int)> Q = [](int r, int k) { return 100.0 + 10 * r + k; };
+    std::function<double(int)> period = [](int k) { return 20.0 + 10 * k; };
+    std::function<int(int, int)> code = [](int r, int c) { return (r + c) % 10; };
+
+    std::string path(const std::string &stem, const std::string &model) const
+    {
+        return dir.file(stem + "." + model);
+    }
+    void grid(const std::string &model, int nrow, int ncol) const
+    {
+        std::string t;
+        for (int r = 0; r < nrow; r++) {
+            for (int c = 0; c < ncol; c++)
+                t += static_cast<char>('0' + code(r, c) % 10);
+            t += '\n';
+        }
+        write_file(path("mod_cro", model), t);
+    }
+    void periods(const std::string &file, int n) const
+    {
+        std::string t;
+        for (int k = 0; k < n; k++)
+            t += num(period(k)) + (k % 8 == 7 ? "\n" : " ");
+        write_file(file, t + "\n");
+    }
+    // Blocks of a region name and (period, value) pairs.
+    void table(const std::string &file, const std::function<double(int, int)> &v, int regions,
+               int n) const
+    {
+        std::string t;
+        for (int r = 0; r < regions; r++) {
+            t += "REGION_" + std::to_string(r) + "\n";
+            for (int k = 0; k < n; k++)
+                t += num(period(k)) + "  " + num(v(r, k)) + "\n";
+        }
+        write_file(file, t);
+    }
+    void matrix(const std::string &file, const std::function<double(int, int)> &v, int rows,
+                int n) const
+    {
+        std::string t;
+        for (int r = 0; r < rows; r++) {
+            for (int k = 0; k < n; k++)
+                t += num(v(r, k)) + " ";
+            t += "\n";
+        }
+        write_file(file, t);
+    }
+    void zel() const
+    {
+        grid("zel", 36, 72);
+        table(path("rvit", "zel"), U, 10, 32);
+        table(path("rq", "zel"), Q, 10, 32);
+        periods(path("rper", "zel"), 32);
+        table(path("lov_vit", "zel"), U, 10, 32);
+        table(path("lov_q", "zel"), Q, 10, 32);
+        periods(path("lov_per", "zel"), 32);
+    }
+    void ubo() const
+    {
+        grid("ubo", 18, 36);
+        std::string t;
+        for (int k = 0; k < 31; k++) {
+            t += num(period(k));
+            for (int r = 0; r < 7; r++)
+                t += " " + num(U(r, k)) + " " + num(Q(r, k));
+            t += "\n";
+        }
+        write_file(path("RAYL_U_Q_T_550", "ubo"), t);
+        matrix(path("lov_vit", "ubo"), U, 7, 13);
+        matrix(path("lov_q", "ubo"), Q, 7, 13);
+        periods(path("lov_per", "ubo"), 13);
+    }
+};
+
+// Travel time and the log it writes.
+struct TravelTime {
+    double t;
+    std::string log;
+};
+
+TravelTime travel(const ModelFiles &m, int wave, int period, double per_max, double elat,
+                  double elon, double slat, double slon)
+{
+    CTpropag T;
+    TravelTime r{0.0, ""};
+    captured([&] {
+        r.t = T.Calcul_Tpropag_R_L(wave, period, 10.0, per_max, elat, elon, slat, slon, "KONO",
+                                   m.dir.path().c_str(), m.dir.path().c_str(), "zel");
+    });
+    r.log = read_file(m.dir.file("tps_surface.log"));
+    remove(m.dir.file("tps_surface.log").c_str());
+    return r;
+}
+
+// Ten degrees along the equator at 4 km/s everywhere.
+TEST(TravelTime, EquatorPathAtUniformVelocity)
+{
+    ModelFiles m;
+    m.U = [](int, int) { return 4.0; };
+    m.zel();
+    const double want = 10.0 * KM_PER_DEG / 4.0;
+    EXPECT_NEAR(want, 277.987, 5e-4);
+    for (int wave : {0, 1}) {
+        const TravelTime r = travel(m, wave, 0, 400.0, 0.0, 0.0, 0.0, 10.0);
+        EXPECT_NEAR(r.t, want, 1e-9) << wave;
+        char line[200];
+        snprintf(line, sizeof line,
+                 "%s tps prop mini : %f delta: %f vit_moyenne: %f periode la plus rapide:%3.0f\n",
+                 wave == 0 ? "Rayl:" : " LOVE: ", r.t, 10.0, 4.0, 330.0);
+        EXPECT_NE(r.log.find(line), std::string::npos) << r.log.substr(r.log.size() - 200);
+        EXPECT_EQ(r.log.rfind("\nSTATION : KONO ", 0), 0u);
+        EXPECT_NE(r.log.find("lat_s : 0.000000 lon_s : 10.000000 lat_e: 0.000000 lon_e: 0.000000"
+                             "  delta: 10.000000 azim: 90.000000 \n"),
+                  std::string::npos);
+        // The velocity table is echoed while the log is open.
+        EXPECT_NE(r.log.find("REGION_9\n"), std::string::npos);
+        EXPECT_NE(r.log.find("per:330.000000 vitesse[9][31] = 4.000000\n"), std::string::npos);
+    }
+}
+
+// Two regions along the path, each crossed over 5 degrees: the time is the
+// sum of the two crossings at their own velocities.
+TEST(TravelTime, SumsTheRegionsCrossed)
+{
+    ModelFiles m;
+    m.code = [](int, int c) { return c == 0 ? 3 : 7; };
+    m.U = [](int r, int k) { return r == 3 ? 3.0 + 0.01 * k : 5.0 + 0.02 * k; };
+    m.zel();
+    const TravelTime r = travel(m, 0, 0, 1000.0, 0.0, 0.0, 0.0, 10.0);
+    const double want = 5 * KM_PER_DEG / (3.0 + 0.31) + 5 * KM_PER_DEG / (5.0 + 0.62);
+    EXPECT_NEAR(r.t, want, 1e-9);
+    // A given period: the time at that period; 40.7 s matches 40.
+    m.period = [](int k) { return k == 5 ? 40.7 : 15.0 + 10 * k; };
+    m.zel();
+    EXPECT_NEAR(travel(m, 0, 40, 1000.0, 0.0, 0.0, 0.0, 10.0).t,
+                5 * KM_PER_DEG / 3.05 + 5 * KM_PER_DEG / 5.10, 1e-9);
+    // No period matches: the first period's time.
+    EXPECT_NEAR(travel(m, 0, 41, 1000.0, 0.0, 0.0, 0.0, 10.0).t,
+                5 * KM_PER_DEG / 3.0 + 5 * KM_PER_DEG / 5.0, 1e-9);
+}
+
+TEST(TravelTime, FastestPeriodTiesAndEmptyBand)
+{
+    ModelFiles m;
+    m.U = [](int, int) { return 4.0; };
+    m.zel();
+    // Equal times up to 100 s: the later period is the fastest.
+    TravelTime r = travel(m, 0, 0, 100.0, 0.0, 0.0, 0.0, 10.0);
+    EXPECT_NE(r.log.find("periode la plus rapide:100\n"), std::string::npos);
+    // No model period up to PER_MAX_SEC: 1e20, compared as a double.
+    r = travel(m, 1, 0, 19.0, 0.0, 0.0, 0.0, 10.0);
+    EXPECT_EQ(r.t, 1e20);
+    EXPECT_GT(r.t, 1e19);
+}
+
+// The path record of each model: its tables, geometry and the segments,
+// with every entry past the last segment zero.
+TEST(MmPath, FillsTheRecordFromTheConfiguredModel)
+{
+    ModelFiles m;
+    m.zel();
+    m.ubo();
+    mm_config cfg{};
+    snprintf(cfg.earth_model_dir, sizeof cfg.earth_model_dir, "%s", m.dir.path().c_str());
+    snprintf(cfg.log_dir, sizeof cfg.log_dir, "%s", m.dir.path().c_str());
+    cfg.epi_lat = 43.0;
+    cfg.epi_lon = 12.0;
+    const struct {
+        const char *model;
+        bool love;
+        int nper, regions;
+    } cases[] = {{"zel", false, 32, 10}, {"zel", true, 32, 10}, {"ubo", false, 31, 7}, {"ubo", true, 13, 7}};
+    for (const auto &c : cases) {
+        auto path = std::make_unique<mm_path>();
+        for (int k = 0; k < KORMA_PATH_ROOM; k++) {
+            path->code[k] = 9;
+            path->dbloc[k] = 99.0;
+        }
+        CMmPath P;
+        std::string out = captured([&] {
+            if (c.love)
+                P.mm_path_love(-10.0, 40.0, &cfg, path.get(), c.model);
+            else
+                P.mm_path_rayleigh(-10.0, 40.0, &cfg, path.get(), c.model);
+        });
+        const std::string tag = std::string(c.model) + (c.love ? " love" : " rayl");
+        EXPECT_EQ(path->nper, c.nper) << tag;
+        for (int k = 0; k < c.nper; k++) {
+            EXPECT_EQ(path->periods[k], m.period(k)) << tag;
+            for (int r = 0; r < c.regions; r++) {
+                EXPECT_EQ(path->U[r][k], m.U(r, k)) << tag;
+                EXPECT_EQ(path->Q[r][k], m.Q(r, k)) << tag;
+            }
+        }
+        CUtil util;
+        double dist = 0.0;
+        EXPECT_EQ(path->azimuth, util.dist_azimuth(&dist, 43.0, 12.0, -10.0, 40.0));
+        EXPECT_EQ(path->distance, dist);
+        int n = 0;
+        double sum = 0.0;
+        while (n < KORMA_PATH_ROOM && path->dbloc[n] != 0.0)
+            sum += path->dbloc[n++];
+        EXPECT_GT(n, 5) << tag;
+        EXPECT_NEAR(sum, dist, 1e-12) << tag;
+        for (int k = n; k < KORMA_PATH_ROOM; k++) {
+            EXPECT_EQ(path->dbloc[k], 0.0) << tag << " " << k;
+            EXPECT_EQ(path->code[k], 0) << tag << " " << k;
+        }
+        // A path record echoes no table into the travel-time log.
+        EXPECT_FALSE(file_exists(m.dir.file("tps_surface.log")));
+    }
+}
+
+// Every reader refuses a missing, short or non-numeric file: the run ends
+// with status -1 after its message.
+TEST(ModelReaders, RefuseFilesTheyCannotRead)
+{
+    ModelFiles m;
+    const std::string f = m.dir.file("model.txt");
+    const std::string out = m.dir.file("out.txt");
+    double U[KORMA_MODEL_REGIONS][KORMA_MODEL_PERIODS], Q[KORMA_MODEL_REGIONS][KORMA_MODEL_PERIODS];
+    double per[KORMA_MODEL_PERIODS];
+    CTpropag T;
+    const std::vector<std::function<void()>> readers = {
+        [&] { T.read_model_table(f.c_str(), 2, 3, U); },
+        [&] { T.read_model_matrix(f.c_str(), 2, 3, U); },
+        [&] { T.read_rayl_u_q_t(f.c_str(), 2, 3, U, Q, per); },
+        [&] { T.read_model_periods(f.c_str(), 6, per); },
+    };
+    auto ends = [&](const std::function<void()> &fn) { return output_of_exit(out, fn); };
+    for (size_t i = 0; i < readers.size(); i++) {
+        const std::string head = i == 0 ? f + ":\n" : "";
+        remove(f.c_str());
+        EXPECT_EQ(ends(readers[i]), head + "pb to open " + f + "\n") << i;
+        write_file(f, "A 1 2 3 4 5\n");
+        EXPECT_EQ(ends(readers[i]), head + " pb to read " + f + " \n") << i;
+        write_file(f, "A 1 2 3 4 5 6 B 1 2 3 x 5 6 7 8 9 10 11 12 13 14\n");
+        EXPECT_EQ(ends(readers[i]), head + " pb to read " + f + " \n") << i;
+    }
+}
+
+TEST(ModelReaders, ReadTheirLayouts)
+{
+    ModelFiles m;
+    const std::string f = m.dir.file("model.txt");
+    double U[KORMA_MODEL_REGIONS][KORMA_MODEL_PERIODS] = {};
+    double Q[KORMA_MODEL_REGIONS][KORMA_MODEL_PERIODS] = {};
+    double per[KORMA_MODEL_PERIODS] = {};
+    CTpropag T;
+    // A region name is read bounded: a longer one is cut at 259 characters.
+    write_file(f, std::string(300, 'N') + "\n 10 1.5 20 2.5\nS 10 3.5 20 4.5\n");
+    FILE *echo = tmpfile();
+    ASSERT_NE(echo, nullptr);
+    const std::string out = captured([&] { T.read_model_table(f.c_str(), 2, 2, U, echo); });
+    EXPECT_EQ(out, f + ":\n");
+    EXPECT_EQ(U[0][0], 1.5);
+    EXPECT_EQ(U[0][1], 2.5);
+    EXPECT_EQ(U[1][0], 3.5);
+    EXPECT_EQ(U[1][1], 4.5);
+    rewind(echo);
+    std::string echoed;
+    for (int ch; (ch = fgetc(echo)) != EOF;)
+        echoed.push_back(static_cast<char>(ch));
+    fclose(echo);
+    EXPECT_EQ(echoed, std::string(259, 'N') +
+                          "\nper:10.000000 vitesse[0][0] = 1.500000\nper:20.000000 vitesse[0][1] = 2.500000\n"
+                          "S\nper:10.000000 vitesse[1][0] = 3.500000\nper:20.000000 vitesse[1][1] = 4.500000\n");
+
+    write_file(f, "30 1 100 2 200\n60 3 300 4 400\n");
+    T.read_rayl_u_q_t(f.c_str(), 2, 2, U, Q, per);
+    EXPECT_EQ(per[0], 30.0);
+    EXPECT_EQ(per[1], 60.0);
+    EXPECT_EQ(U[1][0], 2.0);
+    EXPECT_EQ(Q[1][0], 200.0);
+    EXPECT_EQ(U[0][1], 3.0);
+    EXPECT_EQ(Q[1][1], 400.0);
+}
+
+TEST(TravelTime, LogThatCannotBeOpened)
+{
+    ModelFiles m;
+    m.zel();
+    const std::string none = m.dir.file("none");
+    const std::string out = m.dir.file("out.txt");
+    CTpropag T;
+    const std::string printed = output_of_exit(out, [&] {
+        T.Calcul_Tpropag_R_L(0, 0, 10, 300, 0, 0, 0, 10, "KONO", m.dir.path().c_str(), none.c_str(),
+                             "zel");
+    });
+    EXPECT_EQ(printed,
+              "\nERROR in function Calcul_Tpropag_R_L \npb to open  " + none + "/tps_surface.log");
+}
+
+} // namespace
