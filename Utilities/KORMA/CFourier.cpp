@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "fft.h"
+#include "korma_text.h"
 #include "path_names.h"
 
 namespace {
@@ -103,7 +103,7 @@ int CFourier::write_spectrum_xls(int n, double df, const char *dir, const char *
     const int len = snprintf(name, sizeof name, "%s_%s_%s.xls", type, station, location);
     // A code with a "/" would put the file elsewhere: it cannot be created.
     const bool ok = len > 0 && static_cast<size_t>(len) < sizeof name &&
-                    strchr(name, '/') == nullptr && join_path(path, sizeof path, dir, name) == 1;
+                    is_name_part(name) && join_path(path, sizeof path, dir, name) == 1;
     FILE *f = ok ? fopen(path, "w") : nullptr;
     if (f == nullptr) {
         printf(" pb to open %s/%s ", dir, name);

@@ -1,0 +1,238 @@
+#include "CResponse.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "CFourier.h"
+#include "CUtil.h"
+#include "console.h"
+#include "korma_text.h"
+#include "path_names.h"
+#include "text_fields.h"
+
+namespace {
+
+const double PI = 4.0 * std::atan(1.0);
+
+// Index of the last header line.
+const int HEADER_LAST = 21;
+
+// The text of line from column col on; null when the line is too short to
+// hold a field there.
+const char *field_at(const std::string &line, size_t col)
+{
+    return line.size() > col ? line.c_str() + col : nullptr;
+}
+
+// "%d,%d" at col: the year, then the day when a comma follows it.
+void year_day_at(const std::string &line, size_t col, int32_t *year, int32_t *day)
+{
+    const char *p = field_at(line, col);
+    if (p == nullptr || !scan_int32(&p, year))
+        return;
+    if (*p == ',') {
+        p++;
+        scan_int32(&p, day);
+    }
+}
+
+// Unit class of the input unit word: velocity, displacement, anything else.
+char unit_class(const char *word)
+{
+    if (strcmp(word, "M/S") == 0)
+        return 'V';
+    if (strcmp(word, "M") == 0)
+        return 'D';
+    return 'A';
+}
+
+// One table: count rows "tag index re im re_error im_error" into roots.
+// A count outside 0..100 or a short row ends the run with `message`.
+void read_roots(FILE *f, int count, dcpx *roots, const char *message)
+{
+    if (count < 0 || count > RESP_MAX_ROOTS) {
+        printf("%s", message);
+        exit(-1);
+    }
+    for (int k = 0; k < count; k++) {
+        double re, im, re_err, im_err;
+        if (fscanf(f, "%*s%*d%lf%lf%lf%lf", &re, &im, &re_err, &im_err) != 4) {
+            printf("%s", message);
+            exit(-1);
+        }
+        roots[k] = dcmplx(re, im);
+    }
+}
+
+// Skips n blank-separated words of any length (fewer at the end of f).
+void skip_words(FILE *f, int n)
+{
+    for (int k = 0; k < n; k++)
+        if (fscanf(f, "%*s") == EOF)
+            return;
+}
+
+// Times the spectrum is divided by 2 pi f to reach displacement.
+int integrations(char unit)
+{
+    switch (unit) {
+    case 'V':
+        return 1;
+    case 'D':
+        return 0;
+    default:
+        return 2;
+    }
+}
+
+} // namespace
+
+int CResponse::read_resp_header(FILE *f, resp_record *r)
+{
+    // The plain fields: a word, a number or a count at a fixed column.
+    const struct {
+        int line;
+        size_t col;
+        text_field field;
+    } plain[] = {
+        {3, 20, {FIELD_WORD, r->station, sizeof r->station}},
+        {4, 20, {FIELD_WORD, r->network, sizeof r->network}},
+        {6, 20, {FIELD_WORD, r->channel, sizeof r->channel}},
+        {18, 50, {FIELD_DOUBLE, &r->A0, 0}},
+        {19, 50, {FIELD_DOUBLE, &r->norm_freq, 0}},
+        {20, 50, {FIELD_INT32, &r->nzeros, 0}},
+        {21, 50, {FIELD_INT32, &r->npoles, 0}},
+    };
+    std::string line;
+    for (int idx = 0; idx <= HEADER_LAST && read_text_line(f, line); idx++) {
+        if (!line.empty() && line[0] == '#')
+            continue;
+        for (const auto &p : plain) {
+            const char *text = p.line == idx ? field_at(line, p.col) : nullptr;
+            if (text != nullptr)
+                scan_fields(text, &p.field, 1);
+        }
+        if (idx == 7) {
+            year_day_at(line, 24, &r->start_year, &r->start_day);
+        } else if (idx == 8) {
+            if (line.size() >= 39 && line.compare(25, 14, "No Ending Time") == 0) {
+                r->end_year = 2999;
+                r->end_day = 999;
+            } else {
+                year_day_at(line, 24, &r->end_year, &r->end_day);
+            }
+        } else if (idx == 14 && line.size() > 51) {
+            r->type = line[51];
+        } else if (idx == 16) {
+            char word[8] = "";
+            const char *text = field_at(line, 51);
+            if (text != nullptr)
+                scan_word(&text, word, sizeof word);
+            r->unit = unit_class(word);
+        }
+    }
+    if (r->type == 'B')
+        r->A0 *= std::pow(2.0 * PI, r->npoles - r->nzeros);
+    return 1;
+}
+
+void CResponse::read_resp_poles_zeros(FILE *f, char type, int nzeros, int npoles, dcpx *zeros,
+                                      dcpx *poles)
+{
+    const dcpx w = dcmplx(2.0 * PI, 0.0);
+    std::string line;
+    // The zeros' heading: two lines, there even when the table is empty.
+    read_text_line(f, line);
+    read_text_line(f, line);
+    read_roots(f, nzeros, zeros, " pb to read ZERO\n");
+    // The poles' heading: a line of three words and one of six.
+    skip_words(f, 3 + 6);
+    read_roots(f, npoles, poles, " pb to read POLE\n");
+    if (type == 'B') {
+        for (int k = 0; k < nzeros; k++)
+            zeros[k] = dmulC(zeros[k], w);
+        for (int k = 0; k < npoles; k++)
+            poles[k] = dmulC(poles[k], w);
+    }
+}
+
+dcpx CResponse::transfer_function(double f, double A0, int nzeros, int npoles,
+                                  const dcpx *zeros, const dcpx *poles)
+{
+    const dcpx s = dcmplx(0.0, 2.0 * PI * f);
+    dcpx P = dcmplx(1.0, 0.0);
+    for (int k = 0; k < nzeros; k++)
+        P = dmulC(P, dsubC(s, zeros[k]));
+    for (int k = 0; k < npoles; k++)
+        P = ddivC(P, dsubC(s, poles[k]));
+    return dmulC(dcmplx(A0, 0.0), P);
+}
+
+void CResponse::write_response_modulus(const char *path, const resp_record *r,
+                                       const station_record *sta, int nptx, double Df,
+                                       double *spectrum, const dcpx *zeros, const dcpx *poles)
+{
+    FILE *f = fopen(path, "w");
+    if (f == nullptr) {
+        printf(" pb to open %s\n", path);
+        exit(-1);
+    }
+    fprintf(f, "#Freq_Hz\t%s_%s_%s_%s_%3.1f_Hz_%d_%03d_%d_%03d\n", r->station, r->network,
+            r->channel, sta->location, r->Fe, r->start_year, r->start_day, r->end_year,
+            r->end_day);
+    for (int i = 1; i < nptx; i++) {
+        const double freq = i * Df;
+        const double m = dmodC(transfer_function(freq, r->A0, r->nzeros, r->npoles, zeros, poles));
+        fprintf(f, "%E\t%E \n", freq, m);
+        if (m != 0.0)
+            spectrum[i] /= m;
+    }
+    fclose(f);
+}
+
+int CResponse::correct_response(const mm_config *cfg, const station_record *sta,
+                                const char *resp_name, int nptx, double Df, double *spectrum)
+{
+    CUtil util;
+    std::unique_ptr<resp_record> r = std::make_unique<resp_record>();
+    const std::string path = join_path(std::string(cfg->response_dir), resp_name);
+    util.log_line(cfg->debug_log, "to_read:%s nptx:%d Df:%f \n", path.c_str(), nptx, Df);
+    // A name with a "/" names no file of the response directory.
+    FILE *f = is_name_part(resp_name) ? fopen(path.c_str(), "r") : nullptr;
+    if (f == nullptr) {
+        printf(" pb to read %s\n", path.c_str());
+        console_wait_key();
+        exit(-1);
+    }
+    read_resp_header(f, r.get());
+    r->delta = sta->delta;
+    r->Fe = 1.0 / r->delta;
+
+    char tail[64];
+    snprintf(tail, sizeof tail, "_%d_%03d_%d_%03d.txt", r->start_year, r->start_day, r->end_year,
+             r->end_day);
+    const std::string modulus = join_path(std::string(cfg->log_for_resp), resp_name + std::string(tail));
+    util.log_line(cfg->debug_log, "to_write:%s \n", modulus.c_str());
+    util.log_line(cfg->debug_log, " %s %s Fe:%f Norm freq: %f debut:%d %d fin: %d %d\n",
+                  r->station, r->channel, r->Fe, r->norm_freq, r->start_year, r->start_day,
+                  r->end_year, r->end_day);
+    util.log_line(cfg->debug_log, "Gain : %1.4E  Nbr ZEROS : %d Nbr POLES : %d\n", r->A0,
+                  r->nzeros, r->npoles);
+    if (r->A0 == 0.0 || r->npoles == 0) {
+        fclose(f);
+        printf("pb to read\n");
+        exit(-1);
+    }
+    read_resp_poles_zeros(f, r->type, r->nzeros, r->npoles, r->zeros, r->poles);
+    write_response_modulus(modulus.c_str(), r.get(), sta, nptx, Df, spectrum, r->zeros,
+                           r->poles);
+    fclose(f);
+
+    CFourier fourier;
+    fourier.divide_by_omega(integrations(r->unit), nptx, Df, spectrum);
+    return 1;
+}
