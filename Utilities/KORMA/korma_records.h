@@ -15,8 +15,8 @@ enum { KORMA_PATH = 260 };
 enum { KORMA_MAX_FILES = 500 };
 // Channel slots of a station record; KORMA fills at most three.
 enum { KORMA_MAX_CHANNELS = 6 };
-// Limits of the magnitude accumulators.
-enum { KORMA_MAX_STATIONS = 2000, KORMA_MAX_PERIODS = 100 };
+// Accepted stations an accumulator holds rows for.
+enum { KORMA_MAX_STATIONS = 2000 };
 
 // The run's configuration: paths and settings from the configuration file
 // and the command line. One zero-filled record per run, owned by main.
@@ -119,19 +119,30 @@ struct mm_spectrum {
     double *snr;
 };
 
-// Results of one wave type over the run.
+// Results of one wave type over the run: one row of per-period magnitudes
+// per accepted station, the station magnitudes and the last station's
+// figures. Allocated and released with the helpers of mm_accumulator.h.
+// A row is sized to its station's band when the station's magnitude
+// computation starts (mm_station_row), so a band of any length fits; rows
+// of stations on other grids may differ in length, and a reader takes an
+// entry beyond a row's length as 0 (mm_row_value). `periods` grows to the
+// longest band seen. At most KORMA_MAX_STATIONS rows.
 struct mm_accumulator {
-    unsigned char no_plateau;
-    int32_t nper;
-    int32_t count;
-    int32_t idx;
-    double Mm[KORMA_MAX_STATIONS][KORMA_MAX_PERIODS];
-    double *Mm_sta;
-    double *periods;
-    double last_Mo;
-    double last_Mm;
-    double last_period;
-    double last_snr;
+    unsigned char no_plateau;   // 1: the last station found no run ("*")
+    int32_t nper;               // band length of the last station computed
+    int32_t count;              // accepted stations; the row filled next
+    int32_t idx;                // band index of the last chosen period
+    double *Mm[KORMA_MAX_STATIONS]; // per-period magnitudes, null until used
+    int32_t Mm_len[KORMA_MAX_STATIONS]; // entries of each row
+    double *Mm_sta;             // station magnitudes, stored by the loop
+    int32_t nsta;               // entries of Mm_sta (the listed files)
+    double *periods;            // the band's periods, s
+    int32_t nperiods;           // entries of periods
+    int32_t nlines;             // result lines written so far in the run
+    double last_Mo;             // seismic moment of last_Mm, N.m
+    double last_Mm;             // the last station's magnitude
+    double last_period;         // period of the chosen magnitude, s
+    double last_snr;            // signal/noise ratio at that period
 };
 
 #endif
