@@ -3,6 +3,9 @@
 #ifndef KORMA_CMMPROCESS_H
 #define KORMA_CMMPROCESS_H
 
+#include <string>
+#include <vector>
+
 #include "korma_records.h"
 
 class CMmProcess {
@@ -41,6 +44,10 @@ public:
     // per Rayleigh period. Exits with -1 (" pb to open :%s") when it cannot.
     void write_allparam(mm_config *cfg, const mm_spectrum *spec_r, const mm_spectrum *spec_l,
                         const station_record *sta);
+
+    // Entries of the data directory, read once by process_stations for the
+    // horizontal search of every station (null outside the loop).
+    const std::vector<std::string> *data_entries = nullptr;
 
     // --- Window selection ---
 

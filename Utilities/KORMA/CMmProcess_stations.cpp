@@ -90,6 +90,11 @@ void CMmProcess::process_stations(mm_config *cfg)
         }
     }
 
+    // The horizontal search of every station matches these names: the
+    // directory is read once, not once a station.
+    const std::vector<std::string> entries = dir_entries(cfg->data_dir, nullptr, LISTING_NAMES);
+    data_entries = &entries;
+
     mm_accumulator *acc_r = alloc_mm_accumulator(count);
     mm_accumulator *acc_l = alloc_mm_accumulator(count);
     if (acc_r == nullptr || acc_l == nullptr) {
@@ -109,6 +114,7 @@ void CMmProcess::process_stations(mm_config *cfg)
     stat.cal_mm_stat('L', cfg->mm_l_result, acc_l, cfg);
     free_mm_accumulator(acc_r);
     free_mm_accumulator(acc_l);
+    data_entries = nullptr;
 }
 
 int CMmProcess::process_station_file(const char *path, mm_config *cfg, mm_accumulator *acc_r,
@@ -126,6 +132,7 @@ int CMmProcess::process_station_file(const char *path, mm_config *cfg, mm_accumu
         return 0;
     }
     CSacFile sac;
+    sac.data_entries = data_entries;
     work.big_mat = sac.load_station_channels(1, path, sta, cfg);
     if (work.big_mat == nullptr)
         return 0;
