@@ -13,10 +13,9 @@
 
 class CMmCalc {
 public:
-    // Rayleigh magnitude of the station from spe (n, period, signal, snr)
-    // into row acc->count and the last-station fields of acc; appends to the
-    // Rayleigh tables. Returns the magnitude; 0.0 for an empty band or a
-    // station beyond the accumulator's rows. Exits -1 on a table failure.
+    // Rayleigh magnitude from spe (n, period, signal, snr) into row count and
+    // the last-station fields of acc, lines appended to the Rayleigh tables.
+    // Returns it; 0.0 for an empty band or past 2000 rows; -1 exit on a table.
     double calcul_mm_R(const char *station, const mm_spectrum *spe, double stla, double stlo,
                        const char *model_name, const mm_config *cfg, mm_accumulator *acc);
 
@@ -37,16 +36,14 @@ public:
     double source_correction(double T, double a, double b, double c, double d, double e);
 
     // Largest of values[first..end), ties to the later index; writes that
-    // index and periods[index]. An empty range gives values[first] and first
-    // (first must lie inside both arrays).
+    // index and periods[index]. An empty range gives values[first], index
+    // first (first must lie inside both arrays).
     double mm_max_in_range(int first, int end, int *index, double *period, const double *values,
                            const double *periods);
 
-    // Station value from row acc->count over a band of n periods: the largest
-    // magnitude beyond the first run of periods whose snr, with two on each
-    // side, reaches snr_min; without one the short-period end, marked. Wave
-    // 0 Rayleigh, 1 Love. Fills last_Mm, idx, last_period, last_snr, last_Mo,
-    // no_plateau.
+    // Station value (wave 0 Rayleigh, 1 Love) from row count of acc (n long):
+    // the largest Mm beyond the first run clear of snr_min, else the short end
+    // marked. Fills last_Mm, idx, last_period, last_snr, last_Mo, no_plateau.
     void select_mm_plateau(char wave, int n, double snr_min, double per_min, double per_max,
                            double depth, const mm_spectrum *spe, mm_accumulator *acc);
 

@@ -463,4 +463,26 @@ TEST(CalculMm, ResultTableThatCannotBeOpened)
         << out;
 }
 
+// A two-hour window at one sample a second gives some 130 periods between
+// 50 and 250 s: the row takes them all.
+TEST(CalculMm, BandWiderThanAHundredPeriods)
+{
+    Station st(25.0);
+    st.period.clear();
+    for (int j = 33; j <= 163; j++)
+        st.period.insert(st.period.begin(), 8192.0 / j);
+    const size_t n = st.period.size();
+    st.signal.assign(n, 1000.0);
+    st.snr.assign(n, 10.0);
+    st.run(0);
+    ASSERT_EQ(st.acc->Mm_len[0], static_cast<int32_t>(n));
+    for (size_t i = 0; i < n; i += 10) {
+        bool has = false;
+        EXPECT_NEAR(st.acc->Mm[0][i],
+                    expected_mm(0, 25.0, st.period[i], 1000.0, 30.0, 4.0, 100.0, &has), 1e-9);
+    }
+    EXPECT_EQ(st.acc->periods[n - 1], st.period[n - 1]);
+    EXPECT_EQ(st.acc->nper, static_cast<int32_t>(n));
+}
+
 } // namespace

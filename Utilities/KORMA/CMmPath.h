@@ -8,10 +8,9 @@
 
 class CMmPath {
 public:
-    // Fills *path for Rayleigh waves from the model `model` (MODEL_NAME):
-    // nper, U, Q, periods, the distance and azimuth from the configured
-    // epicentre, and the segments (every other entry zero). Exits -1 on a
-    // model or grid file that cannot be opened or read.
+    // Fills *path with the Rayleigh tables of `model`, the geometry from the
+    // configured epicentre and the path's segments (other entries zero).
+    // Exits -1 when a model or grid file cannot be opened or read.
     void mm_path_rayleigh(double sta_lat, double sta_lon, const mm_config *cfg, mm_path *path,
                           const char *model);
 

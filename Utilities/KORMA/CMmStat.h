@@ -9,10 +9,9 @@
 
 class CMmStat {
 public:
-    // Writes the wave's ('R' or 'L') per-period table, the Rayleigh fit line
-    // and the summary blocks (console and result table at result_path);
-    // compacts acc->Mm_sta and sets acc->count to the kept stations.
-    // Returns 1; exits -1 when a table cannot be opened.
+    // Writes the wave's ('R' or 'L') per-period table, Rayleigh fit line and
+    // summary blocks (console, result_path); compacts Mm_sta, count = kept
+    // stations. Returns 1; exits -1 when a table cannot be opened.
     int cal_mm_stat(char wave, const char *result_path, mm_accumulator *acc,
                     const mm_config *cfg);
 

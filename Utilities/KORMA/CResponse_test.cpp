@@ -335,10 +335,10 @@ TEST(CResponse, RefusesResponsesItCannotUse)
     for (const auto &c : cases) {
         Correction s;
         s.write(c.r);
-        std::vector<double> spec(8, 1.0);
+        std::vector<double> amp(8, 1.0);
         CResponse C;
         const std::string out = output_of_exit(s.dir.file("out.txt"), [&] {
-            C.correct_response(&s.cfg, &s.sta, RESP_NAME, 8, 0.1, spec.data());
+            C.correct_response(&s.cfg, &s.sta, RESP_NAME, 8, 0.1, amp.data());
         });
         EXPECT_EQ(out, c.message) << c.r.text();
         EXPECT_FALSE(file_exists(s.dir.file(std::string(RESP_NAME) + "_2001_123_2999_999.txt")));
@@ -348,17 +348,17 @@ TEST(CResponse, RefusesResponsesItCannotUse)
 TEST(CResponse, FilesThatCannotBeOpened)
 {
     Correction s;
-    std::vector<double> spec(8, 1.0);
+    std::vector<double> amp(8, 1.0);
     CResponse C;
     // No response file: the message, then a wait for a key (end of input
     // here), then the end of the run.
     std::string out = output_of_exit(s.dir.file("out.txt"), [&] {
-        C.correct_response(&s.cfg, &s.sta, RESP_NAME, 8, 0.1, spec.data());
+        C.correct_response(&s.cfg, &s.sta, RESP_NAME, 8, 0.1, amp.data());
     });
     EXPECT_EQ(out, " pb to read " + s.dir.file(RESP_NAME) + "\n");
     // A name with a "/" names no file of the response directory.
     out = output_of_exit(s.dir.file("out.txt"), [&] {
-        C.correct_response(&s.cfg, &s.sta, "RESP.G.x/../KONO", 8, 0.1, spec.data());
+        C.correct_response(&s.cfg, &s.sta, "RESP.G.x/../KONO", 8, 0.1, amp.data());
     });
     EXPECT_EQ(out, " pb to read " + s.dir.file("RESP.G.x/../KONO") + "\n");
     // The modulus directory is missing.
@@ -366,7 +366,7 @@ TEST(CResponse, FilesThatCannotBeOpened)
     const std::string none = s.dir.file("none");
     snprintf(s.cfg.log_for_resp, sizeof s.cfg.log_for_resp, "%s", none.c_str());
     out = output_of_exit(s.dir.file("out.txt"), [&] {
-        C.correct_response(&s.cfg, &s.sta, RESP_NAME, 8, 0.1, spec.data());
+        C.correct_response(&s.cfg, &s.sta, RESP_NAME, 8, 0.1, amp.data());
     });
     EXPECT_EQ(out, " pb to open " + none + "/" + RESP_NAME + "_2001_123_2999_999.txt\n");
 }

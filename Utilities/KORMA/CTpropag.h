@@ -1,6 +1,8 @@
 // Group travel time of surface waves through a regionalised Earth model:
 // the model readers, the path of the great circle through the block grid
 // (Cobloc2) with its step routines, and the travel time itself.
+// Grid: nrow x ncol one-digit codes, row 0 the band just below 90°N, column
+// 0 the band east of 0°; blocks of R degrees (see docs/korma-models.md).
 //
 // Path points carry latitude and longitude in degrees and the path angle c,
 // 180 minus the local azimuth of the course (0 due south, 180 due north).
@@ -15,28 +17,23 @@
 
 class CTpropag {
 public:
-    // Group travel time in seconds from the epicentre to the station, wave 0
-    // Rayleigh (else Love), through `model` ("zel" in practice); logs to
-    // LOG_DIR/tps_surface.log. period 0: the shortest over the model periods
-    // up to per_max (1e20 when none qualifies); otherwise the time at the
-    // first period whose whole seconds equal it. Exits -1 on a file failure.
+    // Travel time (s) of wave 0 Rayleigh / else Love through `model`: period
+    // 0, the shortest over model periods <= per_max (1e20 when none); else at
+    // the first period whose whole seconds equal it. Exits -1 on file failure.
     double Calcul_Tpropag_R_L(int wave, int period, double per_min, double per_max,
                               double epi_lat, double epi_lon, double sta_lat, double sta_lon,
                               const char *station, const char *model_dir, const char *log_dir,
                               const char *model);
 
-    // Follows the great circle from the epicentre with the given azimuth
-    // over `distance` degrees, block by block of the R-degree grid read from
-    // grid_path (nrow x ncol one-digit codes, north to south, east from 0):
-    // writes code[k], dbloc[k] per segment (at most 100; lengths add up to
-    // the distance). Logs to log_dir/cobloc.log. Exits -1 on a file failure.
+    // Walks the great circle leaving the epicentre at `azimuth` over the grid
+    // of grid_path; writes code[k], dbloc[k] per segment (at most 100, adding
+    // up to `distance`). Exits -1 when a file cannot be opened or read.
     void Cobloc2(double epi_lat, double epi_lon, double sta_lat, double sta_lon,
                  double azimuth, double distance, int32_t *code, double *dbloc,
                  const char *grid_path, int nrow, int ncol, double R, const char *log_dir);
 
     // Point i where the course from point i-1 crosses the parallel to its
-    // north (south): lat[i] and c[i] (Clairaut's relation). J 0 copies point
-    // i-1.
+    // north (south): lat[i] and c[i]. J 0 copies point i-1.
     void cross_parallel_north(int i, int J, double R, double *lat, double *lon, double *c);
     void cross_parallel_south(int i, int J, double R, double *lat, double *lon, double *c);
 

@@ -24,12 +24,22 @@ bool on_line(double v, double R)
     return fract(v / R) == 0.0;
 }
 
+// floor(v / R) as an int; a value far off the grid (or not a number, after
+// a degenerate course) is held to a range the clamps below bring back.
+int band_of(double v, double R)
+{
+    const double b = std::floor(v / R);
+    if (!(b > -1e6))
+        return -1000000;
+    return b < 1e6 ? static_cast<int>(b) : 1000000;
+}
+
 // Grid row of a segment that starts at latitude lat and ends at lat_next:
 // row 0 is the band just below 90°N, row r the band [90-(r+1)R, 90-rR).
 // A start exactly on a parallel counts with the band the segment enters.
 int grid_row(double lat, double lat_next, double R)
 {
-    int band = static_cast<int>(std::floor(lat / R)); // [band R, (band+1) R)
+    int band = band_of(lat, R); // [band R, (band+1) R)
     if (on_line(lat, R) && lat_next < lat)
         band--;
     return static_cast<int>(std::lround(90.0 / R)) - 1 - band;
@@ -40,7 +50,7 @@ int grid_row(double lat, double lat_next, double R)
 // the column to its west.
 int grid_col(double lon, int J, double R)
 {
-    int col = static_cast<int>(std::floor(lon / R));
+    int col = band_of(lon, R);
     if (on_line(lon, R) && J == -1)
         col--;
     return col;

@@ -129,7 +129,7 @@ struct mm_spectrum {
 // longest band seen. At most KORMA_MAX_STATIONS rows.
 struct mm_accumulator {
     unsigned char no_plateau;   // 1: the last station found no run ("*")
-    int32_t nper;               // periods of the last station's band
+    int32_t nper;               // band length of the last station computed
     int32_t count;              // accepted stations; the row filled next
     int32_t idx;                // band index of the last chosen period
     double *Mm[KORMA_MAX_STATIONS]; // per-period magnitudes, null until used

@@ -1,7 +1,10 @@
 // Allocation, release and bounded reading of the per-wave magnitude
 // accumulators (the record is in korma_records.h). The station loop
-// allocates one accumulator per wave type before its first station and
-// releases it after the network statistics.
+// allocates one per wave type before its first station, with one Mm_sta
+// entry per listed file; it stores each station's magnitude in
+// Mm_sta[count] and advances count for an accepted station, and releases
+// the accumulator after the network statistics. The magnitude computation
+// sizes, clears and fills row count itself (mm_station_row).
 #ifndef KORMA_MM_ACCUMULATOR_H
 #define KORMA_MM_ACCUMULATOR_H
 

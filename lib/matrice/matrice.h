@@ -12,5 +12,8 @@
 #include "regression.h"
 #include "poly_fit.h"
 #include "splines.h"
+#include "cardan.h"
+#include "inversion.h"
+#include "eigen_general.h"
 
 #endif
