@@ -38,12 +38,6 @@ struct station_work {
     }
 };
 
-// Entries of dir matching select, counted without the 500-name limit.
-int count_matching(const char *dir, const char *select)
-{
-    return write_dir_listing(dir, select, "/dev/null", LISTING_NAMES);
-}
-
 // A zero-filled array of n doubles (at least one), for an snr or a stand-in
 // spectrum. Exits with -1 when it cannot be made.
 vecteur zero_array(int n, const char *what)
@@ -78,9 +72,16 @@ void CMmProcess::process_stations(mm_config *cfg)
         printf(" no files %s in %s \n", cfg->sSelect, cfg->data_dir);
         exit(0);
     }
+    // The horizontal search of every station matches these names: the
+    // directory is read once, not once a station.
+    const std::vector<std::string> entries = dir_entries(cfg->data_dir, nullptr, LISTING_NAMES);
+    data_entries = &entries;
+
     // The list holds 500 names: say how many matching files it leaves out.
     if (count == KORMA_MAX_FILES) {
-        const int total = count_matching(cfg->data_dir, cfg->sSelect);
+        int total = 0;
+        for (const std::string &e : entries)
+            total += listing_match(cfg->sSelect, e.c_str());
         if (total > count) {
             printf(" %d files %s in %s are left out: at most %d are processed\n", total - count,
                    cfg->sSelect, cfg->data_dir, KORMA_MAX_FILES);
@@ -89,11 +90,6 @@ void CMmProcess::process_stations(mm_config *cfg)
                           total - count, cfg->sSelect, cfg->data_dir, KORMA_MAX_FILES);
         }
     }
-
-    // The horizontal search of every station matches these names: the
-    // directory is read once, not once a station.
-    const std::vector<std::string> entries = dir_entries(cfg->data_dir, nullptr, LISTING_NAMES);
-    data_entries = &entries;
 
     mm_accumulator *acc_r = alloc_mm_accumulator(count);
     mm_accumulator *acc_l = alloc_mm_accumulator(count);
