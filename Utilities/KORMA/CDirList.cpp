@@ -16,6 +16,12 @@ int CDirList::list_dir_unix3(const char *dir, const char *select)
     return ::list_dir_unix3(KORMA_MAX_FILES, dir, select, names);
 }
 
+int CDirList::list_entries(const std::vector<std::string> &entries, const char *dir,
+                           const char *select)
+{
+    return ::list_dir_entries(KORMA_MAX_FILES, dir, entries, select, names);
+}
+
 void CDirList::my_mkdir(const char *path)
 {
     ::my_mkdir(path);

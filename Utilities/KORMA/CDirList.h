@@ -3,6 +3,9 @@
 #ifndef KORMA_CDIRLIST_H
 #define KORMA_CDIRLIST_H
 
+#include <string>
+#include <vector>
+
 #include "korma_records.h"
 
 class CDirList {
@@ -15,6 +18,11 @@ public:
     // Lists the entries of dir that match the pattern select into the
     // table (at most 500). Returns the number of names stored.
     int list_dir_unix3(const char *dir, const char *select);
+
+    // The same on `entries`, the names of dir read once before: no new
+    // listing of the directory.
+    int list_entries(const std::vector<std::string> &entries, const char *dir,
+                     const char *select);
 
     // Creates the directory path (one level), ignoring every failure.
     void my_mkdir(const char *path);

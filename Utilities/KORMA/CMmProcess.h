@@ -3,6 +3,9 @@
 #ifndef KORMA_CMMPROCESS_H
 #define KORMA_CMMPROCESS_H
 
+#include <string>
+#include <vector>
+
 #include "korma_records.h"
 
 class CMmProcess {
@@ -19,10 +22,9 @@ public:
     // of both wave types. Exits with 0 (" no files %s in %s ") when none.
     void process_stations(mm_config *cfg);
 
-    // Loads the station of the file at path, applies the bad-station list,
-    // computes its Rayleigh magnitude and, when positive, its Love magnitude
-    // and ALLPARAM.LOG block. Returns 1 when the Rayleigh magnitude was
-    // positive, else 0; every record it allocates is released.
+    // Loads the station of path, applies the bad-station list, computes its
+    // Rayleigh and (Rayleigh positive) Love magnitudes and ALLPARAM.LOG
+    // block. Returns 1 when the Rayleigh magnitude was positive, else 0.
     int process_station_file(const char *path, mm_config *cfg, mm_accumulator *acc_r,
                              mm_accumulator *acc_l);
 
@@ -42,12 +44,15 @@ public:
     void write_allparam(mm_config *cfg, const mm_spectrum *spec_r, const mm_spectrum *spec_l,
                         const station_record *sta);
 
+    // Entries of the data directory, read once by process_stations for the
+    // horizontal search of every station (null outside the loop).
+    const std::vector<std::string> *data_entries = nullptr;
+
     // --- Window selection ---
 
-    // Rayleigh waves on the vertical channel: cuts the signal window
-    // (noise 0) or the noise window (noise != 0) of channels[], writes it,
-    // and fills *spec with the corrected spectrum over the period band.
-    // Returns 1, or 0 (spec untouched) when the station is not usable.
+    // Rayleigh waves on the vertical: cuts the signal (noise 0) or noise
+    // window of channels[], writes it, fills *spec with the corrected band
+    // spectrum. Returns 1, or 0 (spec untouched) when not usable.
     int select_rayl(char noise, mm_config *cfg, station_record *sta, double **channels,
                     mm_spectrum *spec);
 

@@ -17,6 +17,11 @@ namespace {
 
 using namespace spike;
 
+int count_entries(const std::string &dir)
+{
+    return static_cast<int>(dir_entries(dir.c_str(), nullptr, LISTING_NAMES).size());
+}
+
 struct Select : ::testing::Test {
     Event ev;
     mm_config cfg{};
@@ -234,6 +239,24 @@ TEST_F(Select, WindowDateFromItsOwnStart)
     snprintf(line15, sizeof line15, "\n2010\t\t001\t\t%02d\t\t%02d\t\t%02d\n", d.hour, d.minute,
              d.second);
     EXPECT_NE(file.find(line15), std::string::npos);
+}
+
+// No channel classified 'Z': the Rayleigh window stays zero (amplitude 1.0,
+// the modulus of zero), no window file is written and channel 0's response
+// corrects it.
+TEST_F(Select, NoVerticalChannel)
+{
+    copy_text(sta.comp[0], sizeof sta.comp[0], "1");
+    channels[0][spike_index(30.0)] = 500.0;
+    ev.write_response({"STA1", 30.0}, "LH1");
+    ASSERT_EQ(rayl(0), 1);
+    ASSERT_EQ(spec.n, static_cast<int>(band_periods().size()));
+    for (int i = 0; i < spec.n; i++)
+        EXPECT_NEAR(spec.signal[i], 1.0, 1e-12);
+    EXPECT_EQ(read_file(ev.root.file("logs/debug.log")).find(" kv:"), std::string::npos);
+    EXPECT_NE(read_file(ev.root.file("logs/debug.log")).find("RESP.G.STA1.00.LH1\n"),
+              std::string::npos);
+    EXPECT_EQ(count_entries(ev.root.file("rl")), 0);
 }
 
 // A spectrum file that cannot be written: the band is still kept, its

@@ -38,12 +38,6 @@ struct station_work {
     }
 };
 
-// Entries of dir matching select, counted without the 500-name limit.
-int count_matching(const char *dir, const char *select)
-{
-    return write_dir_listing(dir, select, "/dev/null", LISTING_NAMES);
-}
-
 // A zero-filled array of n doubles (at least one), for an snr or a stand-in
 // spectrum. Exits with -1 when it cannot be made.
 vecteur zero_array(int n, const char *what)
@@ -78,9 +72,16 @@ void CMmProcess::process_stations(mm_config *cfg)
         printf(" no files %s in %s \n", cfg->sSelect, cfg->data_dir);
         exit(0);
     }
+    // The horizontal search of every station matches these names: the
+    // directory is read once, not once a station.
+    const std::vector<std::string> entries = dir_entries(cfg->data_dir, nullptr, LISTING_NAMES);
+    data_entries = &entries;
+
     // The list holds 500 names: say how many matching files it leaves out.
     if (count == KORMA_MAX_FILES) {
-        const int total = count_matching(cfg->data_dir, cfg->sSelect);
+        int total = 0;
+        for (const std::string &e : entries)
+            total += listing_match(cfg->sSelect, e.c_str());
         if (total > count) {
             printf(" %d files %s in %s are left out: at most %d are processed\n", total - count,
                    cfg->sSelect, cfg->data_dir, KORMA_MAX_FILES);
@@ -109,6 +110,7 @@ void CMmProcess::process_stations(mm_config *cfg)
     stat.cal_mm_stat('L', cfg->mm_l_result, acc_l, cfg);
     free_mm_accumulator(acc_r);
     free_mm_accumulator(acc_l);
+    data_entries = nullptr;
 }
 
 int CMmProcess::process_station_file(const char *path, mm_config *cfg, mm_accumulator *acc_r,
@@ -126,6 +128,7 @@ int CMmProcess::process_station_file(const char *path, mm_config *cfg, mm_accumu
         return 0;
     }
     CSacFile sac;
+    sac.data_entries = data_entries;
     work.big_mat = sac.load_station_channels(1, path, sta, cfg);
     if (work.big_mat == nullptr)
         return 0;

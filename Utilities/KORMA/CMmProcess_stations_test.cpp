@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "CMmProcess.h"
 #include "korma_spike_test_util.h"
+#include "korma_text.h"
+#include "mm_accumulator.h"
 
 namespace {
 
@@ -87,7 +90,9 @@ struct Runs : ::testing::Test {
     RunResult run(const std::vector<std::string> &a)
     {
         mkdir(ev.root.file("work").c_str(), 0700);
-        return run_program(KORMA_EXE, a, ev.root.file("work"));
+        RunResult r = run_program(KORMA_EXE, a, ev.root.file("work"));
+        EXPECT_EQ(r.err, ""); // every message goes to standard output
+        return r;
     }
 };
 
@@ -122,7 +127,6 @@ TEST_F(Runs, SpikeEventGivesTheClosedFormMagnitudes)
 
     const RunResult r = run(ev.args());
     ASSERT_EQ(r.status, 1) << r.out;
-    EXPECT_EQ(r.err, "");
     const std::string dir = ev.event_dir();
 
     // Result tables: one line per station with a Rayleigh (a Love) spectrum,
@@ -308,6 +312,37 @@ TEST_F(Runs, FilesBeyondTheListAreReported)
     EXPECT_TRUE(contains(read_file(ev.root.file("logs/run.log")), note));
     EXPECT_TRUE(contains(r.out, "file: " + ev.data + "/499.LHZ.SAC\n"));
     EXPECT_FALSE(contains(r.out, "file: " + ev.data + "/500.LHZ.SAC\n"));
+}
+
+// A station beyond the 2000 rows of the tables is reported and left out
+// before any selection.
+TEST_F(Runs, StationBeyondTheTablesIsReported)
+{
+    ev.put({"STA1", 30.0, 1000.0, 1000.0});
+    mkdir(ev.root.file("logs").c_str(), 0700);
+    mm_config cfg{};
+    copy_text(cfg.format, sizeof cfg.format, "SAC_ASCII");
+    copy_text(cfg.sac_ascii_dir, KORMA_PATH, ev.data.c_str());
+    copy_text(cfg.station_bad, KORMA_PATH, ev.root.file("bad.txt").c_str());
+    copy_text(cfg.run_log, KORMA_PATH, ev.root.file("logs/run.log").c_str());
+    copy_text(cfg.debug_log, KORMA_PATH, ev.root.file("logs/debug.log").c_str());
+    mm_accumulator *acc_r = alloc_mm_accumulator(1);
+    mm_accumulator *acc_l = alloc_mm_accumulator(1);
+    acc_r->count = KORMA_MAX_STATIONS;
+    CMmProcess proc;
+    int result = -1;
+    const std::string out = captured([&] {
+        result = proc.process_station_file(
+            (ev.data + "/2009.049.21.28.G.STA1.00.LHZ.SAC").c_str(), &cfg, acc_r, acc_l);
+    });
+    EXPECT_EQ(result, 0);
+    const std::string note = " STA1 left out: the tables hold at most 2000 stations\n";
+    EXPECT_TRUE(contains(out, note)) << out;
+    EXPECT_TRUE(contains(read_file(cfg.run_log), note));
+    EXPECT_FALSE(contains(read_file(cfg.run_log), "RAYLEIGH SELECTION"));
+    EXPECT_EQ(acc_r->count, KORMA_MAX_STATIONS);
+    free_mm_accumulator(acc_r);
+    free_mm_accumulator(acc_l);
 }
 
 } // namespace

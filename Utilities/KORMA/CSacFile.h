@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "korma_records.h"
 #include "libQLN.h"
@@ -81,6 +83,11 @@ public:
     // Writes a byte-reversed binary header as the 30 header lines of a SAC
     // alphanumeric file, fields separated by one tab.
     void print_sac_header_ascii(FILE *f, sac_bin_header *h);
+
+    // Entries of cfg->sac_ascii_dir read once by the station loop: the
+    // horizontal search matches them instead of listing the directory for
+    // every station. Null: the directory is listed.
+    const std::vector<std::string> *data_entries = nullptr;
 
     // Alignment figures of the station being loaded.
     int32_t npt_new = 0;     // samples of the common window

@@ -76,10 +76,19 @@ int CSacFile::write_sac_ascii_header(FILE *f, station_record *w)
 
 int CSacFile::write_sac_ascii_data(FILE *f, int n, const double *x)
 {
+    // "%15E " five a line, formatted without printf: a window of thousands
+    // of samples is written four times for every station.
+    char line[5 * 33 + 2];
+    int used = 0;
     for (int i = 0; i < n; i++) {
-        fprintf(f, "%15E ", x[i]);
-        if ((i + 1) % 5 == 0)
-            fputc('\n', f);
+        used += format_E15(line + used, x[i]);
+        line[used++] = ' ';
+        if ((i + 1) % 5 == 0 || i + 1 == n) {
+            if ((i + 1) % 5 == 0)
+                line[used++] = '\n';
+            fwrite(line, 1, static_cast<size_t>(used), f);
+            used = 0;
+        }
     }
     fputc('\n', f);
     return 1;

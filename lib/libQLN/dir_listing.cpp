@@ -29,28 +29,36 @@ const char *listing_pattern(const char *pattern)
     return pattern;
 }
 
-int write_dir_listing(const char *dir, const char *pattern, const char *listing_path,
-                      listing_form form)
+int listing_match(const char *pattern, const char *name)
+{
+    return fnmatch(listing_pattern(pattern), name, FNM_PERIOD) == 0;
+}
+
+std::vector<std::string> dir_entries(const char *dir, const char *pattern, listing_form form)
 {
     const char *where = (dir[0] != '\0') ? dir : ".";
-    const char *match = listing_pattern(pattern);
-
     std::vector<std::string> names;
     DIR *d = opendir(where);
     if (d == nullptr) {
         printf(" pb to open directory %s\n", where);
-    } else {
-        while (const struct dirent *e = readdir(d)) {
-            if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
-                continue;
-            if (fnmatch(match, e->d_name, FNM_PERIOD) == 0)
-                names.push_back(form == LISTING_PATHS ? join_path(std::string(where), e->d_name)
-                                                      : std::string(e->d_name));
-        }
-        closedir(d);
+        return names;
     }
+    while (const struct dirent *e = readdir(d)) {
+        if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
+            continue;
+        if (pattern == nullptr || listing_match(pattern, e->d_name))
+            names.push_back(form == LISTING_PATHS ? join_path(std::string(where), e->d_name)
+                                                  : std::string(e->d_name));
+    }
+    closedir(d);
     std::sort(names.begin(), names.end());
+    return names;
+}
 
+int write_dir_listing(const char *dir, const char *pattern, const char *listing_path,
+                      listing_form form)
+{
+    const std::vector<std::string> names = dir_entries(dir, pattern, form);
     FILE *f = fopen(listing_path, "w");
     if (f == nullptr)
         return -1;

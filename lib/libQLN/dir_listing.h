@@ -5,6 +5,9 @@
 #ifndef QLN_DIR_LISTING_H
 #define QLN_DIR_LISTING_H
 
+#include <string>
+#include <vector>
+
 // What a listing file holds per line.
 enum listing_form {
     LISTING_NAMES = 0, // the bare entry name
@@ -19,9 +22,18 @@ int interpreter_inert(const char *text);
 // The pattern the listing applies: "*.*" and "" mean every entry ("*").
 const char *listing_pattern(const char *pattern);
 
-// Writes the entries of dir ("" = ".") matching pattern (fnmatch, leading
-// "." explicit) to listing_path, sorted, one a line. Returns the count; 0
-// with a message when dir cannot be read; -1 when listing_path cannot be.
+// 1 when name matches pattern as the listings match (listing_pattern, then
+// fnmatch with a leading "." to be matched explicitly).
+int listing_match(const char *pattern, const char *name);
+
+// The entries of dir ("" = ".") matching pattern (null: every entry but
+// "." and ".."), sorted bytewise, in the form given. Empty, after a
+// message, when dir cannot be read.
+std::vector<std::string> dir_entries(const char *dir, const char *pattern, listing_form form);
+
+// Writes dir_entries(dir, pattern, form) to listing_path, one a line.
+// Returns the count; 0 with a message when dir cannot be read; -1 when
+// listing_path cannot be written.
 int write_dir_listing(const char *dir, const char *pattern, const char *listing_path,
                       listing_form form);
 

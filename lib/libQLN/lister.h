@@ -5,6 +5,9 @@
 #ifndef QLN_LISTER_H
 #define QLN_LISTER_H
 
+#include <string>
+#include <vector>
+
 // Width of a row of the name table: a name of at most 259 characters.
 #define LISTER_ROW 260
 
@@ -22,6 +25,12 @@ int list_dir_unix3(int max, const char *dir, const char *select, char names[][LI
 // list_dir_unix3 in the given edition.
 int list_dir_unix3_ed(int max, const char *dir, const char *select, char names[][LISTER_ROW],
                       lister_edition edition);
+
+// list_dir_unix3 on `entries`, the names of dir read once before
+// (dir_entries of dir, every entry): the same names and console lines,
+// without reading the directory again or writing the listing file.
+int list_dir_entries(int max, const char *dir, const std::vector<std::string> &entries,
+                     const char *select, char names[][LISTER_ROW]);
 
 // Reads listing_path word by word into names[0..max) (the text after each
 // word's last "/"; too long: skipped) until a word under 2 characters.

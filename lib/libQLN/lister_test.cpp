@@ -100,6 +100,40 @@ TEST_F(ListerFixture, MaxBoundLeavesOtherRowsUntouched)
     EXPECT_EQ(got[0], untouched);
 }
 
+// Matching entries read once gives what listing the directory gives: the
+// same names (words, a short word stopping the reading, the bound) and the
+// same console lines; the listing file is left as it was.
+TEST_F(ListerFixture, EntriesReadOnceMatchLikeTheListing)
+{
+    make({"b.sac", "a.sac", "c.txt", ".hidden.sac", "my file.sac", "q", "z.sac", "[x].sac"});
+    const std::vector<std::string> entries =
+        dir_entries(data.path().c_str(), nullptr, LISTING_NAMES);
+    ASSERT_EQ(entries.size(), 8u);
+    for (const char *select : {"*.sac", "*", "*.*", "?.sac", "*.none", ".*", "b.s*", "*.s?c",
+                               "\\[x].sac", "[ab].sac", "*e.sa*"}) {
+        for (int max : {16, 2}) {
+            SCOPED_TRACE(std::string(select) + " max " + std::to_string(max));
+            std::vector<std::string> listed, matched;
+            std::string listed_out;
+            const int n = list(max, data.path().c_str(), select, listed, &listed_out);
+            ASSERT_TRUE(write_file(tmp.file("wkx_lst_dir.txt"), "kept\n"));
+            std::vector<Row> table(16);
+            for (Row &r : table) {
+                memset(r, '#', LISTER_ROW - 1);
+                r[LISTER_ROW - 1] = '\0';
+            }
+            fflush(stdout);
+            testing::internal::CaptureStdout();
+            EXPECT_EQ(list_dir_entries(max, data.path().c_str(), entries, select, table.data()), n);
+            fflush(stdout);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), listed_out);
+            matched.assign(table.begin(), table.end());
+            EXPECT_EQ(matched, listed);
+            EXPECT_EQ(read_file(tmp.file("wkx_lst_dir.txt")), "kept\n");
+        }
+    }
+}
+
 TEST_F(ListerFixture, ShortWordStopsTheReading)
 {
     make({"a.sac", "b", "c.sac"});
