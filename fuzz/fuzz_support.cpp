@@ -57,6 +57,18 @@ void on_free(const volatile void *p)
     }
 }
 
+int remove_entry(const char *path, const struct stat *, int, struct FTW *)
+{
+    return remove(path);
+}
+
+// The working directory goes with the process (not after a crash, when
+// what it holds may help).
+void remove_fuzz_dir()
+{
+    nftw(fuzz_dir().c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
 } // namespace
 
 extern "C" const char *__asan_default_options()
@@ -101,6 +113,7 @@ const std::string &fuzz_dir()
             abort();
         }
         dir = tmpl;
+        atexit(remove_fuzz_dir);
         setenv("TMP", dir.c_str(), 1);
         setenv("QLN_TMP", dir.c_str(), 1);
     }

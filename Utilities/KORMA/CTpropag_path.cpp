@@ -18,6 +18,19 @@ const double D2R = PI / 180.0;
 double sind(double a) { return std::sin(a * D2R); }
 double cosd(double a) { return std::cos(a * D2R); }
 
+// A course within this many degrees of a meridian is followed along that
+// meridian: the crossing formulas lose all precision so near it (a path of
+// no segment, or one short of the distance).
+const double MERIDIAN_TOLERANCE = 1e-4;
+
+// True when a course of this azimuth (degrees, [0, 360]) runs along a
+// meridian, within MERIDIAN_TOLERANCE.
+bool along_meridian(double azimuth)
+{
+    const double a = std::fmod(azimuth, 180.0);
+    return a < MERIDIAN_TOLERANCE || 180.0 - a < MERIDIAN_TOLERANCE;
+}
+
 // True when v lies exactly on a grid line (a parallel or a meridian).
 bool on_line(double v, double R)
 {
@@ -180,6 +193,9 @@ void CTpropag::Cobloc2(double epi_lat, double epi_lon, double sta_lat, double st
     int J = azimuth < 180.0 ? 1 : -1;
     if (azimuth == 0.0 || azimuth == 180.0)
         J = 0;
+    // J keeps the side of a course a hair off its meridian, for the column
+    // of a start exactly on a meridian.
+    const bool meridian = along_meridian(azimuth);
     c[0] = 180.0 - azimuth;
     if (c[0] < 0.0)
         c[0] += 360.0;
@@ -188,7 +204,9 @@ void CTpropag::Cobloc2(double epi_lat, double epi_lon, double sta_lat, double st
     int i;
     for (i = 1; i <= KORMA_PATH_SEGMENTS; i++) {
         // The next meridian in the direction of travel.
-        if (J == 1) {
+        if (meridian) {
+            lon[i] = lon[i - 1];
+        } else if (J == 1) {
             lon[i] = std::floor(lon[i - 1] / R) * R + R;
         } else if (J == -1) {
             lon[i] = std::floor(lon[i - 1] / R) * R;

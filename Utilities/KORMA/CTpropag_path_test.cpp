@@ -160,6 +160,32 @@ TEST(Cobloc2, ObliqueCoursesFollowTheGreatCircle)
 // A start exactly on a meridian: westward in the column to its west,
 // eastward in the column to its east; across longitude 0 the columns run
 // from the last to the first (eastward) and back (westward).
+// Fuzz reproducer: a station a hair east or west of the epicentre's
+// meridian (here 1e-7 degree, or longitude 360 for an epicentre at 0) gave
+// a path of no segment. Such a course is followed along the meridian, the
+// column still on the side it leaves to.
+TEST(Cobloc2, CoursesAHairOffAMeridian)
+{
+    const struct {
+        double lon, az;
+        int col;
+    } cases[] = {
+        {10, 2.9238336531206457e-07, 1},  // station at longitude 10.0000001
+        {10, 359.99999988694725, 0},      // 9.9999999, west of meridian 10
+        {0, 359.99999999999994, 35},      // station at longitude 360
+        {12, 5e-5, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.az);
+        const std::vector<Segment> segs = trace(UBO, -20, c.lon, c.az, 19.999791239748781);
+        ASSERT_EQ(segs.size(), 2u);
+        EXPECT_NEAR(segs[0].len, 10.0, 1e-12);
+        EXPECT_NEAR(total(segs), 19.999791239748781, 1e-12);
+        EXPECT_EQ(segs[0].code, mixed(10, c.col)); // band [-20, -10)
+        EXPECT_EQ(segs[1].code, mixed(9, c.col));  // band [-10, 0)
+    }
+}
+
 TEST(Cobloc2, ColumnsAtMeridiansAndAcrossZero)
 {
     const int row = 8; // band [0, 10)
