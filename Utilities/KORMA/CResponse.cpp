@@ -187,7 +187,14 @@ void CResponse::write_response_modulus(const char *path, const resp_record *r,
     for (int i = 1; i < nptx; i++) {
         const double freq = i * Df;
         const double m = dmodC(transfer_function(freq, r->A0, r->nzeros, r->npoles, zeros, poles));
-        fprintf(f, "%E\t%E \n", freq, m);
+        // One row, "%E\t%E \n".
+        char row[80];
+        int len = format_E(row, freq, 0);
+        row[len++] = '\t';
+        len += format_E(row + len, m, 0);
+        row[len++] = ' ';
+        row[len++] = '\n';
+        fwrite(row, 1, static_cast<size_t>(len), f);
         if (m != 0.0)
             spectrum[i] /= m;
     }

@@ -81,7 +81,7 @@ int CSacFile::write_sac_ascii_data(FILE *f, int n, const double *x)
     char line[5 * 33 + 2];
     int used = 0;
     for (int i = 0; i < n; i++) {
-        used += format_E15(line + used, x[i]);
+        used += format_E(line + used, x[i], 15);
         line[used++] = ' ';
         if ((i + 1) % 5 == 0 || i + 1 == n) {
             if ((i + 1) % 5 == 0)

@@ -57,11 +57,11 @@ TEST(ExampleEvent, RunRecoversTheGeneratedMagnitudes)
     TempDir work;
     const std::string src = QLN_SOURCE_DIR;
     ASSERT_EQ(symlink((src + "/examples").c_str(), work.file("examples").c_str()), 0);
-    for (const char *d : {"build", "build/example", "build/example/tmp"})
+    for (const char *d : {"build-example", "build-example/run", "build-example/run/tmp"})
         ASSERT_EQ(mkdir(work.file(d).c_str(), 0700), 0);
     ScopedEnv cfg("TOLVACFGDIR", (src + "/examples/config").c_str());
-    ScopedEnv qln_tmp("QLN_TMP", work.file("build/example/tmp").c_str());
-    ScopedEnv list_tmp("TMP", work.file("build/example/tmp").c_str());
+    ScopedEnv qln_tmp("QLN_TMP", work.file("build-example/run/tmp").c_str());
+    ScopedEnv list_tmp("TMP", work.file("build-example/run/tmp").c_str());
 
     const RunResult r = run_program(KORMA_EXE,
                                     {"SAC_ASCII", "examples/event/data", "15/06/2011", "10:12:30",
@@ -72,7 +72,7 @@ TEST(ExampleEvent, RunRecoversTheGeneratedMagnitudes)
 
     const auto t = truth(src + "/examples/event/stations.txt");
     ASSERT_EQ(t.size(), 14u);
-    const std::string dir = work.file("build/example/results/RES_2011_06_15_10_12_tonga");
+    const std::string dir = work.file("build-example/run/results/RES_2011_06_15_10_12_tonga");
     const auto rayl = results(read_file(dir + "/Mm_R_result.txt"));
     const auto love = results(read_file(dir + "/Mm_L_result.txt"));
     // Left out: LUND (bad), MIRA (too near), NORA (record too short); KAPI
@@ -99,7 +99,7 @@ TEST(ExampleEvent, RunRecoversTheGeneratedMagnitudes)
     const std::string table = read_file(dir + "/Mm_R_result.txt");
     EXPECT_NE(table.find("new nber of station :10\n#<Mw>:\t 7.1\t<Mm>\t 6.8\t"), std::string::npos)
         << table;
-    const std::string run_log = read_file(work.file("build/example/logs/run.log"));
+    const std::string run_log = read_file(work.file("build-example/run/logs/run.log"));
     EXPECT_NE(run_log.find("LUND bad station removed\n"), std::string::npos);
     EXPECT_NE(run_log.find("* Rayleigh delta too small:MIRA"), std::string::npos);
     EXPECT_NE(run_log.find("* NORA Rayleigh out of window"), std::string::npos);

@@ -13,9 +13,10 @@ bool copy_text(char *dst, size_t size, const char *src);
 // not "..".
 bool is_name_part(const char *text);
 
-// Writes x into buf (at least 32 bytes) exactly as printf's "%15E" does
-// (width 15, 6 decimals, upper-case exponent of at least two digits) and
-// returns the length: a faster form for the long sample columns.
-int format_E15(char *buf, double x);
+// Writes x into buf (at least 32 bytes, width at most 31) exactly as
+// printf's "%*E" does with that width (6 decimals, upper-case exponent of
+// at least two digits) and returns the length: a faster form for the long
+// columns of window and modulus files.
+int format_E(char *buf, double x, int width);
 
 #endif

@@ -26,13 +26,14 @@ TEST(FormatE15, SameBytesAsPrintf)
         memcpy(&d, &s, sizeof d);
         x.push_back(d);
     }
-    for (double v : x) {
-        char want[64], got[64];
-        snprintf(want, sizeof want, "%15E", v);
-        const int n = format_E15(got, v);
-        ASSERT_STREQ(got, want) << v;
-        ASSERT_EQ(n, static_cast<int>(strlen(want)));
-    }
+    for (double v : x)
+        for (int width : {15, 0}) {
+            char want[64], got[64];
+            snprintf(want, sizeof want, "%*E", width, v);
+            const int n = format_E(got, v, width);
+            ASSERT_STREQ(got, want) << v;
+            ASSERT_EQ(n, static_cast<int>(strlen(want)));
+        }
 }
 
 } // namespace
