@@ -16,6 +16,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <ftw.h>
 #include <sanitizer/allocator_interface.h>
 #include <set>
 #include <sys/stat.h>

@@ -1,5 +1,6 @@
 #include "CFourier.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,9 @@
 namespace {
 
 const double PI = 4.0 * std::atan(1.0);
+
+// Twiddles computed ahead of their butterflies, at most this many.
+const int TWIDDLE_RUN = 256;
 
 // The one band test of the spectrum file and the band selection, so that
 // both hold the same bins.
@@ -57,22 +61,34 @@ int CFourier::fft(double dt, double *re, double *im, int n, int sign)
     }
     const int N = n;
     bit_reverse(N, re, im);
-    // Decimation in time; the twiddle is computed afresh for each j.
+    // Decimation in time; the twiddle of j is (cos(pi (j-1)/half),
+    // sin(sign pi (j-1)/half)), computed afresh. The twiddles of a run of j
+    // are computed first, then the run's butterflies are done block after
+    // block: the same operations on the same values as a loop over j outside
+    // the blocks, in an order that walks the arrays forward (that loop jumps
+    // by le from butterfly to butterfly and misses the cache on long
+    // transforms).
     for (int le = 2; le <= N; le *= 2) {
         const int half = le / 2;
-        double wr = 1.0, wi = 0.0;
-        for (int j = 1; j <= half; j++) {
-            for (int i = j; i <= N; i += le) {
-                const int p = i - 1, q = i - 1 + half;
-                const double tr = wr * re[q] - wi * im[q];
-                const double ti = wr * im[q] + wi * re[q];
-                re[q] = re[p] - tr;
-                im[q] = im[p] - ti;
-                re[p] = re[p] + tr;
-                im[p] = im[p] + ti;
+        for (int j0 = 1; j0 <= half; j0 += TWIDDLE_RUN) {
+            const int j1 = std::min(half, j0 + TWIDDLE_RUN - 1);
+            double wr[TWIDDLE_RUN], wi[TWIDDLE_RUN];
+            for (int j = j0; j <= j1; j++) {
+                wr[j - j0] = j == 1 ? 1.0 : std::cos(PI * (j - 1) / half);
+                wi[j - j0] = j == 1 ? 0.0 : std::sin(sign * PI * (j - 1) / half);
             }
-            wr = std::cos(PI * j / half);
-            wi = std::sin(sign * PI * j / half);
+            for (int b = 0; b < N; b += le) {
+                for (int j = j0; j <= j1; j++) {
+                    const int p = b + j - 1, q = b + j - 1 + half;
+                    const double w_r = wr[j - j0], w_i = wi[j - j0];
+                    const double tr = w_r * re[q] - w_i * im[q];
+                    const double ti = w_r * im[q] + w_i * re[q];
+                    re[q] = re[p] - tr;
+                    im[q] = im[p] - ti;
+                    re[p] = re[p] + tr;
+                    im[p] = im[p] + ti;
+                }
+            }
         }
     }
     for (int i = 0; i < n; i++) {
