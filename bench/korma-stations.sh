@@ -13,6 +13,8 @@
 # made again only when missing. KORMA processes at most 500 files a run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/deps.sh
+qln_need_packages "${QLN_BUILD_PACKAGES[@]}" "${QLN_BENCH_PACKAGES[@]}"
 build=${BUILD:-build}
 counts=${COUNTS:-100 300 1000}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -43,20 +45,22 @@ PER_MIN_SEC 60
 PER_MAX_SEC 300
 SIG_NOISE_MIN 3
 INI
-  local status=0 TIMEFORMAT='%R %U %S'
-  { time TOLVACFGDIR="$out/cfg" QLN_TMP="$out/tmp" TMP="$out/tmp" "$korma" SAC_ASCII \
-      "$ev/data" 15/06/2011 10:12:30 -21.30 -174.80 25 '*.LHZ.*' bench </dev/null \
-      >"$out/korma.out" 2>"$out/korma.err" || status=$?; } 2>"$out/time"
+  local status=0
+  /usr/bin/time -v -o "$out/time" env TOLVACFGDIR="$out/cfg" QLN_TMP="$out/tmp" TMP="$out/tmp" \
+    "$korma" SAC_ASCII "$ev/data" 15/06/2011 10:12:30 -21.30 -174.80 25 '*.LHZ.*' bench \
+    </dev/null >"$out/korma.out" 2>"$out/korma.err" || status=$?
   if [ "$status" -ne 1 ]; then
     echo "KORMA ended with status $status, see $out/korma.out" >&2
     exit 1
   fi
-  # wall and CPU (user + system) seconds
-  awk '{printf "%.2f %.2f\n", $1, $2 + $3}' "$out/time"
+  # wall and CPU (user + system) seconds, peak resident memory in MB
+  awk -F': ' '/User time/ {u = $2} /System time/ {s = $2} /Maximum resident/ {m = $2}
+    /Elapsed \(wall/ {n = split($2, t, ":"); w = 0; for (i = 1; i <= n; i++) w = w * 60 + t[i]}
+    END {printf "%.2f %.2f %.1f\n", w, u + s, m / 1024}' "$out/time"
 }
 
-printf "%8s %9s %9s %9s %11s %10s %12s\n" stations processed "wall (s)" "CPU (s)" \
-  "CPU/station" "load CPU" "load share"
+printf "%8s %9s %9s %9s %11s %10s %12s %10s\n" stations processed "wall (s)" "CPU (s)" \
+  "CPU/station" "load CPU" "load share" "peak (MB)"
 for n in $counts; do
   ev=$root/ev$n
   if [ ! -f "$ev/stations.txt" ] || [ "$(grep -vc '^#' "$ev/stations.txt")" -ne "$n" ]; then
@@ -64,8 +68,9 @@ for n in $counts; do
     "$build/examples/make_event" "$ev" "$n" >/dev/null
   fi
   processed=$(( n < 500 ? n : 500 ))
-  read -r full_wall full_cpu < <(run "$ev" "$root/run$n" 150)
-  read -r load_wall load_cpu < <(run "$ev" "$root/load$n" 0)
-  awk -v n="$n" -v p="$processed" -v w="$full_wall" -v c="$full_cpu" -v l="$load_cpu" 'BEGIN {
-    printf "%8d %9d %9.2f %9.2f %11.4f %10.2f %11.0f%%\n", n, p, w, c, c / p, l, 100 * l / c }'
+  read -r full_wall full_cpu full_mem < <(run "$ev" "$root/run$n" 150)
+  read -r load_wall load_cpu load_mem < <(run "$ev" "$root/load$n" 0)
+  awk -v n="$n" -v p="$processed" -v w="$full_wall" -v c="$full_cpu" -v l="$load_cpu" \
+    -v m="$full_mem" 'BEGIN {
+    printf "%8d %9d %9.2f %9.2f %11.4f %10.2f %11.0f%% %10.1f\n", n, p, w, c, c / p, l, 100 * l / c, m }'
 done

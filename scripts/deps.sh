@@ -22,6 +22,6 @@ QLN_BUILD_PACKAGES=(g++ make cmake libgtest-dev)
 # Packages to build and run the fuzz targets (clang++ with libFuzzer).
 QLN_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # Packages to build the benchmarks.
-QLN_BENCH_PACKAGES=(libbenchmark-dev)
+QLN_BENCH_PACKAGES=(libbenchmark-dev time)
 
 qln_jobs() { nproc 2>/dev/null || echo 2; }
