@@ -31,6 +31,7 @@ function(qln_tests name)
     return()
   endif()
   add_executable(${name} ${srcs})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/test_support)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     QLN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QLN_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -106,7 +106,7 @@ TEST(CFourierFft, RefusesLengthsThatAreNotPowersOfTwo)
     CFourier F;
     for (int n : {0, -4, 6, 12}) {
         std::vector<double> re(12, 1.0), im(12, 2.0);
-        const std::string out = dsp_test::printed([&] { EXPECT_EQ(F.fft(1.0, re.data(), im.data(), n, -1), 0); });
+        const std::string out = captured([&] { EXPECT_EQ(F.fft(1.0, re.data(), im.data(), n, -1), 0); });
         EXPECT_NE(out.find("not a power of 2"), std::string::npos);
         EXPECT_EQ(re, std::vector<double>(12, 1.0));
         EXPECT_EQ(im, std::vector<double>(12, 2.0));
@@ -240,7 +240,7 @@ TEST(CFourier, SelectBandAndSpectrumFileAgree)
                                               c.fmin, amp.data());
         std::vector<double> per(n, -1.0), val(n, -1.0);
         int k = 0;
-        const std::string out = dsp_test::printed(
+        const std::string out = captured(
             [&] { k = F.select_band(n, df, c.fmax, c.fmin, amp.data(), per.data(), val.data()); });
         char want[128];
         snprintf(want, sizeof want, " npFreq:9 fmax:%f fmin:%f dDf:0.250000\n", c.fmax, c.fmin);
@@ -267,13 +267,13 @@ TEST(CFourier, SpectrumFileThatCannotBeCreated)
     CFourier F;
     const double amp[4] = {1, 2, 3, 4};
     const std::string missing = dir.file("none");
-    std::string out = dsp_test::printed([&] {
+    std::string out = captured([&] {
         EXPECT_EQ(F.write_spectrum_xls(4, 0.25, missing.c_str(), "KONO", "LOV", "00", 1.0, 0.0, amp), 0);
     });
     EXPECT_EQ(out, " pb to open " + missing + "/LOV_KONO_00.xls ");
     // A station code with a "/" would write outside the directory.
     ASSERT_EQ(mkdir(dir.file("LOV_x").c_str(), 0777), 0);
-    out = dsp_test::printed([&] {
+    out = captured([&] {
         EXPECT_EQ(F.write_spectrum_xls(4, 0.25, dir.path().c_str(), "x/../KONO", "LOV", "00", 1.0, 0.0, amp), 0);
     });
     EXPECT_EQ(out.rfind(" pb to open ", 0), 0u);

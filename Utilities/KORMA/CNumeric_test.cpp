@@ -9,7 +9,6 @@
 
 namespace {
 
-using dsp_test::printed;
 
 TEST(CNumeric, ScaleAndMeanTouchOnlyTheRange)
 {
@@ -149,19 +148,19 @@ TEST(CNumeric, SmoothPolyReproducesPolynomials)
         quad[i] = 1.0 + 2.0 * x[i] - 0.25 * x[i] * x[i];
     }
     std::vector<double> y = line;
-    std::string out = printed([&] { EXPECT_EQ(N.smooth_poly(2, 6, x.data(), y.data()), 1); });
+    std::string out = captured([&] { EXPECT_EQ(N.smooth_poly(2, 6, x.data(), y.data()), 1); });
     EXPECT_EQ(out, " lissage polynomial d'ordre : 2 sur 6 pts ( patience... )\n");
     for (int i = 0; i < 6; i++)
         EXPECT_NEAR(y[i], line[i], 1e-12) << i;
     y = quad;
-    printed([&] { EXPECT_EQ(N.smooth_poly(5, 6, x.data(), y.data()), 1); });
+    captured([&] { EXPECT_EQ(N.smooth_poly(5, 6, x.data(), y.data()), 1); });
     for (int i = 0; i < 6; i++)
         EXPECT_NEAR(y[i], quad[i], 1e-11) << i;
 
     // A line fitted to points off it: residuals orthogonal to 1 and x.
     std::vector<double> z = {1, 0, 2, 1, 3, 2};
     std::vector<double> zf = z;
-    printed([&] { N.smooth_poly(2, 6, x.data(), zf.data()); });
+    captured([&] { N.smooth_poly(2, 6, x.data(), zf.data()); });
     double r0 = 0, r1 = 0;
     for (int i = 0; i < 6; i++) {
         r0 += z[i] - zf[i];
@@ -183,7 +182,7 @@ TEST(CNumeric, SmoothPolyRefusals)
     for (const auto &c : cases) {
         std::vector<double> y = y0;
         std::vector<double> xs(c.x, c.x + 7);
-        printed([&] { EXPECT_EQ(N.smooth_poly(c.m, c.n, xs.data(), y.data()), 0) << c.m; });
+        captured([&] { EXPECT_EQ(N.smooth_poly(c.m, c.n, xs.data(), y.data()), 0) << c.m; });
         EXPECT_EQ(y, y0) << c.m << " " << c.n;
     }
 }
@@ -197,7 +196,7 @@ TEST(CNumeric, RemovePolyTrend)
         const double t = (i - 2) * dt;
         v[i] = 4.0 - t + 0.75 * t * t;
     }
-    printed([&] { EXPECT_EQ(N.remove_poly_trend(2, 2, 10, v.data(), dt), 1); });
+    captured([&] { EXPECT_EQ(N.remove_poly_trend(2, 2, 10, v.data(), dt), 1); });
     for (int i = 2; i < 10; i++)
         EXPECT_NEAR(v[i], 0.0, 1e-12) << i;
     EXPECT_EQ(v[1], -1.0);
@@ -206,7 +205,7 @@ TEST(CNumeric, RemovePolyTrend)
     // Degree 5 needs six coefficients: refused, values unchanged.
     std::vector<double> w = {1, 5, 2, 8, 3, 9, 4, 7};
     const std::vector<double> w0 = w;
-    printed([&] { EXPECT_EQ(N.remove_poly_trend(5, 0, 8, w.data(), 1.0), 0); });
+    captured([&] { EXPECT_EQ(N.remove_poly_trend(5, 0, 8, w.data(), 1.0), 0); });
     EXPECT_EQ(w, w0);
 }
 

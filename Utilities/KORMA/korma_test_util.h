@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "captured_output.h"
 #include "test_temp_dir.h"
 
 // A SAC alphanumeric trace: the header fields KORMA reads, the samples, and
@@ -158,16 +159,6 @@ inline std::vector<double> ramp(double first, int n)
     for (int i = 0; i < n; i++)
         v[static_cast<size_t>(i)] = first + i;
     return v;
-}
-
-// What fn prints on standard output.
-inline std::string captured(const std::function<void()> &fn)
-{
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    fn();
-    fflush(stdout);
-    return testing::internal::GetCapturedStdout();
 }
 
 // Runs fn with standard output sent to standard error, where a death

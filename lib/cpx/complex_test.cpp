@@ -6,22 +6,12 @@
 #include <string>
 #include <unistd.h>
 
+#include "captured_output.h"
 #include "cpx.h"
 
 namespace {
 
 const char kNullModule[] = "Total Fatal Error : Complex Module is Null \n";
-
-// Runs fn and returns what it printed on standard output.
-template <typename F>
-std::string printed(F fn)
-{
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    fn();
-    fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
 
 TEST(DoubleComplex, OperationsGiveExactValues)
 {
@@ -95,24 +85,24 @@ TEST(DoubleComplex, ModulusIsTheRootOfTheSquares)
 TEST(DoubleComplex, ZeroDivisorIsReportedAndSurvived)
 {
     dcpx r{1, 1};
-    EXPECT_EQ(printed([&] { r = dinvC(dcmplx(0, 0)); }), kNullModule);
+    EXPECT_EQ(captured([&] { r = dinvC(dcmplx(0, 0)); }), kNullModule);
     EXPECT_EQ(r.re, 0.0);
     EXPECT_EQ(r.im, 0.0);
     dcpx q{1, 1};
-    EXPECT_EQ(printed([&] { q = ddivC(dcmplx(3, 4), dcmplx(0, 0)); }), kNullModule);
+    EXPECT_EQ(captured([&] { q = ddivC(dcmplx(3, 4), dcmplx(0, 0)); }), kNullModule);
     EXPECT_EQ(q.re, 0.0);
     EXPECT_EQ(q.im, 0.0);
     // A NaN squared modulus is not zero: no message, NaN parts.
-    EXPECT_EQ(printed([&] { r = dinvC(dcmplx(NAN, 0)); }), "");
+    EXPECT_EQ(captured([&] { r = dinvC(dcmplx(NAN, 0)); }), "");
     EXPECT_TRUE(std::isnan(r.re));
 }
 
 TEST(DoubleComplex, PrintsTheArray)
 {
     dcpx v[2] = {{1.5, -2}, {0, 1234.5}};
-    EXPECT_EQ(printed([&] { printdcpx(2, v); }),
+    EXPECT_EQ(captured([&] { printdcpx(2, v); }),
               " dim : 2 \n re : 1.50E+00 - im : -2.00E+00 \n re : 0.00E+00 - im : 1.23E+03 \n");
-    EXPECT_EQ(printed([&] { printdcpx(0, v); }), " dim : 0 \n");
+    EXPECT_EQ(captured([&] { printdcpx(0, v); }), " dim : 0 \n");
 }
 
 TEST(FloatComplex, ComponentsAreFormedInDoubleAndRoundedOnce)
@@ -151,15 +141,15 @@ TEST(FloatComplex, ComponentsAreFormedInDoubleAndRoundedOnce)
 TEST(FloatComplex, ZeroDivisorIsReportedAndSurvived)
 {
     cpx r{1, 1};
-    EXPECT_EQ(printed([&] { r = invC(cpx{0, 0}); }), kNullModule);
+    EXPECT_EQ(captured([&] { r = invC(cpx{0, 0}); }), kNullModule);
     EXPECT_EQ(r.re, 0.0f);
     EXPECT_EQ(r.im, 0.0f);
     // (1e-30)² underflows in float: the zero path returns the value itself.
-    EXPECT_EQ(printed([&] { r = invC(cpx{1e-30f, 0}); }), kNullModule);
+    EXPECT_EQ(captured([&] { r = invC(cpx{1e-30f, 0}); }), kNullModule);
     EXPECT_EQ(r.re, 1e-30f);
     EXPECT_EQ(r.im, 0.0f);
     cpx q{1, 1};
-    EXPECT_EQ(printed([&] { q = divC(cpx{3, 4}, cpx{0, 0}); }), kNullModule);
+    EXPECT_EQ(captured([&] { q = divC(cpx{3, 4}, cpx{0, 0}); }), kNullModule);
     EXPECT_EQ(q.re, 0.0f);
     EXPECT_EQ(q.im, 0.0f);
 }

@@ -8,23 +8,14 @@
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
-namespace dsp_test {
+#include "captured_output.h"
+#include "test_temp_dir.h"
 
-// Runs fn and returns what it printed on standard output.
-template <typename F>
-std::string printed(F fn)
-{
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    fn();
-    fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
+namespace dsp_test {
 
 // Naive DFT in double: X[k] = sum of x[j] exp(i sign 2 pi j k / N).
 inline std::vector<std::complex<double>> naive_dft(const std::vector<std::complex<double>> &x, int sign)
@@ -72,39 +63,8 @@ double steady_gain(double f, double dt, int total, int window, Apply apply)
     return 2.0 / window * std::sqrt(a * a + b * b);
 }
 
-// A fresh temporary directory, removed with its files at the end of scope.
-class TempDir {
-public:
-    TempDir()
-    {
-        char tmpl[] = "/tmp/qln_dsp_XXXXXX";
-        const char *p = mkdtemp(tmpl);
-        path_ = p != nullptr ? p : "";
-    }
-    ~TempDir()
-    {
-        if (!path_.empty())
-            std::filesystem::remove_all(path_);
-    }
-    const std::string &path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-// Reads a whole text file; empty when it cannot be opened.
-inline std::string read_file(const std::string &path)
-{
-    std::string s;
-    FILE *fp = fopen(path.c_str(), "r");
-    if (fp == nullptr)
-        return s;
-    int c;
-    while ((c = fgetc(fp)) != EOF)
-        s += static_cast<char>(c);
-    fclose(fp);
-    return s;
-}
+using ::read_file;
+using ::TempDir;
 
 } // namespace dsp_test
 

@@ -12,7 +12,6 @@
 
 namespace {
 
-using dsp_test::printed;
 
 // Sets QLN_LOG for the scope of a test and restores the previous value.
 class LogDir {
@@ -64,7 +63,7 @@ TEST(FourierSeries, FitsKnownHarmonicsAndWritesTheTable)
     const std::string path = dir.path() + "/QLN_Fourier_Coef.txt";
     std::vector<float> x = harmonics(0.0), orig = x;
     int ok = 0;
-    const std::string out = printed([&] {
+    const std::string out = captured([&] {
         ok = QLN_CoefFourier(0, kStart, kStart + kL, 4, static_cast<int>(x.size()), kDt, kF0, x.data());
     });
     ASSERT_EQ(ok, 1);
@@ -99,7 +98,7 @@ TEST(FourierSeries, ResidualKeepsWhatTheSeriesLacks)
     dsp_test::TempDir dir;
     LogDir env(dir.path().c_str());
     std::vector<float> x = harmonics(0.8);
-    printed([&] { QLN_CoefFourier(1, kStart, kStart + kL, 4, static_cast<int>(x.size()), kDt, kF0, x.data()); });
+    captured([&] { QLN_CoefFourier(1, kStart, kStart + kL, 4, static_cast<int>(x.size()), kDt, kF0, x.data()); });
     for (int k = 0; k < kL; k++)
         EXPECT_NEAR(x[kStart + k], 0.8 * std::sin(2 * M_PI * 5 * kF0 * k * kDt), 1e-5) << k;
     EXPECT_EQ(x[kStart - 1], 5.0f);
@@ -117,7 +116,7 @@ TEST(FourierSeries, OneCoefficientIsTheMean)
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
     std::vector<float> x = {1, 2, 6, 7};
     const std::string out =
-        printed([&] { EXPECT_EQ(QLN_CoefFourier(0, 0, 4, 1, 4, 1.0, 0.25, x.data()), 1); });
+        captured([&] { EXPECT_EQ(QLN_CoefFourier(0, 0, 4, 1, 4, 1.0, 0.25, x.data()), 1); });
     const std::string table = dsp_test::read_file("QLN_Fourier_Coef.txt");
     ASSERT_EQ(chdir(cwd), 0);
     EXPECT_EQ(table, "Freq_Hz\tA\tB\tsqrt(A*A+B*B)\n");
@@ -142,7 +141,7 @@ TEST(FourierSeries, RefusesBadArgumentsAndLeavesTheTrace)
     for (const auto &c : cases) {
         std::vector<float> x = {1, 2, 3, 4, 5, 6, 7, 8}, orig = x;
         int ok = 1;
-        EXPECT_EQ(printed([&] { ok = QLN_CoefFourier(0, c.start, c.end, c.ncoef, c.npts, 1.0, 0.125, x.data()); }),
+        EXPECT_EQ(captured([&] { ok = QLN_CoefFourier(0, c.start, c.end, c.ncoef, c.npts, 1.0, 0.125, x.data()); }),
                   c.msg);
         EXPECT_EQ(ok, 0);
         EXPECT_EQ(x, orig);
@@ -157,7 +156,7 @@ TEST(FourierSeries, UnwritableTableIsReported)
     LogDir env(missing.c_str());
     std::vector<float> x = {1, 2, 6, 7};
     int ok = 0;
-    const std::string out = printed([&] { ok = QLN_CoefFourier(0, 0, 4, 1, 4, 1.0, 0.25, x.data()); });
+    const std::string out = captured([&] { ok = QLN_CoefFourier(0, 0, 4, 1, 4, 1.0, 0.25, x.data()); });
     EXPECT_EQ(ok, 1);
     const std::string path = missing + "/QLN_Fourier_Coef.txt";
     EXPECT_EQ(out, " dF0: 0.250000 1/T:0.250000\n pb to write the coefficient table " + path +

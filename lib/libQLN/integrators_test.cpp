@@ -9,7 +9,6 @@
 
 namespace {
 
-using dsp_test::printed;
 using dsp_test::steady_gain;
 
 struct Reference {
@@ -30,7 +29,7 @@ double gain_at(double f, double dt, Apply apply)
 {
     const int per = static_cast<int>(std::lround(1 / (f * dt)));
     double g = 0;
-    printed([&] { g = steady_gain(f, dt, 40 * per, 20 * per, apply); });
+    captured([&] { g = steady_gain(f, dt, 40 * per, 20 * per, apply); });
     return g;
 }
 
@@ -38,7 +37,7 @@ TEST(Integrators, ReferenceFrequencyAndCalibratedGain)
 {
     for (const auto &r : kReferences) {
         std::vector<float> x(4, 1.0f);
-        const std::string out = printed([&] { QLN_rectang_integrator(0, 4, 4, r.dt, x.data()); });
+        const std::string out = captured([&] { QLN_rectang_integrator(0, 4, 4, r.dt, x.data()); });
         EXPECT_EQ(out.rfind(std::string("integrator_rectang. ") + r.line + " alfa:", 0), 0u) << out;
         const double c1 = 1 / (2 * M_PI * r.nu0);
         EXPECT_NEAR(gain_at(r.nu0, r.dt,
@@ -49,7 +48,7 @@ TEST(Integrators, ReferenceFrequencyAndCalibratedGain)
                     c1, 1e-5 * c1)
             << r.dt;
         const double fc = 0.2 * r.nu0;
-        const std::string out1 = printed([&] { QLN_integrator_Fc(0, 4, 4, fc, r.dt, x.data()); });
+        const std::string out1 = captured([&] { QLN_integrator_Fc(0, 4, 4, fc, r.dt, x.data()); });
         char head[80];
         snprintf(head, sizeof head, " dt: %f dFc:%f\nintegrator_1 ", r.dt, fc);
         EXPECT_EQ(out1.rfind(std::string(head) + r.line + " alfa:", 0), 0u) << out1;

@@ -11,7 +11,6 @@
 
 namespace {
 
-using dsp_test::printed;
 using dsp_test::steady_gain;
 
 // |A(z)| / |B(z)| at z = exp(i 2 pi f dt) for A = a0 + a1/z + a2/z²,
@@ -92,7 +91,7 @@ TEST(SecondOrderFilters, PolePedestalPrintsAndFilters)
     const double dt = 0.01, fc = 2.0;
     const double l0 = 0.02, eps = l0 * l0, ro0 = 1 - 5 * eps, ro1 = 1 - eps, th = 2 * M_PI * l0;
     std::vector<float> x(10, 1.0f);
-    const std::string out = printed([&] { QLN_PolePedestal(0, 10, 10, 2, fc, dt, x.data()); });
+    const std::string out = captured([&] { QLN_PolePedestal(0, 10, 10, 2, fc, dt, x.data()); });
     char expect[200];
     snprintf(expect, sizeof expect, "dFc :%f l0:%f epsi:%f  ro0:%f ro1:%f n1:%f n2:%f d1:%f d2:%f\n", fc, l0, eps,
              ro0, ro1, -2 * ro0 * std::cos(th), ro0 * ro0, 2 * ro1 * std::cos(th), -ro1 * ro1);
@@ -100,7 +99,7 @@ TEST(SecondOrderFilters, PolePedestalPrintsAndFilters)
     // Order 4 runs the section twice: the gain is squared.
     for (double f : {0.5, 2.0, 10.0}) {
         double g = 0;
-        printed([&] {
+        captured([&] {
             g = steady_gain(f, dt, 60000, 10000, [&](std::vector<float> &v) {
                 QLN_PolePedestal(0, 60000, 60000, 4, fc, dt, v.data());
             });

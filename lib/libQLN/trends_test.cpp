@@ -9,7 +9,6 @@
 
 namespace {
 
-using dsp_test::printed;
 
 TEST(Trends, MeanRemoval)
 {
@@ -60,7 +59,7 @@ TEST(Trends, PolynomialRemoval)
         const double t = k * dt;
         x[start + k] = static_cast<float>(3 - 2 * t + 0.5 * t * t);
     }
-    const std::string out = printed([&] { QLN_remove_trend(start, start + N, 2, dt, x.data()); });
+    const std::string out = captured([&] { QLN_remove_trend(start, start + N, 2, dt, x.data()); });
     EXPECT_EQ(out.rfind("compute best fit polynomial order : 2 on 30 pts \n", 0), 0u) << out;
     for (int k = 0; k < N; k++)
         EXPECT_NEAR(x[start + k], 0.0f, 2e-5) << k;
@@ -69,7 +68,7 @@ TEST(Trends, PolynomialRemoval)
     // A fit the polynomial routine refuses (more coefficients than points)
     // leaves the trace as it was.
     std::vector<float> y = {1, 2, 4}, orig = y;
-    printed([&] { QLN_remove_trend(0, 3, 5, 1.0, y.data()); });
+    captured([&] { QLN_remove_trend(0, 3, 5, 1.0, y.data()); });
     EXPECT_EQ(y, orig);
 }
 

@@ -8,18 +8,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "captured_output.h"
 #include "mat_scratch.h"
-
-// Standard output printed while f runs.
-template <typename F>
-std::string captured(F f)
-{
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    f();
-    fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
 
 // n x m matrix filled row after row from v (zeros past its end).
 inline scratch_mat make_mat(int n, int m, std::initializer_list<double> v)

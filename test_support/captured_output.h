@@ -1,0 +1,22 @@
+// Tests only: what a piece of code prints on standard output.
+#ifndef QLN_CAPTURED_OUTPUT_H
+#define QLN_CAPTURED_OUTPUT_H
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+// Runs fn and returns what it printed on standard output (flushed before
+// and after, so nothing buffered is lost or misplaced).
+template <typename F>
+std::string captured(F fn)
+{
+    fflush(stdout);
+    testing::internal::CaptureStdout();
+    fn();
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+#endif
