@@ -1,11 +1,11 @@
 #include "CFourier.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "fft.h"
+#include "fft_radix2.h"
 #include "korma_text.h"
 #include "path_names.h"
 
@@ -13,37 +13,12 @@ namespace {
 
 const double PI = 4.0 * std::atan(1.0);
 
-// Twiddles computed ahead of their butterflies, at most this many.
-const int TWIDDLE_RUN = 256;
-
 // The one band test of the spectrum file and the band selection, so that
 // both hold the same bins.
 bool in_band(int j, double df, double fmin, double fmax)
 {
     const double f = j * df;
     return fmin <= f && f <= fmax;
-}
-
-// Exchanges re, im into bit-reversed order (1-based counters).
-void bit_reverse(int N, double *re, double *im)
-{
-    int j = 1;
-    for (int i = 1; i < N; i++) {
-        if (i < j) {
-            double t = re[j - 1];
-            re[j - 1] = re[i - 1];
-            re[i - 1] = t;
-            t = im[j - 1];
-            im[j - 1] = im[i - 1];
-            im[i - 1] = t;
-        }
-        int k = N / 2;
-        while (k < j) {
-            j -= k;
-            k /= 2;
-        }
-        j += k;
-    }
 }
 
 } // namespace
@@ -60,37 +35,7 @@ int CFourier::fft(double dt, double *re, double *im, int n, int sign)
         return 0;
     }
     const int N = n;
-    bit_reverse(N, re, im);
-    // Decimation in time; the twiddle of j is (cos(pi (j-1)/half),
-    // sin(sign pi (j-1)/half)), computed afresh. The twiddles of a run of j
-    // are computed first, then the run's butterflies are done block after
-    // block: the same operations on the same values as a loop over j outside
-    // the blocks, in an order that walks the arrays forward (that loop jumps
-    // by le from butterfly to butterfly and misses the cache on long
-    // transforms).
-    for (int le = 2; le <= N; le *= 2) {
-        const int half = le / 2;
-        for (int j0 = 1; j0 <= half; j0 += TWIDDLE_RUN) {
-            const int j1 = std::min(half, j0 + TWIDDLE_RUN - 1);
-            double wr[TWIDDLE_RUN], wi[TWIDDLE_RUN];
-            for (int j = j0; j <= j1; j++) {
-                wr[j - j0] = j == 1 ? 1.0 : std::cos(PI * (j - 1) / half);
-                wi[j - j0] = j == 1 ? 0.0 : std::sin(sign * PI * (j - 1) / half);
-            }
-            for (int b = 0; b < N; b += le) {
-                for (int j = j0; j <= j1; j++) {
-                    const int p = b + j - 1, q = b + j - 1 + half;
-                    const double w_r = wr[j - j0], w_i = wi[j - j0];
-                    const double tr = w_r * re[q] - w_i * im[q];
-                    const double ti = w_r * im[q] + w_i * re[q];
-                    re[q] = re[p] - tr;
-                    im[q] = im[p] - ti;
-                    re[p] = re[p] + tr;
-                    im[p] = im[p] + ti;
-                }
-            }
-        }
-    }
+    fft_radix2::transform(N, sign, re, im);
     for (int i = 0; i < n; i++) {
         if (sign == -1) {
             re[i] *= dt;
