@@ -24,7 +24,7 @@ void BM_list_dir_one_match(benchmark::State &state)
         snprintf(name, sizeof name, "/2011.166.09.31.XQ.S%05d.00.LH%c.SAC", i / 3, "ZEN"[i % 3]);
         write_file(data + name, "");
     }
-    static char names[500][LISTER_ROW];
+    static char names[500][QLN_PATH];
     QuietStdout quiet;
     for (auto _ : state)
         benchmark::DoNotOptimize(

@@ -38,3 +38,40 @@ function(qln_tests name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "QLN_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
+
+# qln_program(NAME <executable> SOURCES <files>... [DEPS <targets>...])
+# One program of a Utilities/ folder. The folder's core library
+# (<folder>_core, lower case) is built once from every *.cpp of the folder
+# except tests, main.cpp and *_main.cpp, and its test executable
+# (<folder>_tests) once from every *_test.cpp, linked to the core. Each call
+# adds the executable NAME from SOURCES and the core; the tests get
+# <NAME>_EXE (upper case) with the executable's path and are built after it.
+# A folder with several programs calls the function once for each.
+function(qln_program)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  string(TOLOWER ${folder} folder)
+  set(core ${folder}_core)
+  set(tests ${folder}_tests)
+  if(NOT TARGET ${core})
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    list(FILTER srcs EXCLUDE REGEX "(_test|/main|_main)\\.cpp$")
+    if(srcs)
+      add_library(${core} STATIC ${srcs})
+      target_include_directories(${core} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+      target_link_libraries(${core} PUBLIC ${ARG_DEPS} m)
+    else()
+      add_library(${core} INTERFACE)
+      target_include_directories(${core} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+      target_link_libraries(${core} INTERFACE ${ARG_DEPS} m)
+    endif()
+    qln_tests(${tests} DEPS ${core})
+  endif()
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${core})
+  if(TARGET ${tests})
+    string(TOUPPER ${ARG_NAME} upper)
+    target_compile_definitions(${tests} PRIVATE ${upper}_EXE="$<TARGET_FILE:${ARG_NAME}>")
+    add_dependencies(${tests} ${ARG_NAME})
+  endif()
+endfunction()

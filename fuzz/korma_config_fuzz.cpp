@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                             cfg.log_dir,      cfg.response_dir, cfg.log_for_resp,
                             cfg.earth_model_dir, cfg.station_loc, cfg.station_bad};
     for (const char *f : fields)
-        fuzz_require(terminated(f, KORMA_PATH), "path field unterminated");
+        fuzz_require(terminated(f, QLN_PATH), "path field unterminated");
     fuzz_require(terminated(cfg.model_name, sizeof cfg.model_name), "MODEL_NAME unterminated");
     if (!check_config(&cfg))
         return 0;

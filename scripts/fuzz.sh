@@ -12,7 +12,7 @@ qln_need_packages "${QLN_BUILD_PACKAGES[@]}" "${QLN_FUZZ_PACKAGES[@]}"
 seconds=${1:-60}
 shift || true
 
-CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQLN_WERROR=ON \
   -DQLN_FUZZ=ON -DQLN_TESTS=OFF >/dev/null
 cmake --build build-fuzz -j"$(qln_jobs)"
 

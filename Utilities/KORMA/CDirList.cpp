@@ -2,7 +2,7 @@
 
 #include "libQLN.h"
 
-CDirList::CDirList() : names(new char[KORMA_MAX_FILES][KORMA_PATH]())
+CDirList::CDirList() : names(new char[KORMA_MAX_FILES][QLN_PATH]())
 {
 }
 

@@ -28,7 +28,7 @@ public:
     void my_mkdir(const char *path);
 
     // The zero-filled table: one terminated name per row.
-    char (*names)[KORMA_PATH];
+    char (*names)[QLN_PATH];
 };
 
 #endif

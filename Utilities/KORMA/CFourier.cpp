@@ -6,7 +6,7 @@
 
 #include "fft.h"
 #include "fft_radix2.h"
-#include "korma_text.h"
+#include "text_fields.h"
 #include "path_names.h"
 
 namespace {
@@ -60,7 +60,7 @@ int CFourier::write_spectrum_xls(int n, double df, const char *dir, const char *
                                  const char *type, const char *location, double fmax,
                                  double fmin, const double *amp)
 {
-    char name[260], path[260];
+    char name[QLN_PATH], path[QLN_PATH];
     const int len = snprintf(name, sizeof name, "%s_%s_%s.xls", type, station, location);
     // A code with a "/" would put the file elsewhere: it cannot be created.
     const bool ok = len > 0 && static_cast<size_t>(len) < sizeof name &&

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "CMmCalc.h"
-#include "exit_output_test_util.h"
+#include "exit_output.h"
 #include "korma_model_test_util.h"
 #include "korma_test_util.h"
 #include "mm_accumulator.h"
@@ -97,7 +97,7 @@ struct Station {
                       {cfg.mm_r_vs_azim, "Mm_R_vs_azim.txt"}, {cfg.mm_l_result, "Mm_L_result.txt"},
                       {cfg.mm_l_all_res, "Mm_L_all_res.txt"}, {cfg.mm_l_vs_azim, "Mm_L_vs_azim.txt"}};
         for (const auto &t : tables)
-            snprintf(t.dst, KORMA_PATH, "%s/%s", d.c_str(), t.name);
+            snprintf(t.dst, QLN_PATH, "%s/%s", d.c_str(), t.name);
         cfg.per_min_sec = 50.0;
         cfg.per_max_sec = 250.0;
         cfg.sig_noise_min = 3.0;
@@ -451,7 +451,7 @@ TEST(CalculMm, EmptyBandFullAccumulatorAndShortBand)
 TEST(CalculMm, ResultTableThatCannotBeOpened)
 {
     Station st(25.0);
-    snprintf(st.cfg.mm_r_all_res, KORMA_PATH, "%s/no/such/dir/Mm_R_all_res.txt",
+    snprintf(st.cfg.mm_r_all_res, QLN_PATH, "%s/no/such/dir/Mm_R_all_res.txt",
              st.model.dir.path().c_str());
     const mm_spectrum spe = st.spectrum();
     const std::string out = output_of_exit(st.model.dir.file("out.txt"), [&] {

@@ -20,7 +20,7 @@ double at(const mm_spectrum *s, const double *array, int i)
 void CMmProcess::write_allparam(mm_config *cfg, const mm_spectrum *spec_r,
                                 const mm_spectrum *spec_l, const station_record *sta)
 {
-    char path[KORMA_PATH];
+    char path[QLN_PATH];
     FILE *f = nullptr;
     if (join_path(path, sizeof path, cfg->result_dir, "ALLPARAM.LOG"))
         f = fopen(path, "a+");

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "korma_text.h"
+#include "text_fields.h"
 
 namespace {
 
@@ -77,16 +77,16 @@ void CMmProcess::read_config_ini(const char *path, mm_config *cfg)
         {"PER_MAX_SEC", &cfg->per_max_sec},
     };
 
-    char line[KORMA_PATH];
-    char key[KORMA_PATH];
-    char value[KORMA_PATH];
+    char line[QLN_PATH];
+    char key[QLN_PATH];
+    char value[QLN_PATH];
     bool too_long = false;
     while (read_config_line(f, line, sizeof line, &too_long)) {
         if (is_comment(line))
             continue;
         if (too_long) {
             printf(" line too long (more than %d characters) in %s: %.40s...\n",
-                   KORMA_PATH - 1, path, line);
+                   QLN_PATH - 1, path, line);
             fclose(f);
             exit(-1);
         }

@@ -14,7 +14,7 @@
 #include "CSacFile.h"
 #include "CTpropag.h"
 #include "CUtil.h"
-#include "korma_text.h"
+#include "text_fields.h"
 
 namespace {
 
@@ -268,7 +268,7 @@ int CMmProcess::select_rayl(char noise, mm_config *cfg, station_record *sta, dou
     num.remove_linear_trend(0, fo.np_select, fo.tRE);
     amplitude_spectrum(&fo, sta->delta);
 
-    char resp[KORMA_PATH];
+    char resp[QLN_PATH];
     snprintf(resp, sizeof resp, "RESP.%s.%s.%s.%s%s", sta->network, sta->station, sta->location,
              sta->band, sta->comp[kv]);
     util.log_line(cfg->debug_log, "%s\n", resp);
@@ -411,7 +411,7 @@ int CMmProcess::select_love(char noise, mm_config *cfg, station_record *sta, dou
     num.remove_linear_trend(0, fo.np_select, fo.tRE);
     amplitude_spectrum(&fo, sta->delta);
 
-    char resp[KORMA_PATH];
+    char resp[QLN_PATH];
     snprintf(resp, sizeof resp, "RESP.%s.%s.%s.%s%s", sta->network, sta->station, sta->location,
              sta->band, sta->comp[kn]);
     printf(" calling instrumental response\n");

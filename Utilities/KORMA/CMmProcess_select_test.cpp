@@ -10,7 +10,7 @@
 #include "CMmProcess.h"
 #include "CUtil.h"
 #include "korma_spike_test_util.h"
-#include "korma_text.h"
+#include "text_fields.h"
 #include "libQLN.h"
 
 namespace {
@@ -46,7 +46,7 @@ struct Select : ::testing::Test {
             {cfg.run_log, r + "/logs/run.log"}, {cfg.debug_log, r + "/logs/debug.log"},
         };
         for (const auto &p : paths)
-            copy_text(p.field, KORMA_PATH, p.value.c_str());
+            copy_text(p.field, QLN_PATH, p.value.c_str());
         cfg.window_len_minute = kWindow / 60.0;
         cfg.delta_min_deg = 10.0;
         cfg.delta_max_deg = 160.0;

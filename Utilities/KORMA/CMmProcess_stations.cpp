@@ -14,7 +14,7 @@
 #include "CMmStat.h"
 #include "CSacFile.h"
 #include "CUtil.h"
-#include "korma_text.h"
+#include "text_fields.h"
 #include "mm_accumulator.h"
 #include "libQLN.h"
 
@@ -55,7 +55,7 @@ vecteur zero_array(int n, const char *what)
 void CMmProcess::process_stations(mm_config *cfg)
 {
     CUtil util;
-    char tps_log[KORMA_PATH];
+    char tps_log[QLN_PATH];
     if (join_path(tps_log, sizeof tps_log, cfg->log_dir, "tps_surface.log"))
         remove(tps_log);
 
@@ -68,6 +68,8 @@ void CMmProcess::process_stations(mm_config *cfg)
         count = list->list_dir_unix3(cfg->durax_dir, cfg->sSelect);
         copy_text(cfg->data_dir, sizeof cfg->data_dir, cfg->durax_dir);
     }
+    if (count < 0)
+        qln_fatal(" listing of %s refused\n", cfg->data_dir);
     if (count == 0) {
         printf(" no files %s in %s \n", cfg->sSelect, cfg->data_dir);
         exit(0);
@@ -98,7 +100,7 @@ void CMmProcess::process_stations(mm_config *cfg)
         exit(-1);
     }
     for (int i = 0; i < count; i++) {
-        char path[KORMA_PATH];
+        char path[QLN_PATH];
         if (!join_path(path, sizeof path, cfg->data_dir, list->names[i])) {
             printf("pb to open %s/%s ", cfg->data_dir, list->names[i]);
             exit(-1);

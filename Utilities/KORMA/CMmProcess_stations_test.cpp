@@ -12,7 +12,7 @@
 
 #include "CMmProcess.h"
 #include "korma_spike_test_util.h"
-#include "korma_text.h"
+#include "text_fields.h"
 #include "mm_accumulator.h"
 
 namespace {
@@ -322,10 +322,10 @@ TEST_F(Runs, StationBeyondTheTablesIsReported)
     mkdir(ev.root.file("logs").c_str(), 0700);
     mm_config cfg{};
     copy_text(cfg.format, sizeof cfg.format, "SAC_ASCII");
-    copy_text(cfg.sac_ascii_dir, KORMA_PATH, ev.data.c_str());
-    copy_text(cfg.station_bad, KORMA_PATH, ev.root.file("bad.txt").c_str());
-    copy_text(cfg.run_log, KORMA_PATH, ev.root.file("logs/run.log").c_str());
-    copy_text(cfg.debug_log, KORMA_PATH, ev.root.file("logs/debug.log").c_str());
+    copy_text(cfg.sac_ascii_dir, QLN_PATH, ev.data.c_str());
+    copy_text(cfg.station_bad, QLN_PATH, ev.root.file("bad.txt").c_str());
+    copy_text(cfg.run_log, QLN_PATH, ev.root.file("logs/run.log").c_str());
+    copy_text(cfg.debug_log, QLN_PATH, ev.root.file("logs/debug.log").c_str());
     mm_accumulator *acc_r = alloc_mm_accumulator(1);
     mm_accumulator *acc_l = alloc_mm_accumulator(1);
     acc_r->count = KORMA_MAX_STATIONS;

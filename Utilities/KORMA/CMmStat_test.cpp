@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "CMmStat.h"
-#include "exit_output_test_util.h"
+#include "exit_output.h"
 #include "korma_test_util.h"
 #include "mm_accumulator.h"
 
@@ -31,7 +31,7 @@ struct Network {
                       {cfg.mm_l_vs_period, "Mm_L_vs_period.txt"},
                       {cfg.res_r_linear_fit, "Res_R_linear_fit.txt"}};
         for (const auto &t : tables)
-            snprintf(t.dst, KORMA_PATH, "%s/%s", dir.path().c_str(), t.name);
+            snprintf(t.dst, QLN_PATH, "%s/%s", dir.path().c_str(), t.name);
         cfg.origin_year = 2009;
         cfg.origin_month = 2;
         cfg.origin_day = 18;
@@ -336,13 +336,13 @@ TEST(CalMmStat, TablesThatCannotBeOpened)
     net.stations({6, 7});
     const std::string bad = net.dir.file("no/such/dir/table.txt");
     mm_config cfg = net.cfg;
-    snprintf(cfg.mm_r_vs_period, KORMA_PATH, "%s", bad.c_str());
+    snprintf(cfg.mm_r_vs_period, QLN_PATH, "%s", bad.c_str());
     CMmStat stat;
     EXPECT_EQ(output_of_exit(net.dir.file("out1.txt"),
                              [&] { stat.cal_mm_stat('R', cfg.mm_r_result, net.acc, &cfg); }),
               " pb to open " + bad + " \n");
     cfg = net.cfg;
-    snprintf(cfg.res_r_linear_fit, KORMA_PATH, "%s", bad.c_str());
+    snprintf(cfg.res_r_linear_fit, QLN_PATH, "%s", bad.c_str());
     EXPECT_EQ(output_of_exit(net.dir.file("out2.txt"),
                              [&] { stat.cal_mm_stat('R', cfg.mm_r_result, net.acc, &cfg); }),
               " pb to open " + bad + " \n");

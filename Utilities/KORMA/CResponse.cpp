@@ -10,9 +10,8 @@
 #include "CFourier.h"
 #include "CUtil.h"
 #include "console.h"
-#include "korma_text.h"
-#include "path_names.h"
 #include "text_fields.h"
+#include "path_names.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "CResponse.h"
-#include "exit_output_test_util.h"
+#include "exit_output.h"
 #include "korma_model_test_util.h"
 #include "korma_test_util.h"
 

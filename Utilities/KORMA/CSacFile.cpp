@@ -10,7 +10,7 @@
 
 #include "CDirList.h"
 #include "CUtil.h"
-#include "korma_text.h"
+#include "text_fields.h"
 
 namespace {
 
@@ -184,7 +184,7 @@ mat CSacFile::load_station_channels(int search, const char *path, station_record
                                     mm_config *cfg)
 {
     CUtil util;
-    char tmp[KORMA_PATH];
+    char tmp[QLN_PATH];
     temp_channel_path(tmp, sizeof tmp);
     sta->nvo = read_channels_to_temp(search, sta, cfg, path, tmp);
     if (sta->nvo == 0)
@@ -238,8 +238,8 @@ int CSacFile::read_channels_to_temp(int search, station_record *sta, mm_config *
         return 1;
     }
     printf(" searching horizontal comp.\n");
-    char north[KORMA_PATH] = "";
-    char east[KORMA_PATH] = "";
+    char north[QLN_PATH] = "";
+    char east[QLN_PATH] = "";
     find_component_file(north, "N", sta, cfg);
     find_component_file(east, "E", sta, cfg);
     util.log_line(cfg->debug_log, "ax1:%s %d\n", north, static_cast<int>(strlen(north)));
@@ -263,7 +263,7 @@ int CSacFile::read_channels_to_temp(int search, station_record *sta, mm_config *
 void CSacFile::find_component_file(char *out, const char *letter, station_record *sta,
                                    mm_config *cfg)
 {
-    char pattern[KORMA_PATH];
+    char pattern[QLN_PATH];
     snprintf(pattern, sizeof pattern, "%d.%03d.*.%s.%s.%s.%s%s.*", sta->year, sta->jday,
              sta->network, sta->station, sta->location, sta->band, letter);
     std::unique_ptr<CDirList> list(new CDirList());
@@ -271,7 +271,7 @@ void CSacFile::find_component_file(char *out, const char *letter, station_record
                                 ? list->list_entries(*data_entries, cfg->sac_ascii_dir, pattern)
                                 : list->list_dir_unix3(cfg->sac_ascii_dir, pattern);
     if (found_count == 1) {
-        char found[KORMA_PATH];
+        char found[QLN_PATH];
         if (join_path(found, sizeof found, cfg->sac_ascii_dir, list->names[0]))
             strcpy(out, found);
     }

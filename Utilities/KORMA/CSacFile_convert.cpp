@@ -11,7 +11,7 @@
 #include "CDirList.h"
 #include "CUtil.h"
 #include "console.h"
-#include "korma_text.h"
+#include "text_fields.h"
 
 namespace {
 
@@ -57,13 +57,15 @@ bool component_nameable(const char *kcmpnm)
 void CSacFile::convert_sac_bin_dir(mm_config *cfg)
 {
     printf(" %s -> selection of SAC_BIN files ? [ enter for ALL ] ", cfg->sac_bin_dir);
-    char select[KORMA_PATH];
+    char select[QLN_PATH];
     if (console_read_line(select, sizeof select) == 0)
         strcpy(select, "*.*");
     std::unique_ptr<CDirList> list(new CDirList());
     const int count = list->list_dir_unix3(cfg->sac_bin_dir, select);
+    if (count < 0)
+        qln_fatal(" listing of %s refused\n", cfg->sac_bin_dir);
     for (int i = 0; i < count; i++) {
-        char path[KORMA_PATH];
+        char path[QLN_PATH];
         if (!join_path(path, sizeof path, cfg->sac_bin_dir, list->names[i])) {
             printf(" pb: path too long: %s/%s\n", cfg->sac_bin_dir, list->names[i]);
             continue;
@@ -111,7 +113,7 @@ int CSacFile::sac_bin_to_ascii(const char *path, const char *name, mm_config *cf
     printf("sresp:%s\n", hole);
 
     const char *cmp = k + SAC_KCMPNM;
-    char out[KORMA_PATH];
+    char out[QLN_PATH];
     const int n = snprintf(out, sizeof out, "%s/%ld.%03ld.%02ld.%02ld.%s.%s.%s.%c%c%c.SAC.ASC",
                            conversion_dir(cfg), static_cast<long>(h->ival[SAC_NZYEAR]),
                            static_cast<long>(h->ival[SAC_NZJDAY]),

@@ -188,7 +188,7 @@ TEST_F(Convert, FilesThatAreSkipped)
         EXPECT_EQ(r, 0);
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
         // Nothing but the input file in the directory.
-        char names[4][LISTER_ROW];
+        char names[4][QLN_PATH];
         captured([&] { EXPECT_EQ(list_dir_unix3(4, dir.path().c_str(), "*", names), 1); });
     }
 }
@@ -212,7 +212,7 @@ TEST_F(Convert, DirectoryWithEmptyAnswer)
                 testing::ExitedWithCode(0), "selection of SAC_BIN files \\? \\[ enter for ALL \\] ");
     EXPECT_TRUE(file_exists(bin.file("2009.049.21.53.G.KONO.00.LHZ.SAC.ASC")));
     EXPECT_TRUE(file_exists(bin.file("2009.049.21.53.G.KONO.00.LHE.SAC.ASC")));
-    char names[8][LISTER_ROW];
+    char names[8][QLN_PATH];
     captured([&] { EXPECT_EQ(list_dir_unix3(8, bin.path().c_str(), "*", names), 5); });
 }
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "korma_text.h"
+#include "text_fields.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ void write_undefined_line(FILE *f, int fields)
 void CSacFile::write_sac_file(const char *type, const char *dir, station_record *w,
                               const double *x)
 {
-    char path[KORMA_PATH];
+    char path[QLN_PATH];
     const int n = snprintf(path, sizeof path, "%s%s%s_%04d_%02d_%02d.%s.%02d%02d_%s_%s.SAC", dir,
                            "/", type, w->year, w->month, w->day, w->station, w->hour, w->minute,
                            w->comp[0], w->location);

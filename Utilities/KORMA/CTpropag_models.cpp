@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "path_names.h"
+
 namespace {
 
 FILE *open_model_file(const char *path)
@@ -37,7 +39,7 @@ void CTpropag::read_model_table(const char *path, int regions, int periods,
 {
     printf("%s:\n", path);
     FILE *f = open_model_file(path);
-    char name[260];
+    char name[QLN_PATH];
     for (int r = 0; r < regions; r++) {
         // A longer name is cut: the rest of its word is skipped.
         if (fscanf(f, "%259s%*[^ \t\r\n\v\f]", name) != 1)

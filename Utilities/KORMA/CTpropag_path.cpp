@@ -165,7 +165,7 @@ void CTpropag::Cobloc2(double epi_lat, double epi_lon, double sta_lat, double st
                        double azimuth, double distance, int32_t *code, double *dbloc,
                        const char *grid_path, int nrow, int ncol, double R, const char *log_dir)
 {
-    char log_path[260];
+    char log_path[QLN_PATH];
     FILE *log = join_path(log_path, sizeof log_path, log_dir, "cobloc.log") == 1
                     ? fopen(log_path, "w")
                     : nullptr;

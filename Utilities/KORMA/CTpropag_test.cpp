@@ -10,7 +10,7 @@
 #include "CMmPath.h"
 #include "CTpropag.h"
 #include "CUtil.h"
-#include "exit_output_test_util.h"
+#include "exit_output.h"
 #include "korma_model_test_util.h"
 #include "korma_test_util.h"
 

@@ -17,9 +17,6 @@ namespace {
 // Flattening factor of KORMA's geocentric latitudes.
 const double kGeocentric = 0.9999886632883266;
 
-// Longest line the log writer puts out, without its terminator.
-const int kLogLine = 399;
-
 } // namespace
 
 char CUtil::component_letter(const char *name)
@@ -87,45 +84,15 @@ double CUtil::date_to_sec70(int year, int month, int day, int hour, int minute,
 
 void CUtil::log_line(const char *path, const char *format, ...)
 {
-    char line[kLogLine + 1];
     va_list ap;
     va_start(ap, format);
-    vsnprintf(line, sizeof line, format, ap);
+    log_appendv(path, format, ap);
     va_end(ap);
-    FILE *f = fopen(path, "a+");
-    if (f == nullptr) {
-        printf(" pb to open :%s\n", path);
-        exit(-1);
-    }
-    fputs(line, f);
-    fclose(f);
 }
 
 bool CUtil::station_in_list(const char *station, const char *path)
 {
-    FILE *f = fopen(path, "r");
-    if (f == nullptr) {
-        printf("pb to open :%s\n", path);
-        exit(-1);
-    }
-    std::string word;
-    bool found = false;
-    for (;;) {
-        const int c = fgetc(f);
-        if (c != EOF && !isspace(c)) {
-            word.push_back(static_cast<char>(c));
-            continue;
-        }
-        if (!word.empty() && word == station) {
-            found = true;
-            break;
-        }
-        word.clear();
-        if (c == EOF)
-            break;
-    }
-    fclose(f);
-    return found;
+    return word_in_file(station, path);
 }
 
 void CUtil::stop_with_message(const char *text, int status)
@@ -179,7 +146,7 @@ void CUtil::copy_no_blanks(char *dst, const char *src)
 
 void CUtil::clear_file_list(CDirList *list)
 {
-    memset(list->names, 0, sizeof(char[KORMA_MAX_FILES][KORMA_PATH]));
+    memset(list->names, 0, sizeof(char[KORMA_MAX_FILES][QLN_PATH]));
 }
 
 int CUtil::find_char_pair(const char *pair, const char *text)
@@ -230,7 +197,7 @@ void CUtil::read_station_coords(const char *path, const char *station,
         printf(" pb to open %s\n", path);
         exit(-1);
     }
-    char name[KORMA_PATH];
+    char name[QLN_PATH];
     int lines = 0;
     for (;;) {
         const int got = fscanf(f, "%259s%lf%lf%lf\n", name, lat, lon, elev);

@@ -202,10 +202,10 @@ TEST(CUtil, ClearFileListZeroesEveryRow)
 {
     CUtil u;
     CDirList list;
-    memset(list.names, 'x', sizeof(char[KORMA_MAX_FILES][KORMA_PATH]));
+    memset(list.names, 'x', sizeof(char[KORMA_MAX_FILES][QLN_PATH]));
     u.clear_file_list(&list);
     for (int i = 0; i < KORMA_MAX_FILES; i++)
-        for (int j = 0; j < KORMA_PATH; j++)
+        for (int j = 0; j < QLN_PATH; j++)
             ASSERT_EQ(list.names[i][j], '\0');
 }
 

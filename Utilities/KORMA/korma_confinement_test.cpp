@@ -302,8 +302,8 @@ TEST_F(Confinement, DataDirectoryWithABlankIsRefused)
     }
     a[1] = spaced;
     const RunResult r = run_checked(a, "");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find(" no files *.LHZ.* in " + spaced + " \n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.out.find(" listing of " + spaced + " refused\n"), std::string::npos) << r.out;
 }
 
 TEST_F(Confinement, PatternWithShellCharactersRunsNothing)
@@ -315,8 +315,8 @@ TEST_F(Confinement, PatternWithShellCharactersRunsNothing)
         std::vector<std::string> a = ev.args();
         a[7] = pattern;
         const RunResult r = run_checked(a, "");
-        EXPECT_EQ(r.status, 0);
-        EXPECT_NE(r.out.find(" no files "), std::string::npos) << r.out;
+        EXPECT_EQ(r.status, 255);
+        EXPECT_NE(r.out.find(" listing refused: "), std::string::npos) << r.out;
         EXPECT_FALSE(file_exists(work + "/pwned"));
         EXPECT_FALSE(file_exists(ev.data + "/pwned"));
     }

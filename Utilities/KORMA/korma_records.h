@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
+#include "path_names.h"
+
 // Version of the program and of its configuration file name.
 #define KORMA_VERSION "1_17"
 
-// Width of every path and directory buffer (a path holds at most 259).
-enum { KORMA_PATH = 260 };
 // Rows of a directory listing table.
 enum { KORMA_MAX_FILES = 500 };
 // Channel slots of a station record; KORMA fills at most three.
@@ -21,35 +21,35 @@ enum { KORMA_MAX_STATIONS = 2000 };
 // The run's configuration: paths and settings from the configuration file
 // and the command line. One zero-filled record per run, owned by main.
 struct mm_config {
-    char sac_ascii_dir[KORMA_PATH];   // data directory of a "SAC_ASCII" run
-    char sac_bin_dir[KORMA_PATH];     // data directory of a "SAC_BIN" run
-    char durax_dir[KORMA_PATH];       // data directory of a "DURAX" run
-    char data_dir[KORMA_PATH];        // directory the station loop processes
-    char r_l_dir[KORMA_PATH];         // R_L_DIR: windowed traces
-    char spe_dir[KORMA_PATH];         // SPE_DIR: spectra files
-    char log_dir[KORMA_PATH];         // LOG_DIR: run, debug, travel-time logs
-    char result_dir[KORMA_PATH];      // RESULT_DIR, then the event directory
-    char earth_model_dir[KORMA_PATH]; // EARTH_MODEL_DIR
-    char response_dir[KORMA_PATH];    // RESPONSE_DIR
-    char log_for_resp[KORMA_PATH];    // LOG_FOR_RESP: modulus files
+    char sac_ascii_dir[QLN_PATH];   // data directory of a "SAC_ASCII" run
+    char sac_bin_dir[QLN_PATH];     // data directory of a "SAC_BIN" run
+    char durax_dir[QLN_PATH];       // data directory of a "DURAX" run
+    char data_dir[QLN_PATH];        // directory the station loop processes
+    char r_l_dir[QLN_PATH];         // R_L_DIR: windowed traces
+    char spe_dir[QLN_PATH];         // SPE_DIR: spectra files
+    char log_dir[QLN_PATH];         // LOG_DIR: run, debug, travel-time logs
+    char result_dir[QLN_PATH];      // RESULT_DIR, then the event directory
+    char earth_model_dir[QLN_PATH]; // EARTH_MODEL_DIR
+    char response_dir[QLN_PATH];    // RESPONSE_DIR
+    char log_for_resp[QLN_PATH];    // LOG_FOR_RESP: modulus files
     char model_name[16];              // MODEL_NAME: "ubo" or "zel"
     char format[16];                  // format keyword (argument 1)
-    char sSelect[KORMA_PATH];         // file-selection pattern (argument 8)
+    char sSelect[QLN_PATH];         // file-selection pattern (argument 8)
     char sRegion[64];                 // region name (argument 9)
-    char station_loc[KORMA_PATH];     // STATION_LOC (read by nothing)
-    char run_log[KORMA_PATH];         // LOG_DIR/run.log
-    char debug_log[KORMA_PATH];       // LOG_DIR/debug.log
-    char mm_r_result[KORMA_PATH];     // result directory/Mm_R_result.txt
-    char mm_r_all_res[KORMA_PATH];    // .../Mm_R_all_res.txt
-    char mm_l_result[KORMA_PATH];     // .../Mm_L_result.txt
-    char mm_l_all_res[KORMA_PATH];    // .../Mm_L_all_res.txt
-    char station_bad[KORMA_PATH];     // STATION_BAD: bad-station file
-    char mm_r_vs_period[KORMA_PATH];  // .../Mm_R_vs_period.txt
-    char mm_l_vs_period[KORMA_PATH];  // .../Mm_L_vs_period.txt
-    char mm_r_vs_azim[KORMA_PATH];    // .../Mm_R_vs_azim.txt
-    char mm_l_vs_azim[KORMA_PATH];    // .../Mm_L_vs_azim.txt
-    char res_r_linear_fit[KORMA_PATH]; // .../Res_R_linear_fit.txt
-    char res_l_linear_fit[KORMA_PATH]; // .../Res_L_linear_fit.txt
+    char station_loc[QLN_PATH];     // STATION_LOC (read by nothing)
+    char run_log[QLN_PATH];         // LOG_DIR/run.log
+    char debug_log[QLN_PATH];       // LOG_DIR/debug.log
+    char mm_r_result[QLN_PATH];     // result directory/Mm_R_result.txt
+    char mm_r_all_res[QLN_PATH];    // .../Mm_R_all_res.txt
+    char mm_l_result[QLN_PATH];     // .../Mm_L_result.txt
+    char mm_l_all_res[QLN_PATH];    // .../Mm_L_all_res.txt
+    char station_bad[QLN_PATH];     // STATION_BAD: bad-station file
+    char mm_r_vs_period[QLN_PATH];  // .../Mm_R_vs_period.txt
+    char mm_l_vs_period[QLN_PATH];  // .../Mm_L_vs_period.txt
+    char mm_r_vs_azim[QLN_PATH];    // .../Mm_R_vs_azim.txt
+    char mm_l_vs_azim[QLN_PATH];    // .../Mm_L_vs_azim.txt
+    char res_r_linear_fit[QLN_PATH]; // .../Res_R_linear_fit.txt
+    char res_l_linear_fit[QLN_PATH]; // .../Res_L_linear_fit.txt
     double window_len_minute;         // WINDOW_LEN_MINUTE
     double delta_min_deg;             // DELTA_MIN_DEG
     double delta_max_deg;             // DELTA_MAX_DEG

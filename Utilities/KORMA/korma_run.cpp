@@ -9,7 +9,7 @@
 #include "CDirList.h"
 #include "CMmProcess.h"
 #include "CSacFile.h"
-#include "korma_text.h"
+#include "text_fields.h"
 #include "libQLN.h"
 #include "shell_command.h"
 
@@ -122,7 +122,7 @@ bool store_arguments(char **argv, mm_config *cfg)
         data_dir = cfg->sac_bin_dir;
     else if (strcmp(cfg->format, "DURAX") == 0)
         data_dir = cfg->durax_dir;
-    if (data_dir != nullptr && !store_text_argument(2, argv[2], data_dir, KORMA_PATH))
+    if (data_dir != nullptr && !store_text_argument(2, argv[2], data_dir, QLN_PATH))
         return false;
     if (!store_text_argument(8, argv[8], cfg->sSelect, sizeof cfg->sSelect)
         || !store_text_argument(9, argv[9], cfg->sRegion, sizeof cfg->sRegion))
@@ -141,7 +141,7 @@ bool store_arguments(char **argv, mm_config *cfg)
 
 bool form_run_paths(mm_config *cfg)
 {
-    char event_dir[KORMA_PATH];
+    char event_dir[QLN_PATH];
     const int n = snprintf(event_dir, sizeof event_dir, "%s%cRES_%d_%02d_%02d_%02d_%02d_%s",
                            cfg->result_dir, '/', cfg->origin_year, cfg->origin_month,
                            cfg->origin_day, cfg->origin_hour, cfg->origin_minute, cfg->sRegion);
@@ -169,10 +169,10 @@ bool form_run_paths(mm_config *cfg)
         {cfg->res_l_linear_fit, cfg->result_dir, "Res_L_linear_fit.txt"},
     };
     for (const auto &p : paths)
-        if (!form_path(p.field, KORMA_PATH, p.dir, p.name))
+        if (!form_path(p.field, QLN_PATH, p.dir, p.name))
             return false;
     // ALLPARAM.LOG is the longest name the result directory receives.
-    char allparam[KORMA_PATH];
+    char allparam[QLN_PATH];
     return form_path(allparam, sizeof allparam, cfg->result_dir, "ALLPARAM.LOG");
 }
 
@@ -182,7 +182,7 @@ int korma_main(int argc, char **argv)
     CMmProcess process;
     CDirList dirs;
 
-    char ini[KORMA_PATH];
+    char ini[QLN_PATH];
     if (!config_file_path(ini, sizeof ini)) {
         printf(" pn to open %s/KORMA_%s.ini (path too long)\n", getenv("TOLVACFGDIR"),
                KORMA_VERSION);
@@ -199,7 +199,7 @@ int korma_main(int argc, char **argv)
     if (!store_arguments(argv, cfg.get()) || !check_config(cfg.get()))
         exit(-1);
 
-    char configured_result_dir[KORMA_PATH];
+    char configured_result_dir[QLN_PATH];
     copy_text(configured_result_dir, sizeof configured_result_dir, cfg->result_dir);
     if (!form_run_paths(cfg.get()))
         exit(-1);
@@ -212,7 +212,7 @@ int korma_main(int argc, char **argv)
     for (const char *d : to_create)
         dirs.my_mkdir(d);
 
-    char allparam[KORMA_PATH];
+    char allparam[QLN_PATH];
     join_path(allparam, sizeof allparam, cfg->result_dir, "ALLPARAM.LOG");
     remove(allparam);
     remove_previous_results(cfg.get());

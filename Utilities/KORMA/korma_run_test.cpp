@@ -151,7 +151,7 @@ TEST(FormRunPaths, RefusesAPathThatWouldBeCut)
 
 TEST(ConfigFilePath, FromTolvacfgdirOrTheWorkingDirectory)
 {
-    char path[KORMA_PATH];
+    char path[QLN_PATH];
     {
         ScopedEnv env("TOLVACFGDIR", nullptr);
         ASSERT_TRUE(config_file_path(path, sizeof path));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fnmatch.h>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,29 @@ int listing_match(const char *pattern, const char *name)
     return fnmatch(listing_pattern(pattern), name, FNM_PERIOD) == 0;
 }
 
+int listable_entry(const char *dir, const char *name)
+{
+    bool plain = true;
+    std::string shown;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p; p++) {
+        const bool bad = *p <= ' ' || *p == 0x7f;
+        plain = plain && !bad;
+        shown.push_back(bad ? '?' : static_cast<char>(*p));
+    }
+    if (!plain) {
+        printf(" \"%s\": name holds white space or a control character, left out\n",
+               shown.c_str());
+        return 0;
+    }
+    struct stat st;
+    const std::string path = join_path(std::string(dir[0] != '\0' ? dir : "."), name);
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        printf(" %s: not a regular file, left out\n", name);
+        return 0;
+    }
+    return 1;
+}
+
 std::vector<std::string> dir_entries(const char *dir, const char *pattern, listing_form form)
 {
     const char *where = (dir[0] != '\0') ? dir : ".";
@@ -46,8 +70,10 @@ std::vector<std::string> dir_entries(const char *dir, const char *pattern, listi
     while (const struct dirent *e = readdir(d)) {
         if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
             continue;
-        if (pattern == nullptr || listing_match(pattern, e->d_name))
-            names.push_back(form == LISTING_PATHS ? join_path(std::string(where), e->d_name)
+        if (pattern != nullptr
+            && (!listing_match(pattern, e->d_name) || !listable_entry(where, e->d_name)))
+            continue;
+        names.push_back(form == LISTING_PATHS ? join_path(std::string(where), e->d_name)
                                                   : std::string(e->d_name));
     }
     closedir(d);

@@ -26,8 +26,16 @@ const char *listing_pattern(const char *pattern);
 // fnmatch with a leading "." to be matched explicitly).
 int listing_match(const char *pattern, const char *name);
 
-// The entries of dir ("" = ".") matching pattern (null: every entry but
-// "." and ".."), sorted bytewise, in the form given. Empty, after a
+// 1 when the entry name of dir may be listed as a file to read: a name
+// without white space or control characters (the listing file is read
+// back a word a line) naming a regular file (or a link to one). 0, after
+// one message naming it, otherwise. An entry that has gone counts as
+// listable: opening it reports it.
+int listable_entry(const char *dir, const char *name);
+
+// The entries of dir ("" = ".") matching pattern and listable (see
+// listable_entry), sorted bytewise, in the form given; with a null
+// pattern, every entry but "." and "..", unchecked. Empty, after a
 // message, when dir cannot be read.
 std::vector<std::string> dir_entries(const char *dir, const char *pattern, listing_form form);
 

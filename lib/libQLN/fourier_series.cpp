@@ -5,20 +5,20 @@
 #include <cstdlib>
 
 #include "matrice.h"
+#include "path_names.h"
 
 namespace {
 
 const char kCoefFile[] = "QLN_Fourier_Coef.txt";
-const int kPathLen = 260;
 
 // "$QLN_LOG/QLN_Fourier_Coef.txt", or the bare name when QLN_LOG is unset.
 // Returns 0 when the path does not fit in the buffer.
-int coef_path(char path[kPathLen])
+int coef_path(char path[QLN_PATH])
 {
     const char *dir = getenv("QLN_LOG");
-    const int n = dir != nullptr ? snprintf(path, kPathLen, "%s/%s", dir, kCoefFile)
-                                 : snprintf(path, kPathLen, "%s", kCoefFile);
-    return n >= 0 && n < kPathLen;
+    const int n = dir != nullptr ? snprintf(path, QLN_PATH, "%s/%s", dir, kCoefFile)
+                                 : snprintf(path, QLN_PATH, "%s", kCoefFile);
+    return n >= 0 && n < QLN_PATH;
 }
 
 // Writes the coefficient table; returns 1 when every line reached the file.
@@ -82,7 +82,7 @@ int QLN_CoefFourier(int mode, int start, int end, int ncoef, int npts, double dt
         S[i] = static_cast<float>(s);
     }
 
-    char path[kPathLen];
+    char path[QLN_PATH];
     const int written = coef_path(path) && write_table(path, ncoef, f0, A, B);
     if (written) {
         printf(" %d coeffs computed on %d points\n", ncoef, end - start);

@@ -9,6 +9,11 @@
 #include "geodesy.h"
 
 #include "path_names.h"
+#include "safe_files.h"
+#include "fatal.h"
+#include "console.h"
+#include "shell_command.h"
+#include "run_log.h"
 #include "dir_listing.h"
 #include "lister.h"
 

@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "dir_listing.h"
+#include "fatal.h"
 #include "path_names.h"
+#include "safe_files.h"
 
 namespace {
 
@@ -33,14 +36,14 @@ bool read_word(FILE *f, std::string &word)
 namespace {
 
 // The words of a listing, from f, into names (see read_listing_names).
-int read_listing_words(FILE *f, int max, char names[][LISTER_ROW])
+int read_listing_words(FILE *f, int max, char names[][QLN_PATH])
 {
     int count = 0;
     std::string word;
     while (count < max && read_word(f, word) && word.size() >= 2) {
         const char *name = word.c_str() + get_name(word.c_str());
-        if (strlen(name) >= LISTER_ROW) {
-            printf(" name longer than %d characters, skipped: %s\n", LISTER_ROW - 1, name);
+        if (strlen(name) >= QLN_PATH) {
+            printf(" name longer than %d characters, skipped: %s\n", QLN_PATH - 1, name);
             continue;
         }
         strcpy(names[count], name);
@@ -51,12 +54,20 @@ int read_listing_words(FILE *f, int max, char names[][LISTER_ROW])
     return count;
 }
 
+// The listing file's directory: TMP, or "" (the working directory) when
+// TMP is unset or empty.
+std::string listing_dir()
+{
+    const char *tmp = env_value("TMP");
+    return tmp != nullptr ? std::string(tmp) : std::string();
+}
+
 // The listing file's path: "$TMP/wkx_lst_dir.txt", or the name alone
 // without TMP.
 std::string listing_path()
 {
-    const char *tmp = getenv("TMP");
-    return (tmp != nullptr) ? join_path(std::string(tmp), listing_file_name) : listing_file_name;
+    const std::string dir = listing_dir();
+    return dir.empty() ? std::string(listing_file_name) : join_path(dir, listing_file_name);
 }
 
 // False, after a message, when dir, select or the listing path holds a
@@ -102,7 +113,7 @@ std::string longest_literal(const char *pattern)
 
 } // namespace
 
-int read_listing_names(const char *listing_path, int max, char names[][LISTER_ROW])
+int read_listing_names(const char *listing_path, int max, char names[][QLN_PATH])
 {
     FILE *f = fopen(listing_path, "r");
     if (f == nullptr)
@@ -112,57 +123,58 @@ int read_listing_names(const char *listing_path, int max, char names[][LISTER_RO
     return count;
 }
 
-int list_dir_unix3_ed(int max, const char *dir, const char *select, char names[][LISTER_ROW],
-                      lister_edition edition)
+int list_dir_unix3(int max, const char *dir, const char *select, char names[][QLN_PATH])
 {
-    const char *tmp = getenv("TMP");
-    if (edition == LISTER_TYVOLD)
-        printf("in list_dir_unix3: MAX_PATH:%d select: %s  %s getenv: %s \n", LISTER_ROW, dir,
-               select, tmp != nullptr ? tmp : "(unset)");
     const std::string listing = listing_path();
     if (!inert_values(dir, select, listing))
-        return 0;
+        return -1;
     print_command(dir, select, listing);
+    // The listing is written to a file of its own, read back from there,
+    // then renamed into place: a link planted at the listing name is
+    // replaced, never followed, and two runs never read each other's list.
+    std::string own;
+    FILE *f = create_temp_file(listing_dir().c_str(), listing_file_name, &own);
     int count = -1;
-    if (write_dir_listing(dir, select, listing.c_str(), LISTING_NAMES) >= 0)
-        count = read_listing_names(listing.c_str(), max, names);
-    if (count < 0) {
-        printf(" pb to open temporary_file: %s\n", listing.c_str());
-        exit(-1);
+    if (f != nullptr) {
+        const std::vector<std::string> entries = dir_entries(dir, select, LISTING_NAMES);
+        for (const std::string &name : entries)
+            fprintf(f, "%s\n", name.c_str());
+        if (fflush(f) == 0 && ferror(f) == 0 && fseek(f, 0, SEEK_SET) == 0)
+            count = read_listing_words(f, max, names);
+        if (fclose(f) != 0 || rename(own.c_str(), listing.c_str()) != 0)
+            count = -1;
+        if (count < 0)
+            unlink(own.c_str());
     }
+    if (count < 0)
+        qln_fatal(" pb to open temporary_file: %s\n", listing.c_str());
     printf(" number of files: %d for %s\n", count, select);
     return count;
 }
 
 int list_dir_entries(int max, const char *dir, const std::vector<std::string> &entries,
-                     const char *select, char names[][LISTER_ROW])
+                     const char *select, char names[][QLN_PATH])
 {
     const std::string listing = listing_path();
     if (!inert_values(dir, select, listing))
-        return 0;
+        return -1;
     print_command(dir, select, listing);
     // The literal test first: a search among thousands of entries then
     // costs little more than a scan of their names.
     const std::string literal = longest_literal(listing_pattern(select));
     std::string text;
     for (const std::string &e : entries)
-        if (e.find(literal) != std::string::npos && listing_match(select, e.c_str()))
+        if (e.find(literal) != std::string::npos && listing_match(select, e.c_str())
+            && listable_entry(dir, e.c_str()))
             text += e + "\n";
     int count = 0;
     if (!text.empty()) {
         FILE *f = fmemopen(&text[0], text.size(), "r");
-        if (f == nullptr) {
-            printf(" pb to read the listing of %s in memory\n", dir);
-            exit(-1);
-        }
+        if (f == nullptr)
+            qln_fatal(" pb to read the listing of %s in memory\n", dir);
         count = read_listing_words(f, max, names);
         fclose(f);
     }
     printf(" number of files: %d for %s\n", count, select);
     return count;
-}
-
-int list_dir_unix3(int max, const char *dir, const char *select, char names[][LISTER_ROW])
-{
-    return list_dir_unix3_ed(max, dir, select, names, LISTER_LIBRARY);
 }

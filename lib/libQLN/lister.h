@@ -1,40 +1,33 @@
 // The library's directory lister: the names of the entries of a directory
 // that match a pattern, through the listing file "wkx_lst_dir.txt" (in the
 // directory named by TMP, else the working directory), into a caller's
-// table of 260-character rows.
+// table of 260-character rows (QLN_PATH). The listing file is written
+// fresh under a name of its own, then renamed into place.
 #ifndef QLN_LISTER_H
 #define QLN_LISTER_H
 
 #include <string>
 #include <vector>
 
-// Width of a row of the name table: a name of at most 259 characters.
-#define LISTER_ROW 260
+#include "path_names.h"
 
-// Which program's edition of the lister runs.
-enum lister_edition {
-    LISTER_LIBRARY = 0, // the library's own
-    LISTER_TYVOLD = 1   // tyvold's: a debug line first, otherwise the same
-};
 
 // Lists the entries of dir matching select ("*.*": all) into names[0..max).
-// Returns the count; 0 when dir, select or the listing path holds characters
-// an interpreter would act on; exits -1 when the listing file fails.
-int list_dir_unix3(int max, const char *dir, const char *select, char names[][LISTER_ROW]);
-
-// list_dir_unix3 in the given edition.
-int list_dir_unix3_ed(int max, const char *dir, const char *select, char names[][LISTER_ROW],
-                      lister_edition edition);
+// Only regular files with names free of white space and control
+// characters are listed (see listable_entry). Returns the count; -1, after
+// a message, when dir, select or the listing path holds characters an
+// interpreter would act on; exits -1 when the listing file fails.
+int list_dir_unix3(int max, const char *dir, const char *select, char names[][QLN_PATH]);
 
 // list_dir_unix3 on `entries`, the names of dir read once before
 // (dir_entries of dir, every entry): the same names and console lines,
 // without reading the directory again or writing the listing file.
 int list_dir_entries(int max, const char *dir, const std::vector<std::string> &entries,
-                     const char *select, char names[][LISTER_ROW]);
+                     const char *select, char names[][QLN_PATH]);
 
 // Reads listing_path word by word into names[0..max) (the text after each
 // word's last "/"; too long: skipped) until a word under 2 characters.
 // Returns the count, or -1 when the file cannot be opened.
-int read_listing_names(const char *listing_path, int max, char names[][LISTER_ROW]);
+int read_listing_names(const char *listing_path, int max, char names[][QLN_PATH]);
 
 #endif

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "libQLN.h"
+#include "captured_output.h"
 #include "test_temp_dir.h"
 
 namespace {
 
-typedef char Row[LISTER_ROW];
+typedef char Row[QLN_PATH];
 
 // A directory of entries to list and a separate directory for TMP.
 struct ListerFixture : ::testing::Test {
@@ -23,17 +26,16 @@ struct ListerFixture : ::testing::Test {
     }
     // Runs the lister on a table of `rows` rows filled with '#'.
     int list(int max, const char *dir, const char *select, std::vector<std::string> &got,
-             std::string *out = nullptr, int rows = 16,
-             lister_edition edition = LISTER_LIBRARY)
+             std::string *out = nullptr, int rows = 16)
     {
         std::vector<Row> table(static_cast<size_t>(rows));
         for (Row &r : table) {
-            memset(r, '#', LISTER_ROW - 1);
-            r[LISTER_ROW - 1] = '\0';
+            memset(r, '#', QLN_PATH - 1);
+            r[QLN_PATH - 1] = '\0';
         }
         fflush(stdout);
         testing::internal::CaptureStdout();
-        const int n = list_dir_unix3_ed(max, dir, select, table.data(), edition);
+        const int n = list_dir_unix3(max, dir, select, table.data());
         fflush(stdout);
         const std::string printed = testing::internal::GetCapturedStdout();
         if (out != nullptr)
@@ -43,12 +45,11 @@ struct ListerFixture : ::testing::Test {
     }
 };
 
-const std::string untouched(LISTER_ROW - 1, '#');
+const std::string untouched(QLN_PATH - 1, '#');
 
 TEST_F(ListerFixture, MatchingNamesSortedThroughListingFile)
 {
-    make({"b.sac", "a.sac", "c.txt", ".hidden.sac", "noext"});
-    ASSERT_EQ(mkdir(data.file("d.sac").c_str(), 0700), 0);
+    make({"b.sac", "a.sac", "c.txt", ".hidden.sac", "noext", "d.sac"});
     std::vector<std::string> got;
     std::string out;
     EXPECT_EQ(list(16, data.path().c_str(), "*.sac", got, &out), 3);
@@ -63,6 +64,56 @@ TEST_F(ListerFixture, MatchingNamesSortedThroughListingFile)
     EXPECT_NE(out.find("a.sac \nb.sac \nd.sac \n number of files: 3 for *.sac\n"),
               std::string::npos)
         << out;
+}
+
+// Only regular files whose names the listing file carries whole are listed:
+// a directory, a FIFO (which would block its reader) and names holding
+// white space or control characters are left out with one message each.
+TEST_F(ListerFixture, EntriesThatAreNotReadableTraceFilesAreLeftOut)
+{
+    make({"a.sac", "my file.sac", "tab\tx.sac", "nl\nx.sac", "z.sac"});
+    ASSERT_EQ(mkdir(data.file("d.sac").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo(data.file("f.sac").c_str(), 0600), 0);
+    ASSERT_EQ(symlink(data.file("z.sac").c_str(), data.file("l.sac").c_str()), 0);
+    std::vector<std::string> got;
+    std::string out;
+    EXPECT_EQ(list(16, data.path().c_str(), "*.sac", got, &out), 3);
+    EXPECT_EQ(got[0], "a.sac");
+    EXPECT_EQ(got[1], "l.sac");
+    EXPECT_EQ(got[2], "z.sac");
+    EXPECT_EQ(read_file(tmp.file("wkx_lst_dir.txt")), "a.sac\nl.sac\nz.sac\n");
+    for (const char *line : {" d.sac: not a regular file, left out\n",
+                             " f.sac: not a regular file, left out\n",
+                             " \"my?file.sac\": name holds white space or a control character",
+                             " \"tab?x.sac\": name holds", " \"nl?x.sac\": name holds"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    // Matching names read once are checked the same way.
+    const std::vector<std::string> entries =
+        dir_entries(data.path().c_str(), nullptr, LISTING_NAMES);
+    Row table[16];
+    const std::string again = captured(
+        [&] { EXPECT_EQ(list_dir_entries(16, data.path().c_str(), entries, "*.sac", table), 3); });
+    EXPECT_NE(again.find(" f.sac: not a regular file, left out\n"), std::string::npos);
+}
+
+// A link planted at the listing name is replaced, never written through;
+// the listing leaves no file of its own behind.
+TEST_F(ListerFixture, ListingFileIsNeverWrittenThroughALink)
+{
+    make({"a.sac"});
+    TempDir elsewhere;
+    const std::string victim = elsewhere.file("victim");
+    ASSERT_TRUE(write_file(victim, "precious\n"));
+    ASSERT_EQ(symlink(victim.c_str(), tmp.file("wkx_lst_dir.txt").c_str()), 0);
+    std::vector<std::string> got;
+    EXPECT_EQ(list(16, data.path().c_str(), "*.sac", got), 1);
+    EXPECT_EQ(read_file(victim), "precious\n");
+    struct stat st;
+    ASSERT_EQ(lstat(tmp.file("wkx_lst_dir.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(read_file(tmp.file("wkx_lst_dir.txt")), "a.sac\n");
+    const std::vector<std::string> left = dir_entries(tmp.path().c_str(), nullptr, LISTING_NAMES);
+    EXPECT_EQ(left, std::vector<std::string>{"wkx_lst_dir.txt"});
 }
 
 TEST_F(ListerFixture, StarDotStarMeansEveryEntry)
@@ -119,8 +170,8 @@ TEST_F(ListerFixture, EntriesReadOnceMatchLikeTheListing)
             ASSERT_TRUE(write_file(tmp.file("wkx_lst_dir.txt"), "kept\n"));
             std::vector<Row> table(16);
             for (Row &r : table) {
-                memset(r, '#', LISTER_ROW - 1);
-                r[LISTER_ROW - 1] = '\0';
+                memset(r, '#', QLN_PATH - 1);
+                r[QLN_PATH - 1] = '\0';
             }
             fflush(stdout);
             testing::internal::CaptureStdout();
@@ -141,15 +192,6 @@ TEST_F(ListerFixture, ShortWordStopsTheReading)
     EXPECT_EQ(list(16, data.path().c_str(), "*", got), 1);
     EXPECT_EQ(got[0], "a.sac");
     EXPECT_EQ(got[1], untouched);
-}
-
-TEST_F(ListerFixture, BlankSplitsANameIntoWords)
-{
-    make({"my file.sac"});
-    std::vector<std::string> got;
-    EXPECT_EQ(list(16, data.path().c_str(), "*.sac", got), 2);
-    EXPECT_EQ(got[0], "my");
-    EXPECT_EQ(got[1], "file.sac");
 }
 
 TEST_F(ListerFixture, NoMatchOrNoDirectoryGivesZero)
@@ -179,46 +221,37 @@ TEST_F(ListerFixture, InjectionIsRefusedAndNothingRuns)
     for (const std::string &v : values) {
         std::vector<std::string> got;
         std::string out;
-        EXPECT_EQ(list(16, data.path().c_str(), v.c_str(), got, &out), 0) << v;
+        EXPECT_EQ(list(16, data.path().c_str(), v.c_str(), got, &out), -1) << v;
         EXPECT_EQ(got[0], untouched) << v;
         EXPECT_NE(out.find(" listing refused: "), std::string::npos) << v;
         EXPECT_EQ(out.find("**cmd:"), std::string::npos) << v;
         const std::string dir = data.path() + "/" + v;
-        EXPECT_EQ(list(16, dir.c_str(), "*.sac", got), 0) << v;
+        EXPECT_EQ(list(16, dir.c_str(), "*.sac", got), -1) << v;
         EXPECT_FALSE(file_exists(X)) << v;
     }
     // The listing-file path is checked too.
     ScopedEnv bad("TMP", (tmp.path() + ";touch " + X).c_str());
     std::vector<std::string> got;
-    EXPECT_EQ(list(16, data.path().c_str(), "*.sac", got), 0);
+    EXPECT_EQ(list(16, data.path().c_str(), "*.sac", got), -1);
     EXPECT_FALSE(file_exists(X));
 }
 
+// An empty TMP counts as unset: the working directory, never the root.
 TEST_F(ListerFixture, ListingFileInWorkingDirectoryWithoutTmp)
 {
     make({"a.sac"});
-    ScopedEnv unset("TMP", nullptr);
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(chdir(tmp.path().c_str()), 0);
-    std::vector<std::string> got;
-    const int n = list(16, data.path().c_str(), "*.sac", got);
-    ASSERT_EQ(chdir(cwd), 0);
-    EXPECT_EQ(n, 1);
-    EXPECT_EQ(read_file(tmp.file("wkx_lst_dir.txt")), "a.sac\n");
-}
-
-TEST_F(ListerFixture, TyvoldEditionPrintsItsDebugLine)
-{
-    make({"a.sac"});
-    std::vector<std::string> got;
-    std::string out;
-    EXPECT_EQ(list(16, data.path().c_str(), "*.sac", got, &out, 16, LISTER_TYVOLD), 1);
-    EXPECT_EQ(out.rfind("in list_dir_unix3: MAX_PATH:260 select: " + data.path() + "  *.sac getenv: "
-                        + tmp.path() + " \n", 0),
-              0u)
-        << out;
-    EXPECT_EQ(read_file(tmp.file("wkx_lst_dir.txt")), "a.sac\n");
+    for (const char *value : {static_cast<const char *>(nullptr), ""}) {
+        ScopedEnv unset("TMP", value);
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        ASSERT_EQ(chdir(tmp.path().c_str()), 0);
+        std::vector<std::string> got;
+        const int n = list(16, data.path().c_str(), "*.sac", got);
+        ASSERT_EQ(chdir(cwd), 0);
+        EXPECT_EQ(n, 1);
+        EXPECT_EQ(read_file(tmp.file("wkx_lst_dir.txt")), "a.sac\n");
+        remove(tmp.file("wkx_lst_dir.txt").c_str());
+    }
 }
 
 TEST_F(ListerFixture, UnwritableListingFileEndsTheProgram)
@@ -234,8 +267,8 @@ TEST(ListingRead, LongNamesSkippedPathsStripped)
 {
     TempDir t;
     const std::string path = t.file("listing.txt");
-    const std::string long_name(LISTER_ROW, 'n');          // 260 characters: no room
-    const std::string longest(LISTER_ROW - 1, 'm');        // 259: fits exactly
+    const std::string long_name(QLN_PATH, 'n');          // 260 characters: no room
+    const std::string longest(QLN_PATH - 1, 'm');        // 259: fits exactly
     ASSERT_TRUE(write_file(path, "dir/sub/a.sac\r\n" + long_name + "\n" + longest
                                      + "\n/x/" + long_name + "\nb.sac\n"));
     Row table[4];

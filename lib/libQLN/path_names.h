@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <string>
 
+// Width of every path buffer and of a row of a name table: a path or name of
+// at most 259 characters and its terminator.
+enum { QLN_PATH = 260 };
+
 // Index of the first character after the last "/" of s; 0 when s has none.
 int get_name(const char *s);
 

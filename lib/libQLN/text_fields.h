@@ -48,4 +48,18 @@ int scan_fields(const char *text, const text_field *fields, int n);
 // Returns 1 when it fit, 0 when it was cut to dst_size - 1 characters.
 int copy_text_field(char *dst, size_t dst_size, const char *src, size_t src_len);
 
+// Copies src into dst of `size` bytes, always terminated. Returns true when
+// src fits whole, false when it had to be cut.
+bool copy_text(char *dst, size_t size, const char *src);
+
+// True when text may stand in an output file name: it holds no "/" and is
+// not "..".
+bool is_name_part(const char *text);
+
+// Writes x into buf (at least 32 bytes, width at most 31) exactly as
+// printf's "%*E" does with that width (6 decimals, upper-case exponent of
+// at least two digits) and returns the length: a faster form for long
+// columns of numbers.
+int format_E(char *buf, double x, int width);
+
 #endif

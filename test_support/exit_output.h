@@ -1,6 +1,6 @@
 // Tests only: what a routine prints before it ends the run with status -1.
-#ifndef KORMA_EXIT_OUTPUT_TEST_UTIL_H
-#define KORMA_EXIT_OUTPUT_TEST_UTIL_H
+#ifndef QLN_EXIT_OUTPUT_H
+#define QLN_EXIT_OUTPUT_H
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Console waits. Pending input is discarded only when standard input is a
 // terminal; end of input counts as an empty answer or as the key press, so
 // nothing waits when standard input is closed or /dev/null.
-#ifndef KORMA_CONSOLE_H
-#define KORMA_CONSOLE_H
+#ifndef QLN_CONSOLE_H
+#define QLN_CONSOLE_H
 
 // Reads one answer of at most size - 1 characters into buf (line end
 // removed, the rest of an over-long line discarded). Returns its length;

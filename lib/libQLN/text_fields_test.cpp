@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "korma_text.h"
+#include "text_fields.h"
 
 namespace {
 

@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <sys/wait.h>
 
-#include "korma_records.h"
-#include "libQLN.h"
+#include "dir_listing.h"
 
 bool is_path_text(const char *text)
 {
@@ -13,12 +14,18 @@ bool is_path_text(const char *text)
            && strpbrk(text, "*?") == nullptr;
 }
 
+int run_command(const char *command)
+{
+    fflush(stdout);
+    const int status = system(command);
+    if (status == -1 || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 int show_file(const char *path)
 {
     if (!is_path_text(path))
         return -1;
-    char command[KORMA_PATH + 8];
-    snprintf(command, sizeof command, "%s %s", "cat", path);
-    fflush(stdout);
-    return system(command);
+    return run_command((std::string("cat ") + path).c_str());
 }

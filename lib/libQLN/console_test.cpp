@@ -6,7 +6,9 @@
 #include <string>
 
 #include "console.h"
-#include "korma_test_util.h"
+#include "run_program.h"
+#include "test_temp_dir.h"
+#include "captured_output.h"
 #include "shell_command.h"
 
 namespace {

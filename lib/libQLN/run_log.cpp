@@ -1,0 +1,65 @@
+#include "run_log.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+#include "fatal.h"
+#include "safe_files.h"
+
+namespace {
+
+// Longest line the writer keeps; the rest of a longer line is cut.
+const int kLogLine = 399;
+
+} // namespace
+
+void log_appendv(const char *path, const char *format, va_list ap)
+{
+    char line[kLogLine + 1];
+    const int n = vsnprintf(line, sizeof line, format, ap);
+    const size_t len = n < 0 ? 0 : (n > kLogLine ? kLogLine : static_cast<size_t>(n));
+    const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        qln_fatal(" pb to open :%s\n", path);
+    const bool written = write_all(fd, line, len);
+    if (close(fd) != 0 || !written)
+        qln_fatal(" pb to write %s\n", path);
+}
+
+void log_append(const char *path, const char *format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    log_appendv(path, format, ap);
+    va_end(ap);
+}
+
+bool word_in_file(const char *word, const char *path)
+{
+    FILE *f = open_input(path);
+    if (f == nullptr)
+        qln_fatal("pb to open :%s\n", path);
+    std::string w;
+    bool found = false;
+    for (;;) {
+        const int c = fgetc(f);
+        if (c != EOF && !isspace(c)) {
+            w.push_back(static_cast<char>(c));
+            continue;
+        }
+        if (!w.empty() && w == word) {
+            found = true;
+            break;
+        }
+        w.clear();
+        if (c == EOF)
+            break;
+    }
+    fclose(f);
+    return found;
+}

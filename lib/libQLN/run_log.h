@@ -1,0 +1,21 @@
+// Run logs and word lists: the one-line log writer every program's logs go
+// through, and the whole-word test of a list file.
+#ifndef QLN_RUN_LOG_H
+#define QLN_RUN_LOG_H
+
+#include <cstdarg>
+
+// Appends one formatted line (at most 399 characters) to the file at path,
+// created when missing, never through a symbolic link; the line is on disk
+// when the call returns. Exits with -1 after " pb to open :%s\n" when the
+// file cannot be opened, after " pb to write %s\n" when the line cannot be
+// written whole.
+void log_append(const char *path, const char *format, ...) __attribute__((format(printf, 2, 3)));
+void log_appendv(const char *path, const char *format, va_list ap);
+
+// True when word is one of the white-space-separated words of the file at
+// path (exact, whole words of any length). Exits with -1 after
+// "pb to open :%s\n" when the file cannot be opened.
+bool word_in_file(const char *word, const char *path);
+
+#endif

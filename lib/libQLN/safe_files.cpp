@@ -1,0 +1,123 @@
+#include "safe_files.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "path_names.h"
+
+const char *env_value(const char *name)
+{
+    const char *v = getenv(name);
+    return (v != nullptr && v[0] != '\0') ? v : nullptr;
+}
+
+FILE *open_input(const char *path, const char *mode)
+{
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE *f = fdopen(fd, mode);
+    if (f == nullptr)
+        close(fd);
+    return f;
+}
+
+FILE *open_output(const char *path, const char *mode)
+{
+    const bool append = mode[0] == 'a';
+    // No O_TRUNC at open: a FIFO or device is refused before anything is
+    // cut, and a regular file is truncated once it is known to be one.
+    const int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC
+                                  | (append ? O_APPEND : 0),
+                        0666);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    if (!append && ftruncate(fd, 0) != 0) {
+        const int e = errno;
+        close(fd);
+        errno = e;
+        return nullptr;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE *f = fdopen(fd, mode);
+    if (f == nullptr)
+        close(fd);
+    return f;
+}
+
+FILE *create_temp_file(const char *dir, const char *stem, std::string *path)
+{
+    std::string tmpl = std::string(stem) + ".XXXXXX";
+    if (dir[0] != '\0')
+        tmpl = join_path(std::string(dir), tmpl);
+    std::string buf = tmpl;
+    // mkstemp opens with O_CREAT | O_EXCL (never an existing name, never
+    // through a link) and mode 0600.
+    const int fd = mkostemp(&buf[0], O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    FILE *f = fdopen(fd, "w+");
+    if (f == nullptr) {
+        close(fd);
+        unlink(buf.c_str());
+        return nullptr;
+    }
+    *path = buf;
+    return f;
+}
+
+int close_output(FILE *f, const char *path)
+{
+    const bool had_error = ferror(f) != 0;
+    const bool flushed = fflush(f) == 0;
+    const bool closed = fclose(f) == 0;
+    if (had_error || !flushed || !closed) {
+        printf(" pb to write %s\n", path);
+        return 0;
+    }
+    return 1;
+}
+
+bool write_all(int fd, const char *data, size_t len)
+{
+    while (len > 0) {
+        const ssize_t n = write(fd, data, len);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        len -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+int make_dir(const char *path)
+{
+    if (path[0] == '\0')
+        return 0;
+    mkdir(path, 0777);
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;
+}

@@ -1,0 +1,48 @@
+// Files a program opens on outside names: inputs that are regular files
+// only, outputs never written through a planted link, temporary files made
+// fresh and private to one run, and writes whose failure is seen.
+#ifndef QLN_SAFE_FILES_H
+#define QLN_SAFE_FILES_H
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+// Value of the environment variable name, or null when it is unset or set
+// but empty (an empty directory name would mean the root).
+const char *env_value(const char *name);
+
+// Opens path for reading ("r" or "rb") when it is a regular file (a link to
+// one is followed). A FIFO or device is never waited on: it is opened
+// without blocking, checked on the opened descriptor and refused. Returns
+// null, with errno set (EINVAL for an entry that is not a regular file),
+// when the file cannot be opened as an input.
+FILE *open_input(const char *path, const char *mode = "r");
+
+// Opens path for writing: mode "w" (created or truncated) or "a" (created or
+// appended), with "b" allowed. A symbolic link at path, or anything but a
+// regular file, is refused (null, errno ELOOP or EINVAL); a new file gets
+// mode 0666 under the umask.
+FILE *open_output(const char *path, const char *mode = "w");
+
+// Creates a new file of mode 0600 named stem + "." + six random characters
+// in dir ("" = the working directory), never an existing name, never
+// through a link; *path receives its name. Returns the stream opened for
+// writing and reading ("w+"), or null when no such file can be made.
+FILE *create_temp_file(const char *dir, const char *stem, std::string *path);
+
+// Ends an output: checks the stream's error flag, flushes and closes it
+// (the stream is released in every case). Returns 1; 0 after
+// " pb to write %s\n" with path when any of it failed.
+int close_output(FILE *f, const char *path);
+
+// Writes len bytes of data to the descriptor fd, resuming after partial
+// writes and interruptions. Returns false when any byte is not written.
+bool write_all(int fd, const char *data, size_t len);
+
+// Creates the directory path (one level, mode 0777 under the umask) when it
+// is missing. Returns 1 when path is a directory afterwards (an existing
+// one keeps its permissions), 0 otherwise; prints nothing.
+int make_dir(const char *path);
+
+#endif
