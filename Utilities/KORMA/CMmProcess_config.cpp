@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fatal.h"
 #include "text_fields.h"
 
 namespace {
@@ -49,10 +50,8 @@ bool read_config_line(FILE *f, char *line, int size, bool *too_long)
 void CMmProcess::read_config_ini(const char *path, mm_config *cfg)
 {
     FILE *f = fopen(path, "r");
-    if (f == nullptr) {
-        printf(" pn to open %s\n", path);
-        exit(-1);
-    }
+    if (f == nullptr)
+        qln_fatal(" pn to open %s\n", path);
     printf(" file %s opened \n", path);
 
     const text_key texts[] = {
@@ -85,10 +84,9 @@ void CMmProcess::read_config_ini(const char *path, mm_config *cfg)
         if (is_comment(line))
             continue;
         if (too_long) {
-            printf(" line too long (more than %d characters) in %s: %.40s...\n",
-                   QLN_PATH - 1, path, line);
             fclose(f);
-            exit(-1);
+            qln_fatal(" line too long (more than %d characters) in %s: %.40s...\n",
+                      QLN_PATH - 1, path, line);
         }
         if (sscanf(line, "%259s %259s", key, value) != 2)
             continue;

@@ -38,18 +38,6 @@ struct station_work {
     }
 };
 
-// A zero-filled array of n doubles (at least one), for an snr or a stand-in
-// spectrum. Exits with -1 when it cannot be made.
-vecteur zero_array(int n, const char *what)
-{
-    vecteur v = alloc_vect(n > 0 ? n : 1);
-    if (v == nullptr) {
-        printf(" pb to alloc %s (%d values)\n", what, n);
-        exit(-1);
-    }
-    return v;
-}
-
 } // namespace
 
 void CMmProcess::process_stations(mm_config *cfg)
@@ -95,16 +83,12 @@ void CMmProcess::process_stations(mm_config *cfg)
 
     mm_accumulator *acc_r = alloc_mm_accumulator(count);
     mm_accumulator *acc_l = alloc_mm_accumulator(count);
-    if (acc_r == nullptr || acc_l == nullptr) {
-        printf(" pb to alloc the accumulators (%d stations)\n", count);
-        exit(-1);
-    }
+    if (acc_r == nullptr || acc_l == nullptr)
+        qln_fatal(" pb to alloc the accumulators (%d stations)\n", count);
     for (int i = 0; i < count; i++) {
         char path[QLN_PATH];
-        if (!join_path(path, sizeof path, cfg->data_dir, list->names[i])) {
-            printf("pb to open %s/%s ", cfg->data_dir, list->names[i]);
-            exit(-1);
-        }
+        if (!join_path(path, sizeof path, cfg->data_dir, list->names[i]))
+            qln_fatal("pb to open %s/%s ", cfg->data_dir, list->names[i]);
         process_station_file(path, cfg, acc_r, acc_l);
     }
     CMmStat stat;
@@ -180,7 +164,9 @@ double CMmProcess::mm_rayleigh(mm_spectrum *spec, station_record *sta, mm_config
         return 0.0;
     CFourier fo;
     free_vect(spec->snr);
-    spec->snr = zero_array(spec->n, "snr");
+    spec->snr = alloc_vect(spec->n > 0 ? spec->n : 1);
+    if (spec->snr == nullptr)
+        qln_fatal(" pb to alloc snr (%d values)\n", spec->n);
     fo.signal_noise_ratio(spec->n, spec->signal, spec->noise, spec->snr);
     printf("\n%s calling Mm computation for Rayleigh\n", sta->station);
     util.log_line(cfg->run_log, "%s calling Mm computation for Rayleigh\n", sta->station);
@@ -201,11 +187,15 @@ double CMmProcess::mm_love(int n_rayleigh, mm_spectrum *spec, station_record *st
         if (spec->n == 0) {
             spec->n = n_rayleigh;
             free_vect(spec->signal);
-            spec->signal = zero_array(n_rayleigh, "Love signal");
+            spec->signal = alloc_vect(n_rayleigh > 0 ? n_rayleigh : 1);
+            if (spec->signal == nullptr)
+                qln_fatal(" pb to alloc Love signal (%d values)\n", n_rayleigh);
         }
     }
     free_vect(spec->snr);
-    spec->snr = zero_array(spec->n, "snr");
+    spec->snr = alloc_vect(spec->n > 0 ? spec->n : 1);
+    if (spec->snr == nullptr)
+        qln_fatal(" pb to alloc snr (%d values)\n", spec->n);
     if (!signal_ok || !noise_ok)
         return 0.0;
     util.log_line(cfg->run_log, "%s calling Mm computation for Love\n", sta->station);

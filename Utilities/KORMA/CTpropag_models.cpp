@@ -2,8 +2,8 @@
 #include "CTpropag.h"
 
 #include <cstdio>
-#include <cstdlib>
 
+#include "fatal.h"
 #include "path_names.h"
 
 namespace {
@@ -11,18 +11,15 @@ namespace {
 FILE *open_model_file(const char *path)
 {
     FILE *f = fopen(path, "r");
-    if (f == nullptr) {
-        printf("pb to open %s\n", path);
-        exit(-1);
-    }
+    if (f == nullptr)
+        qln_fatal("pb to open %s\n", path);
     return f;
 }
 
 [[noreturn]] void unreadable(FILE *f, const char *path)
 {
     fclose(f);
-    printf(" pb to read %s \n", path);
-    exit(-1);
+    qln_fatal(" pb to read %s \n", path);
 }
 
 // The next number of f into *v, or the end of the run.

@@ -97,6 +97,8 @@ bool CUtil::station_in_list(const char *station, const char *path)
 
 void CUtil::stop_with_message(const char *text, int status)
 {
+    if (status == -1)
+        qln_fatal_after_key("%s\n", text);
     printf("%s\n", text);
     console_wait_key();
     exit(status);
@@ -193,23 +195,19 @@ void CUtil::read_station_coords(const char *path, const char *station,
                                 double *lat, double *lon, double *elev)
 {
     FILE *f = fopen(path, "r");
-    if (f == nullptr) {
-        printf(" pb to open %s\n", path);
-        exit(-1);
-    }
+    if (f == nullptr)
+        qln_fatal(" pb to open %s\n", path);
     char name[QLN_PATH];
     int lines = 0;
     for (;;) {
         const int got = fscanf(f, "%259s%lf%lf%lf\n", name, lat, lon, elev);
         if (got == EOF) {
             fclose(f);
-            printf(" station non existante %s %d\n", station, lines);
-            exit(-1);
+            qln_fatal(" station non existante %s %d\n", station, lines);
         }
         if (got != 4) {
             fclose(f);
-            printf(" station : %s non existing\n", station);
-            exit(-1);
+            qln_fatal(" station : %s non existing\n", station);
         }
         lines++;
         if (strncmp(name, station, 4) == 0)
