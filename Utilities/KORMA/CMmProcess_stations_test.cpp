@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "captured_output.h"
 #include "CMmProcess.h"
 #include "korma_spike_test_util.h"
-#include "text_fields.h"
 #include "mm_accumulator.h"
+#include "run_program.h"
+#include "test_temp_dir.h"
+#include "text_fields.h"
 
 namespace {
 

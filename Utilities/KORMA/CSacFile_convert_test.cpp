@@ -3,9 +3,12 @@
 #include <cstring>
 #include <string>
 
+#include "captured_output.h"
 #include "CByteSwap.h"
 #include "CSacFile.h"
-#include "korma_test_util.h"
+#include "run_program.h"
+#include "sac_files.h"
+#include "test_temp_dir.h"
 
 namespace {
 

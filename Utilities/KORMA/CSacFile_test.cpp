@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "captured_output.h"
 #include "CSacFile.h"
 #include "CUtil.h"
-#include "korma_test_util.h"
+#include "run_program.h"
+#include "sac_files.h"
+#include "test_temp_dir.h"
 
 namespace {
 

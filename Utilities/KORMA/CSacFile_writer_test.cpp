@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "CSacFile.h"
-#include "korma_test_util.h"
+#include "run_program.h"
+#include "sac_files.h"
+#include "test_temp_dir.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 
 #include "CDirList.h"
 #include "CUtil.h"
-#include "korma_test_util.h"
+#include "run_program.h"
+#include "test_temp_dir.h"
 
 namespace {
 

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "korma_spike_test_util.h"
-#include "korma_test_util.h"
+#include "run_program.h"
+#include "sac_files.h"
+#include "test_temp_dir.h"
 
 namespace {
 

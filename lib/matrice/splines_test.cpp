@@ -7,8 +7,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "mat_test_util.h"
+#include "captured_output.h"
 #include "matrice.h"
+#include "matrix_checks.h"
 
 namespace {
 
