@@ -1,4 +1,4 @@
-// Tests only: what a piece of code prints on standard output.
+// Tests only: what a piece of code prints on standard output or error.
 #ifndef QLN_CAPTURED_OUTPUT_H
 #define QLN_CAPTURED_OUTPUT_H
 
@@ -17,6 +17,17 @@ std::string captured(F fn)
     fn();
     fflush(stdout);
     return testing::internal::GetCapturedStdout();
+}
+
+// The same for standard error.
+template <typename F>
+std::string captured_stderr(F fn)
+{
+    fflush(stderr);
+    testing::internal::CaptureStderr();
+    fn();
+    fflush(stderr);
+    return testing::internal::GetCapturedStderr();
 }
 
 #endif

@@ -33,11 +33,9 @@ struct ListerFixture : ::testing::Test {
             memset(r, '#', QLN_PATH - 1);
             r[QLN_PATH - 1] = '\0';
         }
-        fflush(stdout);
-        testing::internal::CaptureStdout();
-        const int n = list_dir_unix3(max, dir, select, table.data());
-        fflush(stdout);
-        const std::string printed = testing::internal::GetCapturedStdout();
+        int n = 0;
+        const std::string printed =
+            captured([&] { n = list_dir_unix3(max, dir, select, table.data()); });
         if (out != nullptr)
             *out = printed;
         got.assign(table.begin(), table.end());
@@ -173,11 +171,12 @@ TEST_F(ListerFixture, EntriesReadOnceMatchLikeTheListing)
                 memset(r, '#', QLN_PATH - 1);
                 r[QLN_PATH - 1] = '\0';
             }
-            fflush(stdout);
-            testing::internal::CaptureStdout();
-            EXPECT_EQ(list_dir_entries(max, data.path().c_str(), entries, select, table.data()), n);
-            fflush(stdout);
-            EXPECT_EQ(testing::internal::GetCapturedStdout(), listed_out);
+            EXPECT_EQ(captured([&] {
+                          EXPECT_EQ(list_dir_entries(max, data.path().c_str(), entries, select,
+                                                     table.data()),
+                                    n);
+                      }),
+                      listed_out);
             matched.assign(table.begin(), table.end());
             EXPECT_EQ(matched, listed);
             EXPECT_EQ(read_file(tmp.file("wkx_lst_dir.txt")), "kept\n");
@@ -272,11 +271,8 @@ TEST(ListingRead, LongNamesSkippedPathsStripped)
     ASSERT_TRUE(write_file(path, "dir/sub/a.sac\r\n" + long_name + "\n" + longest
                                      + "\n/x/" + long_name + "\nb.sac\n"));
     Row table[4];
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    const int n = read_listing_names(path.c_str(), 4, table);
-    fflush(stdout);
-    const std::string out = testing::internal::GetCapturedStdout();
+    int n = 0;
+    const std::string out = captured([&] { n = read_listing_names(path.c_str(), 4, table); });
     EXPECT_EQ(n, 3);
     EXPECT_STREQ(table[0], "a.sac");
     EXPECT_EQ(std::string(table[1]), longest);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "captured_output.h"
 #include "libQLN.h"
 #include "test_temp_dir.h"
 
@@ -50,11 +51,7 @@ TEST(SacHeader, DumpGrouping)
     h.ival[SAC_NPTS] = 2147483647;
     FILE *f = fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    print_header_sac(f, &h);
-    fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), " printing the header\n");
+    EXPECT_EQ(captured([&] { print_header_sac(f, &h); }), " printing the header\n");
     fclose(f);
 
     const std::vector<std::string> lines = split_lines(read_file(path));
