@@ -390,6 +390,27 @@ TEST(QRIterations, HessQRShiftDeflatesFromTheBottom)
     EXPECT_EQ(l[2], 2.0);
 }
 
+// The method the header recommends, where QR_eigenV4 and QR_eigenV5 give
+// up: the tridiagonal (-1, 2, -1) of order 6, eigenvalues
+// 2 - 2 cos(k pi / 7).
+TEST(QRIterations, HessQRShiftOnOrderSix)
+{
+    const int n = 6;
+    scratch_mat A(alloc_mat(n, n)), V(alloc_mat(n, n));
+    for (int i = 0; i < n; i++) {
+        A.get()[i][i] = 2;
+        if (i > 0)
+            A.get()[i][i - 1] = A.get()[i - 1][i] = -1;
+    }
+    double l[n];
+    const std::string out = captured([&] { HessQR_shift(n, A.get(), l, V.get()); });
+    EXPECT_FALSE(has(out, "NON convergence")) << out;
+    std::vector<double> got(l, l + n);
+    std::sort(got.begin(), got.end(), std::greater<double>());
+    for (int k = 0; k < n; k++)
+        EXPECT_NEAR(got[k], 2 - 2 * cos((n - k) * PI / (n + 1)), 1e-10) << k;
+}
+
 TEST(LRIteration, EigenvaluesAndVectors)
 {
     for (Known &c : known3()) {
