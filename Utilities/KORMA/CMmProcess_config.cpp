@@ -10,6 +10,8 @@
 
 namespace {
 
+static_assert(QLN_PATH == 260, "the %259s conversions below read into QLN_PATH buffers");
+
 struct text_key {
     const char *key;
     char *field;

@@ -8,6 +8,8 @@
 
 namespace {
 
+static_assert(QLN_PATH == 260, "the %259s conversion below reads into a QLN_PATH buffer");
+
 FILE *open_model_file(const char *path)
 {
     FILE *f = fopen(path, "r");

@@ -17,6 +17,8 @@ namespace {
 // Flattening factor of KORMA's geocentric latitudes.
 const double kGeocentric = 0.9999886632883266;
 
+static_assert(QLN_PATH == 260, "the %259s conversion below reads into a QLN_PATH buffer");
+
 } // namespace
 
 char CUtil::component_letter(const char *name)
