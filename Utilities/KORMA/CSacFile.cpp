@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "CDirList.h"
 #include "CUtil.h"
@@ -249,13 +248,13 @@ void CSacFile::find_component_file(char *out, const char *letter, station_record
     char pattern[QLN_PATH];
     snprintf(pattern, sizeof pattern, "%d.%03d.*.%s.%s.%s.%s%s.*", sta->year, sta->jday,
              sta->network, sta->station, sta->location, sta->band, letter);
-    std::unique_ptr<CDirList> list(new CDirList());
+    CDirList list;
     const int found_count = data_entries != nullptr
-                                ? list->list_entries(*data_entries, cfg->sac_ascii_dir, pattern)
-                                : list->list_dir_unix3(cfg->sac_ascii_dir, pattern);
+                                ? list.list_entries(*data_entries, cfg->sac_ascii_dir, pattern)
+                                : list.list_dir_unix3(cfg->sac_ascii_dir, pattern);
     if (found_count == 1) {
         char found[QLN_PATH];
-        if (join_path(found, sizeof found, cfg->sac_ascii_dir, list->names[0]))
+        if (join_path(found, sizeof found, cfg->sac_ascii_dir, list.names[0]))
             strcpy(out, found);
     }
 }
