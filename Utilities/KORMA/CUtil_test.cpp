@@ -210,6 +210,23 @@ TEST(CUtil, ClearFileListZeroesEveryRow)
             ASSERT_EQ(list.names[i][j], '\0');
 }
 
+TEST(CDirList, PathRoutines)
+{
+    CDirList list;
+    const struct {
+        const char *path;
+        int name_at;
+        const char *dir;
+    } cases[] = {{"a/b/c.sac", 4, "a/b/"}, {"c.sac", 0, ""},      {"dir/", 4, "dir/"},
+                 {"/data/x.sac", 6, "/data/"}, {"/x", 1, "/"}, {"a\\b", 0, ""}};
+    for (const auto &c : cases) {
+        char dir[32];
+        EXPECT_EQ(list.get_name(c.path), c.name_at) << c.path;
+        list.get_path(dir, c.path);
+        EXPECT_STREQ(dir, c.dir) << c.path;
+    }
+}
+
 TEST(CUtil, StationCoordinatesByTheFirstFourCharacters)
 {
     TempDir dir;
