@@ -57,6 +57,13 @@ inline double orthogonality_error(int n, int m, mat Q)
     return product_error(m, n, m, Qt.get(), Q, I.get());
 }
 
+// Largest departure of a factorisation A = Q R (Q n x k, R k x m) from A
+// and of Q from orthonormal columns.
+inline double qr_error(int n, int k, int m, mat Q, mat R, mat A)
+{
+    return std::fmax(product_error(n, k, m, Q, R, A), orthogonality_error(n, k, Q));
+}
+
 // Largest departure of V H V' from A (all n x n).
 inline double similarity_error(int n, mat V, mat H, mat A)
 {

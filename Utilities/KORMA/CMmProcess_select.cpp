@@ -246,8 +246,6 @@ int CMmProcess::select_rayl(char noise, mm_config *cfg, station_record *sta, dou
     if (!start_selection('R', noise, cfg, sta, &sel))
         return 0;
 
-    CFourier fo;
-    const double np = sel.np;
     CTpropag tprop;
     const double tp = tprop.Calcul_Tpropag_R_L(0, 0, cfg->per_min_sec, cfg->per_max_sec,
                                                cfg->epi_lat, cfg->epi_lon, sta->stla, sta->stlo,
@@ -263,12 +261,12 @@ int CMmProcess::select_rayl(char noise, mm_config *cfg, station_record *sta, dou
         ideb = std::trunc((t - sta->dStart) / sta->delta);
         type = "RAYL";
     }
-    const double ifin = ideb + np;
+    const double ifin = ideb + sel.np;
     const double last = static_cast<double>(sta->npts) - 1.0;
     if (!sel.usable) {
         util.log_line(cfg->run_log, "* %s  Rayleigh out of window: %.4g samples a window\n",
-                      sta->station, np);
-        printf("* %s  Rayleigh out of window: %.4g samples a window\n", sta->station, np);
+                      sta->station, sel.np);
+        printf("* %s  Rayleigh out of window: %.4g samples a window\n", sta->station, sel.np);
         return 0;
     }
     if (!(ideb >= 0.0) || ideb >= last) {
@@ -289,7 +287,8 @@ int CMmProcess::select_rayl(char noise, mm_config *cfg, station_record *sta, dou
         return 0;
     }
     const int first = static_cast<int>(ideb);
-    station_record w = open_window(&fo, np, t, sta);
+    CFourier fo;
+    station_record w = open_window(&fo, sel.np, t, sta);
     printf(" Rayleigh frame start at: %02d/%02d/%02d %02d:%02d:%02d with duration: %5.1f sec.\n",
            w.day, w.month, w.year, w.hour, w.minute, w.second, (ifin - ideb) * sta->delta);
 
@@ -327,18 +326,16 @@ int CMmProcess::select_rayl(char noise, mm_config *cfg, station_record *sta, dou
 int CMmProcess::select_love(char noise, mm_config *cfg, station_record *sta, double **channels,
                             mm_spectrum *spec)
 {
-    CUtil util;
     selection_start sel;
     if (!start_selection('L', noise, cfg, sta, &sel))
         return 0;
-
-    CFourier fo;
-    const double np = sel.np;
+    CUtil util;
     if (!sel.usable) {
         util.log_line(cfg->run_log, "* %s  Love out of window: %.4g samples a window\n",
-                      sta->station, np);
+                      sta->station, sel.np);
         return 0;
     }
+    const double np = sel.np;
     const double npts = static_cast<double>(sta->npts);
     double t = sta->dStart;
     double ideb = 0.0;
@@ -383,6 +380,7 @@ int CMmProcess::select_love(char noise, mm_config *cfg, station_record *sta, dou
     const int held = ideb >= npts ? 0 : static_cast<int>(std::fmin(np, npts - ideb));
     const int first = held > 0 ? static_cast<int>(ideb) : 0;
 
+    CFourier fo;
     station_record w = open_window(&fo, np, t, sta);
     printf(" Love frame start at: %02d/%02d/%02d %02d:%02d:%02d with a duration of: %5.1f "
            "sec.\n",

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "korma_test_util.h"
 #include "run_program.h"
 #include "test_temp_dir.h"
 
@@ -72,8 +73,7 @@ struct ExampleEvent : ::testing::Test {
         for (const char *d : {"build-example", "build-example/run", "build-example/run/tmp"})
             ASSERT_EQ(mkdir(work->file(d).c_str(), 0700), 0);
         ScopedEnv cfg("TOLVACFGDIR", "examples/config");
-        ScopedEnv qln_tmp("QLN_TMP", "build-example/run/tmp");
-        ScopedEnv list_tmp("TMP", "build-example/run/tmp");
+        KormaTmp env("build-example/run/tmp");
         run = new RunResult(run_program(KORMA_EXE,
                                         {"SAC_ASCII", "examples/event/data", "15/06/2011",
                                          "10:12:30", "-21.30", "-174.80", "25", "*.LHZ.*",

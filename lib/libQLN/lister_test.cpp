@@ -41,6 +41,20 @@ struct ListerFixture : ::testing::Test {
         got.assign(table.begin(), table.end());
         return n;
     }
+    // The rows of a listing of *.sac in data and the listing file, for
+    // `names` listed in order.
+    void expect_listed(const std::vector<std::string> &names, std::string *out)
+    {
+        std::vector<std::string> got;
+        EXPECT_EQ(list(16, data.path().c_str(), "*.sac", got, out), static_cast<int>(names.size()));
+        std::string listing;
+        for (size_t i = 0; i < names.size(); i++) {
+            EXPECT_EQ(got[i], names[i]) << i;
+            listing += names[i] + "\n";
+        }
+        EXPECT_EQ(got[names.size()], std::string(QLN_PATH - 1, '#'));
+        EXPECT_EQ(read_file(tmp.file("wkx_lst_dir.txt")), listing);
+    }
 };
 
 const std::string untouched(QLN_PATH - 1, '#');
@@ -48,14 +62,8 @@ const std::string untouched(QLN_PATH - 1, '#');
 TEST_F(ListerFixture, MatchingNamesSortedThroughListingFile)
 {
     make({"b.sac", "a.sac", "c.txt", ".hidden.sac", "noext", "d.sac"});
-    std::vector<std::string> got;
     std::string out;
-    EXPECT_EQ(list(16, data.path().c_str(), "*.sac", got, &out), 3);
-    EXPECT_EQ(got[0], "a.sac");
-    EXPECT_EQ(got[1], "b.sac");
-    EXPECT_EQ(got[2], "d.sac");
-    EXPECT_EQ(got[3], untouched);
-    EXPECT_EQ(read_file(tmp.file("wkx_lst_dir.txt")), "a.sac\nb.sac\nd.sac\n");
+    expect_listed({"a.sac", "b.sac", "d.sac"}, &out);
     EXPECT_NE(out.find("**cmd:  ls -1 -d " + data.path() + "/*.sac > " + tmp.path()
                        + "/wkx_lst_dir.txt \n"),
               std::string::npos);
@@ -73,13 +81,8 @@ TEST_F(ListerFixture, EntriesThatAreNotReadableTraceFilesAreLeftOut)
     ASSERT_EQ(mkdir(data.file("d.sac").c_str(), 0700), 0);
     ASSERT_EQ(mkfifo(data.file("f.sac").c_str(), 0600), 0);
     ASSERT_EQ(symlink(data.file("z.sac").c_str(), data.file("l.sac").c_str()), 0);
-    std::vector<std::string> got;
     std::string out;
-    EXPECT_EQ(list(16, data.path().c_str(), "*.sac", got, &out), 3);
-    EXPECT_EQ(got[0], "a.sac");
-    EXPECT_EQ(got[1], "l.sac");
-    EXPECT_EQ(got[2], "z.sac");
-    EXPECT_EQ(read_file(tmp.file("wkx_lst_dir.txt")), "a.sac\nl.sac\nz.sac\n");
+    expect_listed({"a.sac", "l.sac", "z.sac"}, &out);
     for (const char *line : {" d.sac: not a regular file, left out\n",
                              " f.sac: not a regular file, left out\n",
                              " \"my?file.sac\": name holds white space or a control character",

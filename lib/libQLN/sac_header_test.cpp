@@ -1,33 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "captured_output.h"
 #include "libQLN.h"
 #include "test_temp_dir.h"
+#include "text_lines.h"
 
 namespace {
-
-std::vector<std::string> split_lines(const std::string &s)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(s);
-    std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
-    return lines;
-}
-
-std::string repeat(const std::string &s, int n)
-{
-    std::string r;
-    for (int i = 0; i < n; i++)
-        r += s;
-    return r;
-}
 
 TEST(SacHeader, UndefinedHeaderFields)
 {
