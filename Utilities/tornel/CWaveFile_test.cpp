@@ -74,6 +74,13 @@ struct WaveFileTest : ::testing::Test {
         ASSERT_EQ(w.SetFilePath(dir.path().c_str()), 0);
         ASSERT_EQ(w.OpenFile(READ), IO_SUCCESS);
     }
+
+    // open_read, then the header.
+    void open_header(WaveProbe &w, const char *name)
+    {
+        open_read(w, name);
+        ASSERT_EQ(w.ReadHeader(), IO_SUCCESS);
+    }
 };
 
 TEST_F(WaveFileTest, ThreeSampleFileIsFiftyBytesByteForByte)
@@ -265,8 +272,7 @@ TEST_F(WaveFileTest, SignalReadBackGivesMaximaAndLines)
 {
     write_wave("one", 1, 16, {-5, -3, -9});
     WaveProbe r1;
-    open_read(r1, "one");
-    ASSERT_EQ(r1.ReadHeader(), IO_SUCCESS);
+    open_header(r1, "one");
     ASSERT_EQ(r1.ReadSignal(), IO_SUCCESS);
     // One channel starts from 0, so an all-negative signal gives 0.
     EXPECT_EQ(r1.GetMax(), 0);
@@ -282,8 +288,7 @@ TEST_F(WaveFileTest, SignalReadBackGivesMaximaAndLines)
 
     write_wave("two", 2, 16, {-5, -7, -3, -8, -9, -6});
     WaveProbe r2;
-    open_read(r2, "two");
-    ASSERT_EQ(r2.ReadHeader(), IO_SUCCESS);
+    open_header(r2, "two");
     ASSERT_EQ(r2.ReadSignal(), IO_SUCCESS);
     short right = 1, left = 1;
     r2.GetMax(&right, &left);
@@ -295,8 +300,7 @@ TEST_F(WaveFileTest, SignalReadBackGivesMaximaAndLines)
 
     write_wave("u8", 1, 8, {200, 1});
     WaveProbe r3;
-    open_read(r3, "u8");
-    ASSERT_EQ(r3.ReadHeader(), IO_SUCCESS);
+    open_header(r3, "u8");
     ASSERT_EQ(r3.ReadSignal(), IO_SUCCESS);
     EXPECT_EQ(r3.GetMax(), 200); // 8-bit samples read as 0..255
 }
@@ -345,8 +349,7 @@ TEST_F(WaveFileTest, MalformedHeadersAreFileErrors)
     ASSERT_TRUE(write_file(dir.file("short.wav"),
                            header_bytes(0xfffffff0u, 2, 8000, 32000, 4, 16, 0xfffffff0u) + "ab"));
     WaveProbe r;
-    open_read(r, "short");
-    ASSERT_EQ(r.ReadHeader(), IO_SUCCESS);
+    open_header(r, "short");
     EXPECT_EQ(r.ReadSignal(), IO_ERROR_FILE);
     short right = 1, left = 1;
     r.GetMax(&right, &left);

@@ -82,11 +82,10 @@ int scan_header_line(int line, const char *text, sac *h)
             return 0;
         }
         if (line == 15) {
-            h->an = static_cast<int16_t>(v[0]);
-            h->jj = static_cast<int16_t>(v[1]);
-            h->hh = static_cast<int16_t>(v[2]);
-            h->mm = static_cast<int16_t>(v[3]);
-            h->ss = static_cast<int16_t>(v[4]);
+            // NZYEAR, NZJDAY, NZHOUR, NZMIN, NZSEC
+            int16_t *const date[5] = {&h->an, &h->jj, &h->hh, &h->mm, &h->ss};
+            for (int k = 0; k < 5; k++)
+                *date[k] = static_cast<int16_t>(v[k]);
         } else {
             h->milli = static_cast<int16_t>(v[0]);
             h->npt = v[4];
