@@ -123,7 +123,8 @@ bool Ctornel::filter(int n, double dt, const init *pInit, const char *file, floa
         double fc;
         int order;
         bool low;
-    } passes[] = {{pInit->dHP_Fc, pInit->iHP_order, false}, {pInit->dLP_Fc, pInit->iLP_order, true}};
+    } passes[] = {{pInit->dHP_Fc, pInit->iHP_order, false},
+                  {pInit->dLP_Fc, pInit->iLP_order, true}};
     for (const auto &p : passes) {
         if (!(p.fc > 0))
             continue;
@@ -197,7 +198,8 @@ StatusIO Ctornel::Convert2WaveFile(const char *WaveFilePath, const char *WaveFil
     if (s == IO_SUCCESS)
         s = closed;
     if (s != IO_SUCCESS) {
-        const std::string path = join_path(std::string(WaveFilePath), std::string(WaveFileName) + ".wav");
+        const std::string path =
+            join_path(std::string(WaveFilePath), std::string(WaveFileName) + ".wav");
         printf(" pb to write %s\n", path.c_str());
         // A WAV file cut short still announces every sample: it goes.
         unlink(path.c_str());

@@ -235,7 +235,8 @@ TEST_F(TornelTest, FailedTracesLeaveNoWaveFile)
     });
     add("NPTS beyond the file", "pb to read data in ", [](SacAscii &t) { t.npts = 200000000; });
     add("NPTS 0", " pb: NPTS is 0 in ", [](SacAscii &t) { t.npts = 0; });
-    add("NPTS negative", " pb: NPTS is -5 in ", [](SacAscii &t) { t.line[16] = "0 6 -12345 -12345 -5"; });
+    add("NPTS negative", " pb: NPTS is -5 in ",
+        [](SacAscii &t) { t.line[16] = "0 6 -12345 -12345 -5"; });
     add("sample that does not scan", "pb to read data in ", [](SacAscii &t) {
         t.line[31] = "1 2 3 4 5";
         t.line[32] = "6 7 8 9 10";
@@ -263,12 +264,13 @@ TEST_F(TornelTest, FailedTracesLeaveNoWaveFile)
         EXPECT_EQ(printed.find("conversion done"), std::string::npos);
         EXPECT_TRUE(outputs().empty());
     }
-    std::string printed;
+    const std::string none = dir.file("none.sac");
     int r = 1;
-    printed = captured([&] { r = Ctornel().tornel(dir.file("none.sac").c_str(), out_dir.c_str(), &cfg); });
+    const std::string printed =
+        captured([&] { r = Ctornel().tornel(none.c_str(), out_dir.c_str(), &cfg); });
     EXPECT_EQ(r, 0);
-    EXPECT_EQ(printed, "No such file or directory " + dir.file("none.sac") + "\n conversion of "
-                           + dir.file("none.sac") + " failed\n");
+    EXPECT_EQ(printed,
+              "No such file or directory " + none + "\n conversion of " + none + " failed\n");
 }
 
 TEST_F(TornelTest, FilterCornersMustLieBelowTheTracesNyquist)

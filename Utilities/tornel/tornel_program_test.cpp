@@ -86,6 +86,9 @@ TEST_F(Program, EachFailedTraceIsReportedAndTheNextStillConverts)
     ASSERT_TRUE(write_file(src + "/2_noscan.sac", text));
     put("3_full.sac", "FULL");
     put("4_good.sac", "GOOD");
+    // Listed, but its path does not fit tornel's 255 characters: refused.
+    const std::string long_name = "0_" + std::string(240, 'n') + ".sac";
+    put(long_name, "LONG");
     // An existing destination keeps its mode; a planted link to a device
     // that fails every write is not written through.
     ASSERT_EQ(mkdir(out.c_str(), 0700), 0);
@@ -110,6 +113,10 @@ TEST_F(Program, EachFailedTraceIsReportedAndTheNextStillConverts)
         EXPECT_NE(lines.find(" conversion of " + path + " failed\n"), std::string::npos);
         EXPECT_EQ(lines.find("conversion done"), std::string::npos);
     }
+    EXPECT_NE(r.out.find(" pb: the path " + src + "/" + long_name
+                         + " is longer than 255 characters: not converted\n"),
+              std::string::npos);
+    EXPECT_FALSE(file_exists(out + "/" + wav("LONG")));
     EXPECT_FALSE(file_exists(out + "/" + wav("SHORT")));
     EXPECT_FALSE(file_exists(out + "/" + wav("NOSCAN")));
     char target[64] = {0};
@@ -188,10 +195,13 @@ TEST_F(Program, RunsThatEndBeforeAnyTrace)
     };
     const std::string ini2 = std::string(kIni).replace(std::string(kIni).find("1 channel"), 1, "2");
     const Case cases[] = {
-        {"two arguments", {src, out}, kIni, 255, "\n\n usage: tornel SOURCE_DIR DEST_DIR SELECT\n\n"},
-        {"argument too long", {src, too_long, "*"}, kIni, 255, "DEST_DIR is longer than 255 characters"},
+        {"two arguments", {src, out}, kIni, 255,
+         "\n\n usage: tornel SOURCE_DIR DEST_DIR SELECT\n\n"},
+        {"argument too long", {src, too_long, "*"}, kIni, 255,
+         "DEST_DIR is longer than 255 characters"},
         {"empty source", {"", out, "*"}, kIni, 255, " pb: SOURCE_DIR is empty\n"},
-        {"two channels asked", {src, out, "*"}, ini2, 255, "asks for 2 channels: tornel writes one channel"},
+        {"two channels asked", {src, out, "*"}, ini2, 255,
+         "asks for 2 channels: tornel writes one channel"},
         {"destination is a file", {src, root.file("plain"), "*"}, kIni, 255,
          " pb to create the directory " + root.file("plain")},
         {"pattern an interpreter acts on", {src, out, "*;rm"}, kIni, 255, " listing refused: "},
