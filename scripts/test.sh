@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 qln_need_packages "${QLN_BUILD_PACKAGES[@]}"
+qln_need_packages "${QLN_SOX_PACKAGES[@]}"
 jobs=$(qln_jobs)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQLN_WERROR=ON
