@@ -53,7 +53,7 @@ bool contains(const std::string &text, const std::string &part)
     return text.find(part) != std::string::npos;
 }
 
-struct Program : ::testing::Test {
+struct Tyvold : ::testing::Test {
     TempDir root;
     std::string data, work, out, log;
     ScopedEnv qln_log{"QLN_LOG", nullptr};
@@ -97,7 +97,7 @@ struct Program : ::testing::Test {
     }
 };
 
-TEST_F(Program, WrongArgumentCountPrintsUsage)
+TEST_F(Tyvold, WrongArgumentCountPrintsUsage)
 {
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{}, std::vector<std::string>{"SAC_ASCII", data, out, "*", "0",
@@ -111,7 +111,7 @@ TEST_F(Program, WrongArgumentCountPrintsUsage)
     }
 }
 
-TEST_F(Program, ArgumentsThatDoNotFitOrAreNoNumbersAreRefused)
+TEST_F(Tyvold, ArgumentsThatDoNotFitOrAreNoNumbersAreRefused)
 {
     const struct {
         int index;
@@ -138,7 +138,7 @@ TEST_F(Program, ArgumentsThatDoNotFitOrAreNoNumbersAreRefused)
     }
 }
 
-TEST_F(Program, UnknownFormatListsNothing)
+TEST_F(Tyvold, UnknownFormatListsNothing)
 {
     put("a.sac", two_tones());
     const RunResult r = run("sac_ascii");
@@ -150,7 +150,7 @@ TEST_F(Program, UnknownFormatListsNothing)
 
 // The whole chain with the real tools: grid, colour table, figure; the
 // figure rendered by ghostscript into the build tree for a person to see.
-TEST_F(Program, DrawsEveryTraceWithRealGmt)
+TEST_F(Tyvold, DrawsEveryTraceWithRealGmt)
 {
     int status = 0;
     ASSERT_TRUE(contains(command_output(work, "gmt --version", &status), "6."))
@@ -205,7 +205,7 @@ TEST_F(Program, DrawsEveryTraceWithRealGmt)
     EXPECT_EQ(read_file(png).compare(0, 4, "\x89PNG"), 0) << png;
 }
 
-TEST_F(Program, BinaryTracesAreDrawnToo)
+TEST_F(Tyvold, BinaryTracesAreDrawnToo)
 {
     SacBin b;
     b.fval[0] = 0.5f;
@@ -220,7 +220,7 @@ TEST_F(Program, BinaryTracesAreDrawnToo)
 
 // Traces that cannot be analysed or drawn are skipped with a message; the
 // good one is still drawn.
-TEST_F(Program, DegenerateTracesAreSkipped)
+TEST_F(Tyvold, DegenerateTracesAreSkipped)
 {
     SacAscii flat = two_tones();
     for (double &v : flat.samples)
@@ -255,7 +255,7 @@ TEST_F(Program, DegenerateTracesAreSkipped)
 // Nothing the interpreter would act on reaches the script: each hostile
 // trace is refused, the marker it would create never appears, and the
 // plain trace beside them is still drawn.
-TEST_F(Program, ValuesTheInterpreterWouldActOnGetNoScript)
+TEST_F(Tyvold, ValuesTheInterpreterWouldActOnGetNoScript)
 {
     const struct {
         std::string trace, station, channel;
@@ -299,7 +299,7 @@ TEST_F(Program, ValuesTheInterpreterWouldActOnGetNoScript)
     }
 }
 
-TEST_F(Program, FailuresAreReportedNotCounted)
+TEST_F(Tyvold, FailuresAreReportedNotCounted)
 {
     const std::string victim = root.file("victim");
     ASSERT_TRUE(write_file(victim, "keep"));
