@@ -71,11 +71,13 @@ struct Tyvold : ::testing::Test {
         setenv("TMP", root.file("tmp").c_str(), 1);
     }
 
-    // 2000 samples at 0.5 s: tones at 0.1 and 0.3 Hz.
+    // 2000 samples at 0.5 s: tones at 0.1 and 0.3 Hz, about 1.3 once read
+    // (samples are multiplied by 1e6 / SCALE).
     static SacAscii two_tones()
     {
         SacAscii s;
         s.delta = 0.5;
+        s.scale = 1e6;
         for (int i = 0; i < 2000; i++)
             s.samples.push_back(std::sin(2 * M_PI * 0.1 * i * 0.5)
                                 + 0.3 * std::sin(2 * M_PI * 0.3 * i * 0.5));
@@ -87,11 +89,13 @@ struct Tyvold : ::testing::Test {
         ASSERT_TRUE(write_file(data + "/" + name, s.text()));
     }
 
-    // FMIN 0, FMAX 0.5 Hz, 40 s windows: 48 windows, indices 0 to 32.
-    RunResult run(const std::string &format = "SAC_ASCII", const std::string &dir_out = "")
+    // FMAX 0.5 Hz, 40 s windows: 48 windows, frequency step 1/64 Hz, the
+    // band up to index 32.
+    RunResult run(const std::string &format = "SAC_ASCII", const std::string &dir_out = "",
+                  const std::string &fmin = "0")
     {
         return run_program(TYVOLD_EXE,
-                           {format, data, dir_out.empty() ? out : dir_out, "*.sac", "0", "0.5",
+                           {format, data, dir_out.empty() ? out : dir_out, "*.sac", fmin, "0.5",
                             "40"},
                            work);
     }
@@ -160,7 +164,9 @@ TEST_F(Tyvold, DrawsEveryTraceWithRealGmt)
     b.station = "PPTL";
     put("B.sac", b);
 
-    const RunResult r = run();
+    // From index 2 (1/32 Hz) up: the zero frequency would take most of the
+    // colour range.
+    const RunResult r = run("SAC_ASCII", "", "0.03125");
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(contains(r.out, "in list_dir_unix3: MAX_PATH:260 select: " + data + "  *.sac "
                                 "getenv: " + root.file("tmp") + " \n"))
@@ -170,7 +176,7 @@ TEST_F(Tyvold, DrawsEveryTraceWithRealGmt)
             << r.out;
     EXPECT_TRUE(contains(r.out, "\n2 files plotted in postscript; end of program\n")) << r.out;
 
-    // The last grid made is B's: 48 window columns, frequency indices 0..32.
+    // The last grid made is B's: 48 window columns, frequency indices 2..32.
     const std::string info = command_output(work, "gmt grdinfo -C ./TF.grd", &status);
     ASSERT_EQ(status, 0) << info;
     std::vector<std::string> cols;
@@ -182,8 +188,10 @@ TEST_F(Tyvold, DrawsEveryTraceWithRealGmt)
     }
     ASSERT_GE(cols.size(), 11u) << info;
     EXPECT_EQ(std::stod(cols[9]), 48) << info;
-    EXPECT_EQ(std::stod(cols[10]), 33) << info;
+    EXPECT_EQ(std::stod(cols[10]), 31) << info;
     EXPECT_EQ(std::stod(cols[2]), 940) << info; // last window start, s
+    EXPECT_EQ(std::stod(cols[3]), 2) << info;
+    EXPECT_EQ(std::stod(cols[4]), 32) << info;
     EXPECT_EQ(std::stod(cols[5]), 0) << info;   // the overall maximum, 0 dB
 
     const std::string fig = read_file(out + "/B.sac.ps");
@@ -192,7 +200,7 @@ TEST_F(Tyvold, DrawsEveryTraceWithRealGmt)
     EXPECT_TRUE(contains(fig, "(PPTL LHZ 18/02/2009 21h53m0s)"));
     EXPECT_TRUE(contains(fig, "(  frequency)"));
     EXPECT_TRUE(contains(fig, "(time s)"));
-    EXPECT_TRUE(contains(fig, "/Width 48 /Height 33"));
+    EXPECT_TRUE(contains(fig, "/Width 48 /Height 31"));
     EXPECT_TRUE(contains(read_file(out + "/A.sac.ps"), "(KONO LHZ 18/02/2009 21h53m0s)"));
 
     const std::string png = std::string(QLN_BINARY_DIR) + "/tyvold_figure.png";
