@@ -1,6 +1,7 @@
 #include "tf_export.h"
 
 #include <cstdio>
+#include <string>
 
 bool tf_join_path(char *dst, size_t size, const char *dir, const char *name)
 {

@@ -1,5 +1,6 @@
 #include "tf_plot.h"
 
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdarg>

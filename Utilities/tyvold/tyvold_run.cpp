@@ -1,5 +1,6 @@
 #include "tyvold_run.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
