@@ -20,25 +20,6 @@ const double PI = 4.0 * std::atan(1.0);
 // Index of the last header line.
 const int HEADER_LAST = 21;
 
-// The text of line from column col on; null when the line is too short to
-// hold a field there.
-const char *field_at(const std::string &line, size_t col)
-{
-    return line.size() > col ? line.c_str() + col : nullptr;
-}
-
-// "%d,%d" at col: the year, then the day when a comma follows it.
-void year_day_at(const std::string &line, size_t col, int32_t *year, int32_t *day)
-{
-    const char *p = field_at(line, col);
-    if (p == nullptr || !scan_int32(&p, year))
-        return;
-    if (*p == ',') {
-        p++;
-        scan_int32(&p, day);
-    }
-}
-
 // Unit class of the input unit word: velocity, displacement, anything else.
 char unit_class(const char *word)
 {
@@ -111,24 +92,24 @@ int CResponse::read_resp_header(FILE *f, resp_record *r)
         if (!line.empty() && line[0] == '#')
             continue;
         for (const auto &p : plain) {
-            const char *text = p.line == idx ? field_at(line, p.col) : nullptr;
+            const char *text = p.line == idx ? text_at_column(line, p.col) : nullptr;
             if (text != nullptr)
                 scan_fields(text, &p.field, 1);
         }
         if (idx == 7) {
-            year_day_at(line, 24, &r->start_year, &r->start_day);
+            scan_year_day(text_at_column(line, 24), &r->start_year, &r->start_day);
         } else if (idx == 8) {
             if (line.size() >= 39 && line.compare(25, 14, "No Ending Time") == 0) {
                 r->end_year = 2999;
                 r->end_day = 999;
             } else {
-                year_day_at(line, 24, &r->end_year, &r->end_day);
+                scan_year_day(text_at_column(line, 24), &r->end_year, &r->end_day);
             }
         } else if (idx == 14 && line.size() > 51) {
             r->type = line[51];
         } else if (idx == 16) {
             char word[8] = "";
-            const char *text = field_at(line, 51);
+            const char *text = text_at_column(line, 51);
             if (text != nullptr)
                 scan_word(&text, word, sizeof word);
             r->unit = unit_class(word);
