@@ -20,6 +20,12 @@ public:
     double dist_azimuth(double *dist, double lat1, double lon1, double lat2,
                         double lon2);
 
+    // A finite longitude brought into [-180, 180): one in that range is
+    // returned as it is (-0 as 0); another, turned by whole turns, is
+    // rounded to 1e-9 degree so that the names of one place (-174.8, 185.2,
+    // -534.8) give the same double.
+    double normal_longitude(double lon);
+
     // Broken-down UTC time of epoch seconds t (t >= 0).
     date_record sec70_to_date(double t);
 
