@@ -205,6 +205,21 @@ date_record CUtil::split_seconds(double seconds)
     return r;
 }
 
+int CUtil::line_of_position(FILE *f)
+{
+    const long pos = ftell(f);
+    if (pos < 0 || fseek(f, 0L, SEEK_SET) != 0)
+        return 0;
+    int line = 1;
+    for (long k = 0; k < pos; k++) {
+        const int c = getc(f);
+        if (c == EOF)
+            break;
+        line += c == '\n';
+    }
+    return line;
+}
+
 void CUtil::read_station_coords(const char *path, const char *station,
                                 double *lat, double *lon, double *elev)
 {

@@ -4,6 +4,8 @@
 #ifndef KORMA_CUTIL_H
 #define KORMA_CUTIL_H
 
+#include <cstdio>
+
 #include "korma_records.h"
 
 class CDirList;
@@ -70,6 +72,11 @@ public:
     // A duration broken down: jday = whole days, then hour, minute, second,
     // msec of the rest, fsec = the rest's seconds with fraction.
     date_record split_seconds(double seconds);
+
+    // 1-based line of f's current position, found by reading f again from
+    // its start (the position is lost): for the message of a run that ends.
+    // 0 when the stream cannot tell its position.
+    int line_of_position(FILE *f);
 
     // Latitude, longitude and elevation of the first line of the station
     // coordinate file whose name agrees with `station` in its first four
