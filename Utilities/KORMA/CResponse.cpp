@@ -10,6 +10,7 @@
 #include "CFourier.h"
 #include "CUtil.h"
 #include "console.h"
+#include "fatal.h"
 #include "text_fields.h"
 #include "path_names.h"
 
@@ -31,8 +32,10 @@ char unit_class(const char *word)
 }
 
 // One table: count rows "tag index re im re_error im_error" into roots.
-// A count outside 0..100 or a short row ends the run with `message`.
-void read_roots(FILE *f, int count, dcpx *roots, const char *message)
+// A count outside 0..100 or a short row ends the run with `message`; a
+// root that is not finite, with a message naming the path and the line.
+void read_roots(FILE *f, int count, dcpx *roots, const char *message, const char *what,
+                const char *path)
 {
     if (count < 0 || count > RESP_MAX_ROOTS) {
         printf("%s", message);
@@ -44,6 +47,9 @@ void read_roots(FILE *f, int count, dcpx *roots, const char *message)
             printf("%s", message);
             exit(-1);
         }
+        if (!std::isfinite(re) || !std::isfinite(im))
+            qln_fatal(" pb to read %s line %d: %s not finite\n", path,
+                      CUtil().line_of_position(f), what);
         roots[k] = dcmplx(re, im);
     }
 }
@@ -121,17 +127,17 @@ int CResponse::read_resp_header(FILE *f, resp_record *r)
 }
 
 void CResponse::read_resp_poles_zeros(FILE *f, char type, int nzeros, int npoles, dcpx *zeros,
-                                      dcpx *poles)
+                                      dcpx *poles, const char *path)
 {
     const dcpx w = dcmplx(2.0 * PI, 0.0);
     std::string line;
     // The zeros' heading: two lines, there even when the table is empty.
     read_text_line(f, line);
     read_text_line(f, line);
-    read_roots(f, nzeros, zeros, " pb to read ZERO\n");
+    read_roots(f, nzeros, zeros, " pb to read ZERO\n", "zero", path);
     // The poles' heading: a line of three words and one of six.
     skip_words(f, 3 + 6);
-    read_roots(f, npoles, poles, " pb to read POLE\n");
+    read_roots(f, npoles, poles, " pb to read POLE\n", "pole", path);
     if (type == 'B') {
         for (int k = 0; k < nzeros; k++)
             zeros[k] = dmulC(zeros[k], w);
@@ -167,6 +173,8 @@ void CResponse::write_response_modulus(const char *path, const resp_record *r,
     for (int i = 1; i < nptx; i++) {
         const double freq = i * Df;
         const double m = dmodC(transfer_function(freq, r->A0, r->nzeros, r->npoles, zeros, poles));
+        if (!std::isfinite(m))
+            qln_fatal(" pb to write %s: response modulus not finite at %E Hz\n", path, freq);
         // One row, "%E\t%E \n".
         char row[80];
         int len = format_E(row, freq, 0);
@@ -214,7 +222,12 @@ int CResponse::correct_response(const mm_config *cfg, const station_record *sta,
         printf("pb to read\n");
         exit(-1);
     }
-    read_resp_poles_zeros(f, r->type, r->nzeros, r->npoles, r->zeros, r->poles);
+    // Header lines 18 and 19 (from 0) hold the gain and its frequency.
+    if (!std::isfinite(r->A0))
+        qln_fatal(" pb to read %s line 19: A0 not finite\n", path.c_str());
+    if (!std::isfinite(r->norm_freq))
+        qln_fatal(" pb to read %s line 20: normalisation frequency not finite\n", path.c_str());
+    read_resp_poles_zeros(f, r->type, r->nzeros, r->npoles, r->zeros, r->poles, path.c_str());
     write_response_modulus(modulus.c_str(), r.get(), sta, nptx, Df, spectrum, r->zeros,
                            r->poles);
     fclose(f);
