@@ -23,5 +23,10 @@ QLN_BUILD_PACKAGES=(g++ make cmake libgtest-dev)
 QLN_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # Packages to build the benchmarks.
 QLN_BENCH_PACKAGES=(libbenchmark-dev time)
+# Packages tornel's tests read its WAV files back with (sox, soxi).
+QLN_SOX_PACKAGES=(sox)
+# Packages tyvold's plot script runs (GMT 6's `gmt` command) and its test
+# renders with (ghostscript).
+QLN_GMT_PACKAGES=(gmt ghostscript)
 
 qln_jobs() { nproc 2>/dev/null || echo 2; }

@@ -6,6 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 qln_need_packages "${QLN_BUILD_PACKAGES[@]}"
+qln_need_packages "${QLN_SOX_PACKAGES[@]}"
+# tyvold's tests run its plot script with the real GMT and render the figure.
+qln_need_packages "${QLN_GMT_PACKAGES[@]}"
 jobs=$(qln_jobs)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQLN_WERROR=ON

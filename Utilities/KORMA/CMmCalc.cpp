@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "CMmPath.h"
 #include "CUtil.h"
@@ -171,19 +172,21 @@ double CMmCalc::station_mm(char wave, const char *station, const mm_spectrum *sp
         mp.mm_path_rayleigh(stla, stlo, cfg, path.get(), model_name);
     else
         mp.mm_path_love(stla, stlo, cfg, path.get(), model_name);
-    const mm_tables t = open_tables(wave, cfg, acc->nlines == 0);
-
     const double pi = 4.0 * atan(1.0);
     const double km_per_degree = pi * 6371.0 / 180.0;
     const double h = cfg->depth_km, delta = path->distance, azim = path->azimuth;
+    // Every figure of the station first: one that is not finite (or a
+    // magnitude whose moment is not) keeps the station out of every table
+    // and of the network statistics.
+    std::vector<double> G_of(static_cast<size_t>(n), 0.0), CD_of(static_cast<size_t>(n), 0.0);
+    bool finite = true;
     for (int i = 0; i < n; i++) {
+        finite = finite && std::isfinite(spe->signal[i]) && std::isfinite(spe->snr[i]);
         const double T = spe->period[i];
         if (T < cfg->per_min_sec || T > cfg->per_max_sec)
             continue;
-        acc->periods[i] = T;
         if (wave == 1 && h >= 70.0)
             continue; // no Love magnitude below 70 km
-        const double f = 1000.0 / T;
         G = path_attenuation(path->nper, delta, T, path->periods, path->code, path->dbloc,
                              path->U, path->Q);
         const double product =
@@ -201,6 +204,32 @@ double CMmCalc::station_mm(char wave, const char *station, const mm_spectrum *sp
             Cs = source_correction(T, a, love_set.b, love_set.c, love_set.d, love_set.e);
             row[i] = log10(spe->signal[i]) + CD + Cs + C0;
         }
+        G_of[static_cast<size_t>(i)] = G;
+        CD_of[static_cast<size_t>(i)] = CD;
+        finite = finite && std::isfinite(G) && std::isfinite(CD) && std::isfinite(row[i])
+                 && std::isfinite(moment(row[i]));
+    }
+    if (!finite) {
+        const char *format = "* %s  %s Mm not finite: station left out\n";
+        printf(format, station, name);
+        CUtil().log_line(cfg->run_log, format, station, name);
+        for (int i = 0; i < n; i++)
+            row[i] = 0.0;
+        clear_last(acc);
+        return 0.0;
+    }
+
+    const mm_tables t = open_tables(wave, cfg, acc->nlines == 0);
+    for (int i = 0; i < n; i++) {
+        const double T = spe->period[i];
+        if (T < cfg->per_min_sec || T > cfg->per_max_sec)
+            continue;
+        acc->periods[i] = T;
+        if (wave == 1 && h >= 70.0)
+            continue;
+        const double f = 1000.0 / T;
+        G = G_of[static_cast<size_t>(i)];
+        CD = CD_of[static_cast<size_t>(i)];
         const double mm = row[i], Mw = moment_magnitude(mm), Mo = moment(mm);
         if (wave == 1 || mm > 0.0)
             fprintf(t.all,

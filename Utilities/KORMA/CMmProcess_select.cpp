@@ -48,7 +48,9 @@ bool window_samples(const mm_config *cfg, const station_record *sta, double *np)
 
 // Distance gate: false, after the run-log line `too_small` or `too_large`
 // (station, delta, angle), when delta lies outside [DELTA_MIN_DEG,
-// DELTA_MAX_DEG]; both bounds are accepted.
+// DELTA_MAX_DEG]; both bounds are accepted. A station at the epicentre,
+// where the distance term is infinite, is left out too (console and run
+// log).
 bool in_distance_range(const mm_config *cfg, const char *station, double delta, double angle,
                        const char *too_small, const char *too_large)
 {
@@ -56,10 +58,68 @@ bool in_distance_range(const mm_config *cfg, const char *station, double delta, 
     const char *why = delta < cfg->delta_min_deg   ? too_small
                       : delta > cfg->delta_max_deg ? too_large
                                                    : nullptr;
-    if (why == nullptr)
-        return true;
+    if (why == nullptr) {
+        if (delta > 0.0)
+            return true;
+        const char *at_epicentre = "* %s  station at the epicentre (delta 0): left out\n";
+        printf(at_epicentre, station);
+        util.log_line(cfg->run_log, at_epicentre, station);
+        return false;
+    }
     util.log_line(cfg->run_log, why, station, delta, angle);
     return false;
+}
+
+// Why a window is left out rather than measured through the modulus
+// routine's stand-in 1.0 for an empty bin.
+const char kNotFinite[] = "a sample is not finite";
+const char kOverflow[] = "the scaled samples overflow";
+const char kVanished[] = "no signal left after scaling";
+const char kCorrected[] = "the corrected spectrum is not finite";
+
+// Console and run-log line naming the station, the wave and the reason;
+// returns 0, the result of a selection that leaves the window out.
+int left_out(const mm_config *cfg, const char *station, const char *wave, const char *why)
+{
+    const char *format = "* %s  %s window left out: %s\n";
+    printf(format, station, wave, why);
+    CUtil().log_line(cfg->run_log, format, station, wave, why);
+    return 0;
+}
+
+// What the samples x[0..n) of a window hold.
+enum window_content { WINDOW_ZERO, WINDOW_SIGNAL, WINDOW_NOT_FINITE };
+
+window_content content_of(const double *x, int n)
+{
+    window_content c = WINDOW_ZERO;
+    for (int i = 0; i < n; i++) {
+        if (!std::isfinite(x[i]))
+            return WINDOW_NOT_FINITE;
+        if (x[i] != 0.0)
+            c = WINDOW_SIGNAL;
+    }
+    return c;
+}
+
+// Bins [*first, *end) of the band of an n-bin spectrum, widened by `reach`
+// bins on each side within [1, n); empty when the band is.
+void band_range(int n, double df, const mm_config *cfg, int reach, int *first, int *end)
+{
+    const double fmax = 1.0 / cfg->per_min_sec, fmin = 1.0 / cfg->per_max_sec;
+    *first = n;
+    *end = 0;
+    for (int j = 1; j < n; j++) {
+        const double f = j * df;
+        if (f >= fmin && f <= fmax) {
+            *first = j < *first ? j : *first;
+            *end = j + 1;
+        }
+    }
+    if (*end == 0)
+        return;
+    *first = *first - reach > 1 ? *first - reach : 1;
+    *end = *end + reach < n ? *end + reach : n;
 }
 
 // Number of bins j in [1, n) with fmin <= j df <= fmax: the band that the
@@ -102,14 +162,38 @@ void take_channel(station_record *w, const station_record *sta, int k)
 }
 
 // Amplitude spectrum of the window in tRE: taper, FFT, np_fft halved to
-// the number of bins, modulus, triangular smoothing.
-void amplitude_spectrum(CFourier *fo, double dt)
+// the number of bins, modulus, triangular smoothing. Null, or why the
+// window is left out: a bin that reaches the band (itself or through the
+// smoothing) overflows, or vanishes although the window is not all zero.
+// An all-zero window keeps the modulus routine's stand-in.
+const char *amplitude_spectrum(CFourier *fo, double dt, const mm_config *cfg, bool zero_window)
 {
     fo->taper_ends(fo->np_select, fo->tRE);
     fo->fft(dt, fo->tRE, fo->tIM, fo->np_fft, -1);
     fo->np_fft /= 2;
+    int first = 0, end = 0;
+    band_range(fo->np_fft, fo->Df, cfg, 3, &first, &end);
+    for (int j = first; j < end; j++) {
+        const double s = fo->tRE[j] * fo->tRE[j] + fo->tIM[j] * fo->tIM[j];
+        if (!std::isfinite(s))
+            return kOverflow;
+        if (!(s > 0.0) && !zero_window)
+            return kVanished;
+    }
     fo->cal_modulus(fo->tRE, fo->tIM, fo->np_fft);
     fo->lissage_triang(0, fo->np_fft, fo->np_fft, fo->tRE);
+    return nullptr;
+}
+
+// True when the corrected spectrum in tRE is finite over the band.
+bool band_finite(const CFourier *fo, const mm_config *cfg)
+{
+    int first = 0, end = 0;
+    band_range(fo->np_fft, fo->Df, cfg, 0, &first, &end);
+    for (int j = first; j < end; j++)
+        if (!std::isfinite(fo->tRE[j]))
+            return false;
+    return true;
 }
 
 // Writes the spectrum file and keeps the band of the corrected amplitude
@@ -203,17 +287,20 @@ station_record open_window(CFourier *fo, double np, double t, const station_reco
     return window_record(t, sta, fo->np_select);
 }
 
-// The end of a selection of wave 'R' or 'L' on the window in fo->tRE: the
-// trend removed, the amplitude spectrum, the response of channel k taken
-// out, the spectrum file written and the band kept in *spec. Returns 1; 0,
+// The end of a selection of wave 'R' or 'L' on the window in fo->tRE (all
+// zero: zero_window): the trend removed, the amplitude spectrum, the
+// response of channel k taken out, the spectrum file written and the band
+// kept in *spec. Returns 1; 0 when the window is left out (left_out) or,
 // after a run-log line, when the band's arrays cannot be made.
 int corrected_band(char wave, CFourier *fo, mm_config *cfg, station_record *sta, int k,
-                   const char *type, char noise, mm_spectrum *spec)
+                   const char *type, char noise, bool zero_window, mm_spectrum *spec)
 {
+    const char *name = wave == 'R' ? "Rayleigh" : "Love";
     CUtil util;
     CNumeric num;
     num.remove_linear_trend(0, fo->np_select, fo->tRE);
-    amplitude_spectrum(fo, sta->delta);
+    if (const char *why = amplitude_spectrum(fo, sta->delta, cfg, zero_window))
+        return left_out(cfg, sta->station, name, why);
 
     char resp[QLN_PATH];
     snprintf(resp, sizeof resp, "RESP.%s.%s.%s.%s%s", sta->network, sta->station, sta->location,
@@ -228,6 +315,8 @@ int corrected_band(char wave, CFourier *fo, mm_config *cfg, station_record *sta,
         util.log_line(cfg->debug_log, "response computed\n");
     else
         printf(" after instrumental response\n");
+    if (!band_finite(fo, cfg))
+        return left_out(cfg, sta->station, name, kCorrected);
 
     if (!keep_band(fo, cfg, sta, type, noise, spec)) {
         util.log_line(cfg->run_log, "pb to alloc the spectrum of %s\n", sta->station);
@@ -309,18 +398,22 @@ int CMmProcess::select_rayl(char noise, mm_config *cfg, station_record *sta, dou
 
     CNumeric num;
     int kv = 0;
+    window_content content = WINDOW_ZERO;
     for (int k = 0; k < sta->nvo; k++) {
         if (util.component_letter(sta->comp[k]) != 'Z')
             continue;
         kv = k;
         take_channel(&w, sta, k);
         memcpy(fo.tRE, channels[k] + first, sizeof(double) * static_cast<size_t>(fo.np_select));
+        content = content_of(fo.tRE, fo.np_select);
+        if (content == WINDOW_NOT_FINITE)
+            return left_out(cfg, sta->station, "Rayleigh", kNotFinite);
         CSacFile writer;
         writer.write_sac_file(type, cfg->r_l_dir, &w, fo.tRE);
         num.scale_values(0, fo.np_fft, 1e6 / sta->scale[k], fo.tRE);
         util.log_line(cfg->debug_log, " kv:%d ax:%s\n", k, sta->comp[k]);
     }
-    return corrected_band('R', &fo, cfg, sta, kv, type, noise, spec);
+    return corrected_band('R', &fo, cfg, sta, kv, type, noise, content == WINDOW_ZERO, spec);
 }
 
 int CMmProcess::select_love(char noise, mm_config *cfg, station_record *sta, double **channels,
@@ -395,6 +488,7 @@ int CMmProcess::select_love(char noise, mm_config *cfg, station_record *sta, dou
 
     CNumeric num;
     int counted = 0, kn = 0;
+    window_content content = WINDOW_ZERO;
     for (int k = 0; k < sta->nvo; k++) {
         const char letter = util.component_letter(sta->comp[k]);
         if (letter != 'N' && letter != 'E')
@@ -406,6 +500,11 @@ int CMmProcess::select_love(char noise, mm_config *cfg, station_record *sta, dou
             kn = k;
         if (held > 0)
             memcpy(dst, channels[k] + first, sizeof(double) * static_cast<size_t>(held));
+        const window_content c = content_of(dst, fo.np_select);
+        if (c == WINDOW_NOT_FINITE)
+            return left_out(cfg, sta->station, "Love", kNotFinite);
+        if (c == WINDOW_SIGNAL)
+            content = c;
         num.scale_values(0, fo.np_select, 1e6 / sta->scale[k], dst);
         counted++;
     }
@@ -416,11 +515,13 @@ int CMmProcess::select_love(char noise, mm_config *cfg, station_record *sta, dou
     const double b = sel.bazim * 4.0 * atan(1.0) / 180.0;
     for (int i = 0; i < fo.np_select; i++)
         trans.get()[i] = cos(b) * east.get()[i] - sin(b) * north.get()[i];
+    if (content_of(trans.get(), fo.np_select) == WINDOW_NOT_FINITE)
+        return left_out(cfg, sta->station, "Love", kOverflow);
     copy_text(w.comp[0], sizeof w.comp[0], "T");
     CSacFile writer;
     writer.write_sac_file(type, cfg->r_l_dir, &w, trans.get());
 
     memcpy(fo.tRE, trans.get(), sizeof(double) * static_cast<size_t>(fo.np_select));
     num.remove_mean(0, fo.np_select, fo.tRE);
-    return corrected_band('L', &fo, cfg, sta, kn, type, noise, spec);
+    return corrected_band('L', &fo, cfg, sta, kn, type, noise, content == WINDOW_ZERO, spec);
 }

@@ -20,25 +20,6 @@ const double PI = 4.0 * std::atan(1.0);
 // Index of the last header line.
 const int HEADER_LAST = 21;
 
-// The text of line from column col on; null when the line is too short to
-// hold a field there.
-const char *field_at(const std::string &line, size_t col)
-{
-    return line.size() > col ? line.c_str() + col : nullptr;
-}
-
-// "%d,%d" at col: the year, then the day when a comma follows it.
-void year_day_at(const std::string &line, size_t col, int32_t *year, int32_t *day)
-{
-    const char *p = field_at(line, col);
-    if (p == nullptr || !scan_int32(&p, year))
-        return;
-    if (*p == ',') {
-        p++;
-        scan_int32(&p, day);
-    }
-}
-
 // Unit class of the input unit word: velocity, displacement, anything else.
 char unit_class(const char *word)
 {
@@ -50,8 +31,10 @@ char unit_class(const char *word)
 }
 
 // One table: count rows "tag index re im re_error im_error" into roots.
-// A count outside 0..100 or a short row ends the run with `message`.
-void read_roots(FILE *f, int count, dcpx *roots, const char *message)
+// A count outside 0..100 or a short row ends the run with `message`; a
+// root that is not finite, with a message naming the path and the line.
+void read_roots(FILE *f, int count, dcpx *roots, const char *message, const char *what,
+                const char *path)
 {
     if (count < 0 || count > RESP_MAX_ROOTS)
         qln_fatal("%s", message);
@@ -59,6 +42,9 @@ void read_roots(FILE *f, int count, dcpx *roots, const char *message)
         double re, im, re_err, im_err;
         if (fscanf(f, "%*s%*d%lf%lf%lf%lf", &re, &im, &re_err, &im_err) != 4)
             qln_fatal("%s", message);
+        if (!std::isfinite(re) || !std::isfinite(im))
+            qln_fatal(" pb to read %s line %d: %s not finite\n", path,
+                      CUtil().line_of_position(f), what);
         roots[k] = dcmplx(re, im);
     }
 }
@@ -107,24 +93,24 @@ int CResponse::read_resp_header(FILE *f, resp_record *r)
         if (!line.empty() && line[0] == '#')
             continue;
         for (const auto &p : plain) {
-            const char *text = p.line == idx ? field_at(line, p.col) : nullptr;
+            const char *text = p.line == idx ? text_at_column(line, p.col) : nullptr;
             if (text != nullptr)
                 scan_fields(text, &p.field, 1);
         }
         if (idx == 7) {
-            year_day_at(line, 24, &r->start_year, &r->start_day);
+            scan_year_day(text_at_column(line, 24), &r->start_year, &r->start_day);
         } else if (idx == 8) {
             if (line.size() >= 39 && line.compare(25, 14, "No Ending Time") == 0) {
                 r->end_year = 2999;
                 r->end_day = 999;
             } else {
-                year_day_at(line, 24, &r->end_year, &r->end_day);
+                scan_year_day(text_at_column(line, 24), &r->end_year, &r->end_day);
             }
         } else if (idx == 14 && line.size() > 51) {
             r->type = line[51];
         } else if (idx == 16) {
             char word[8] = "";
-            const char *text = field_at(line, 51);
+            const char *text = text_at_column(line, 51);
             if (text != nullptr)
                 scan_word(&text, word, sizeof word);
             r->unit = unit_class(word);
@@ -136,17 +122,17 @@ int CResponse::read_resp_header(FILE *f, resp_record *r)
 }
 
 void CResponse::read_resp_poles_zeros(FILE *f, char type, int nzeros, int npoles, dcpx *zeros,
-                                      dcpx *poles)
+                                      dcpx *poles, const char *path)
 {
     const dcpx w = dcmplx(2.0 * PI, 0.0);
     std::string line;
     // The zeros' heading: two lines, there even when the table is empty.
     read_text_line(f, line);
     read_text_line(f, line);
-    read_roots(f, nzeros, zeros, " pb to read ZERO\n");
+    read_roots(f, nzeros, zeros, " pb to read ZERO\n", "zero", path);
     // The poles' heading: a line of three words and one of six.
     skip_words(f, 3 + 6);
-    read_roots(f, npoles, poles, " pb to read POLE\n");
+    read_roots(f, npoles, poles, " pb to read POLE\n", "pole", path);
     if (type == 'B') {
         for (int k = 0; k < nzeros; k++)
             zeros[k] = dmulC(zeros[k], w);
@@ -180,6 +166,8 @@ void CResponse::write_response_modulus(const char *path, const resp_record *r,
     for (int i = 1; i < nptx; i++) {
         const double freq = i * Df;
         const double m = dmodC(transfer_function(freq, r->A0, r->nzeros, r->npoles, zeros, poles));
+        if (!std::isfinite(m))
+            qln_fatal(" pb to write %s: response modulus not finite at %E Hz\n", path, freq);
         // One row, "%E\t%E \n".
         char row[80];
         int len = format_E(row, freq, 0);
@@ -223,7 +211,12 @@ int CResponse::correct_response(const mm_config *cfg, const station_record *sta,
         fclose(f);
         qln_fatal("pb to read\n");
     }
-    read_resp_poles_zeros(f, r->type, r->nzeros, r->npoles, r->zeros, r->poles);
+    // Header lines 18 and 19 (from 0) hold the gain and its frequency.
+    if (!std::isfinite(r->A0))
+        qln_fatal(" pb to read %s line 19: A0 not finite\n", path.c_str());
+    if (!std::isfinite(r->norm_freq))
+        qln_fatal(" pb to read %s line 20: normalisation frequency not finite\n", path.c_str());
+    read_resp_poles_zeros(f, r->type, r->nzeros, r->npoles, r->zeros, r->poles, path.c_str());
     write_response_modulus(modulus.c_str(), r.get(), sta, nptx, Df, spectrum, r->zeros,
                            r->poles);
     fclose(f);

@@ -47,13 +47,16 @@ public:
 
     // Reads the zero and pole tables that follow the header into zeros and
     // poles (both parts x 2 pi for type 'B'). Exits -1 (" pb to read ZERO" or
-    // " pb to read POLE") on a count outside 0..100 or a row it cannot read.
+    // " pb to read POLE") on a count outside 0..100 or a row it cannot read,
+    // and with a message naming `path` (the file's) and the line when a
+    // part is not finite.
     void read_resp_poles_zeros(FILE *f, char type, int nzeros, int npoles, dcpx *zeros,
-                               dcpx *poles);
+                               dcpx *poles, const char *path);
 
     // Writes the modulus |H(i Df)| for 1 <= i < nptx to the file at path and
     // divides spectrum[i] by each non-zero modulus. Exits -1 (" pb to open")
-    // when the file cannot be created.
+    // when the file cannot be created, and before writing a modulus that is
+    // not finite (a response whose values overflow).
     void write_response_modulus(const char *path, const resp_record *r,
                                 const station_record *sta, int nptx, double Df,
                                 double *spectrum, const dcpx *zeros, const dcpx *poles);

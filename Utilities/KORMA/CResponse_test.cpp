@@ -153,7 +153,7 @@ TEST(CResponse, TypeBConversionOfTheRecord)
     CResponse C;
     resp_record r{};
     C.read_resp_header(f, &r);
-    C.read_resp_poles_zeros(f, r.type, r.nzeros, r.npoles, r.zeros, r.poles);
+    C.read_resp_poles_zeros(f, r.type, r.nzeros, r.npoles, r.zeros, r.poles, "r");
     fclose(f);
     const double w = 2 * M_PI;
     EXPECT_EQ(r.type, 'B');
@@ -180,7 +180,7 @@ TEST(CResponse, TypeBConversionOfTheRecord)
     ASSERT_NE(f, nullptr);
     resp_record r2{};
     C.read_resp_header(f, &r2);
-    C.read_resp_poles_zeros(f, r2.type, r2.nzeros, r2.npoles, r2.zeros, r2.poles);
+    C.read_resp_poles_zeros(f, r2.type, r2.nzeros, r2.npoles, r2.zeros, r2.poles, "r");
     fclose(f);
     EXPECT_EQ(r2.type, ' ');
     EXPECT_EQ(r2.A0, 2.0);

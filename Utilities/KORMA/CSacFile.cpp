@@ -130,8 +130,9 @@ const char *header_rejection(int k, const header_values *v, const station_record
     if (v->scale == 0.0 || !std::isfinite(v->scale))
         return "SCALE is 0 or not a number";
     // The path through the Earth model needs a latitude on the globe (an
-    // undefined STLA, -12345, is none).
-    if (!(std::fabs(v->stla) <= 90.0) || !std::isfinite(v->stlo))
+    // undefined STLA, -12345, is none) and a longitude of at most two turns
+    // either way.
+    if (!(std::fabs(v->stla) <= 90.0) || !(std::fabs(v->stlo) <= 720.0))
         return "STLA or STLO is not a station position";
     if (k > 0 && v->delta != sta->delta)
         return "DELTA differs from the vertical channel's";
@@ -316,7 +317,7 @@ int CSacFile::read_sac_ascii_header(int k, FILE *f, station_record *sta, const c
     sta->delta = v.delta;
     sta->scale[k] = v.scale;
     sta->stla = v.stla;
-    sta->stlo = v.stlo;
+    sta->stlo = util.normal_longitude(v.stlo);
     sta->stel = v.stel;
     sta->year = static_cast<int16_t>(v.year);
     sta->jday = static_cast<int16_t>(v.jday);

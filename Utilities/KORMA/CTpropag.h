@@ -51,11 +51,14 @@ public:
 
     // Reads `regions` blocks of a region name and `periods` pairs (period,
     // value) into table[r][k]; echoes them into `echo` when not null. Exits
-    // -1 (" pb to read %s \n") on a short or non-numeric file.
+    // -1 (" pb to read %s \n") on a short or non-numeric file, and with a
+    // message naming the path and the line (" pb to read %s line %d: ...")
+    // on a number that is not finite or a value (velocity or Q) not above 0.
     void read_model_table(const char *path, int regions, int periods,
                           double (*table)[KORMA_MODEL_PERIODS], FILE *echo = nullptr);
 
-    // Reads rows x cols numbers into table, row by row. Exits -1 as above.
+    // Reads rows x cols velocities or Q into table, row by row. Exits -1 as
+    // above.
     void read_model_matrix(const char *path, int rows, int cols,
                            double (*table)[KORMA_MODEL_PERIODS]);
 

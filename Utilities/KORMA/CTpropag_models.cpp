@@ -1,8 +1,10 @@
 // The readers of the model tables and period lists.
 #include "CTpropag.h"
 
+#include <cmath>
 #include <cstdio>
 
+#include "CUtil.h"
 #include "fatal.h"
 #include "path_names.h"
 
@@ -24,11 +26,32 @@ FILE *open_model_file(const char *path)
     qln_fatal(" pb to read %s \n", path);
 }
 
-// The next number of f into *v, or the end of the run.
+// The line of the value just read; f is closed, for the message of a run
+// that ends.
+int closing_line(FILE *f)
+{
+    const int line = CUtil().line_of_position(f);
+    fclose(f);
+    return line;
+}
+
+// The next number of f into *v, or the end of the run: no number, or one
+// that is not finite (nan, inf, out of range).
 void read_number(FILE *f, const char *path, double *v)
 {
     if (fscanf(f, "%lf", v) != 1)
         unreadable(f, path);
+    if (!std::isfinite(*v))
+        qln_fatal(" pb to read %s line %d: not a finite number\n", path, closing_line(f));
+}
+
+// As read_number, for a group velocity or a quality factor: above 0, as the
+// travel time and the attenuation divide by it.
+void read_positive(FILE *f, const char *path, double *v)
+{
+    read_number(f, path, v);
+    if (!(*v > 0.0))
+        qln_fatal(" pb to read %s line %d: %g is not above 0\n", path, closing_line(f), *v);
 }
 
 } // namespace
@@ -48,7 +71,7 @@ void CTpropag::read_model_table(const char *path, int regions, int periods,
         for (int k = 0; k < periods; k++) {
             double per;
             read_number(f, path, &per);
-            read_number(f, path, &table[r][k]);
+            read_positive(f, path, &table[r][k]);
             if (echo != nullptr)
                 fprintf(echo, "per:%f vitesse[%d][%d] = %lf\n", per, r, k, table[r][k]);
         }
@@ -62,7 +85,7 @@ void CTpropag::read_model_matrix(const char *path, int rows, int cols,
     FILE *f = open_model_file(path);
     for (int r = 0; r < rows; r++)
         for (int k = 0; k < cols; k++)
-            read_number(f, path, &table[r][k]);
+            read_positive(f, path, &table[r][k]);
     fclose(f);
 }
 
@@ -74,8 +97,8 @@ void CTpropag::read_rayl_u_q_t(const char *path, int regions, int periods,
     for (int k = 0; k < periods; k++) {
         read_number(f, path, &period_list[k]);
         for (int r = 0; r < regions; r++) {
-            read_number(f, path, &U[r][k]);
-            read_number(f, path, &Q[r][k]);
+            read_positive(f, path, &U[r][k]);
+            read_positive(f, path, &Q[r][k]);
         }
     }
     fclose(f);

@@ -78,6 +78,24 @@ void copy_point(int i, double *lat, double *lon, double *c)
     c[i] = c[i - 1];
 }
 
+// A meridian course at point i that has come to a pole (or would step past
+// it) goes over it: the point is the pole, and the course runs on down the
+// opposite meridian (longitude + 180, the path angle turned from north to
+// south or back). True when it turned: a course a hair off its meridian
+// then lies on the other side of the new one, and the caller turns J.
+bool turn_at_pole(int i, double *lat, double *lon, double *c)
+{
+    const bool north = cosd(c[i]) < 0.0;
+    if (north ? !(lat[i] >= 90.0) : !(lat[i] <= -90.0))
+        return false;
+    lat[i] = north ? 90.0 : -90.0;
+    lon[i] += 180.0;
+    if (lon[i] > 360.0)
+        lon[i] -= 360.0;
+    c[i] = 180.0 - c[i];
+    return true;
+}
+
 // nrow x ncol one-digit codes, row by row, with or without separators.
 std::vector<int> read_grid(const char *path, int nrow, int ncol)
 {
@@ -195,6 +213,9 @@ void CTpropag::Cobloc2(double epi_lat, double epi_lon, double sta_lat, double st
     if (c[0] < 0.0)
         c[0] += 360.0;
     fprintf(log, "\nYELT %lf   c[0] %f", azimuth, c[0]);
+    // From a pole, a course "over" it starts down the opposite meridian.
+    if (meridian && turn_at_pole(0, lat, lon, c))
+        J = -J;
 
     int i;
     for (i = 1; i <= KORMA_PATH_SEGMENTS; i++) {
@@ -212,6 +233,7 @@ void CTpropag::Cobloc2(double epi_lat, double epi_lon, double sta_lat, double st
         }
         double dl = lon[i] - lon[i - 1];
         const bool meridian_course = J == 0 || dl == 0.0;
+        bool over_pole = false;
         if (!meridian_course) {
             // Where the course meets that meridian; a parallel met first
             // (strictly before it) cuts the segment there instead.
@@ -233,6 +255,7 @@ void CTpropag::Cobloc2(double epi_lat, double epi_lon, double sta_lat, double st
         } else {
             c[i] = c[i - 1];
             lat[i] = step_along_meridian(i, R, lat, c);
+            over_pole = turn_at_pole(i, lat, lon, c);
         }
         if (lon[i] <= 0.0)
             lon[i] += 360.0;
@@ -256,6 +279,9 @@ void CTpropag::Cobloc2(double epi_lat, double epi_lon, double sta_lat, double st
             lo1 = ncol - 1;
         if (lo1 >= ncol)
             lo1 = 0;
+        // The next segment runs down the far side of the pole.
+        if (over_pole)
+            J = -J;
         const int mc = grid[static_cast<size_t>(la1) * static_cast<size_t>(ncol) +
                             static_cast<size_t>(lo1)];
         fprintf(log, "AP TEST la1 %d lo1: %d\n", la1, lo1);

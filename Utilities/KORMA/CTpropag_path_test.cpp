@@ -157,6 +157,67 @@ TEST(Cobloc2, ObliqueCoursesFollowTheGreatCircle)
     }
 }
 
+// A meridian course over a pole goes on down the opposite meridian, the
+// latitude coming back from 90: against the sampled great circle, and
+// ending at a pole; from a pole itself, and a hair off a meridian, against
+// the blocks the course runs through.
+TEST(Cobloc2, MeridianCoursesOverAPole)
+{
+    const struct {
+        const Grid *g;
+        double lat, lon, az, dist;
+    } cases[] = {
+        {&ZEL, 70, 12.3, 0, 60},  {&UBO, -62, 300.5, 180, 75}, {&ZEL, -88, 201, 180, 10},
+        {&UBO, 75, 40, 0, 15},    {&UBO, 5, 185, 0, 175},      {&ZEL, -41.5, 77, 180, 140},
+    };
+    const double h = 1e-3;
+    for (const auto &c : cases) {
+        const std::string tag = std::to_string(c.lat) + " " + std::to_string(c.lon) + " " +
+                                std::to_string(c.az);
+        const std::vector<Segment> segs = trace(*c.g, c.lat, c.lon, c.az, c.dist);
+        const std::vector<Segment> got = runs(segs);
+        const std::vector<Segment> want = sampled_runs(*c.g, c.lat, c.lon, c.az, c.dist, h);
+        ASSERT_EQ(got.size(), want.size()) << tag;
+        for (size_t k = 0; k < got.size(); k++) {
+            EXPECT_EQ(got[k].code, want[k].code) << tag << " run " << k;
+            EXPECT_NEAR(got[k].len, want[k].len, 2 * h) << tag << " run " << k;
+        }
+        EXPECT_NEAR(total(segs), c.dist, 1e-12) << tag;
+    }
+    // From the north pole "north" is down the opposite meridian; from the
+    // south pole "south" likewise.
+    const struct {
+        double lat, az;
+        int rows[3], col;
+    } pole[] = {{90, 0, {0, 1, 2}, 38}, {90, 180, {0, 1, 2}, 2}, {-90, 180, {35, 34, 33}, 38}};
+    for (const auto &c : pole) {
+        SCOPED_TRACE(std::to_string(c.lat) + " " + std::to_string(c.az));
+        const std::vector<Segment> segs = trace(ZEL, c.lat, 12.3, c.az, 12);
+        ASSERT_EQ(segs.size(), 3u);
+        const double lens[] = {5, 5, 2};
+        for (size_t k = 0; k < 3; k++) {
+            EXPECT_NEAR(segs[k].len, lens[k], 1e-12) << k;
+            EXPECT_EQ(segs[k].code, mixed(c.rows[k], c.col)) << k;
+        }
+    }
+    // A course a hair east of meridian 10 comes down a hair west of 190,
+    // and the other way round.
+    const struct {
+        double az;
+        int up, down;
+    } hair[] = {{2.9238336531206457e-07, 1, 18}, {359.99999988694725, 0, 19}};
+    for (const auto &c : hair) {
+        SCOPED_TRACE(c.az);
+        const std::vector<Segment> segs = trace(UBO, 60, 10, c.az, 50);
+        ASSERT_EQ(segs.size(), 5u);
+        const int rows[] = {2, 1, 0, 0, 1};
+        for (size_t k = 0; k < 5; k++) {
+            EXPECT_NEAR(segs[k].len, 10.0, 1e-12) << k;
+            EXPECT_EQ(segs[k].code, mixed(rows[k], k < 3 ? c.up : c.down)) << k;
+        }
+    }
+}
+
 // A start exactly on a meridian: westward in the column to its west,
 // eastward in the column to its east; across longitude 0 the columns run
 // from the last to the first (eastward) and back (westward).

@@ -186,6 +186,42 @@ TEST(ModelReaders, RefuseFilesTheyCannotRead)
     }
 }
 
+// A value that is not finite, or a velocity or Q not above 0, ends the run
+// with the file and the line that holds it.
+TEST(ModelReaders, RefuseValuesTheModelCannotHold)
+{
+    ModelFiles m;
+    const std::string f = m.dir.file("model.txt");
+    double U[KORMA_MODEL_REGIONS][KORMA_MODEL_PERIODS], Q[KORMA_MODEL_REGIONS][KORMA_MODEL_PERIODS];
+    double per[KORMA_MODEL_PERIODS];
+    CTpropag T;
+    const std::function<void()> table = [&] { T.read_model_table(f.c_str(), 2, 3, U); };
+    const std::function<void()> matrix = [&] { T.read_model_matrix(f.c_str(), 2, 3, U); };
+    const std::function<void()> uqt = [&] { T.read_rayl_u_q_t(f.c_str(), 2, 2, U, Q, per); };
+    const std::function<void()> periods = [&] { T.read_model_periods(f.c_str(), 6, per); };
+    const struct {
+        const std::function<void()> *reader;
+        const char *text;
+        const char *message;
+    } cases[] = {
+        {&table, "A\n10 1\n20 2\n30 3\nB\n10 1\n20 nan\n30 3\n", " line 7: not a finite number\n"},
+        {&table, "A\n10 1\ninf 2\n30 3\n", " line 3: not a finite number\n"},
+        {&table, "A 10 1 20 -2 30 3\n", " line 1: -2 is not above 0\n"},
+        {&matrix, "1 2 3\n4 0 6\n", " line 2: 0 is not above 0\n"},
+        {&matrix, "1 2 3\r\n\r\n4 5 1e999\r\n", " line 3: not a finite number\n"},
+        {&uqt, "30 1 100 2 200\n60 3 300 4 -1e-9\n", " line 2: -1e-09 is not above 0\n"},
+        {&uqt, "30 1 100 2 200\n-nan 3 300 4 400\n", " line 2: not a finite number\n"},
+        {&periods, "10 20\n30\n\n1e400 50 60\n", " line 4: not a finite number\n"},
+    };
+    for (const auto &c : cases) {
+        write_file(f, c.text);
+        const std::string head = c.reader == &table ? f + ":\n" : "";
+        EXPECT_EQ(output_of_exit(m.dir.file("out.txt"), *c.reader),
+                  head + " pb to read " + f + c.message)
+            << c.text;
+    }
+}
+
 TEST(ModelReaders, ReadTheirLayouts)
 {
     ModelFiles m;

@@ -62,6 +62,22 @@ double CUtil::dist_azimuth(double *dist, double lat1, double lon1, double lat2,
     return az * 180.0 / pi;
 }
 
+double CUtil::normal_longitude(double lon)
+{
+    // -0 + 0.0 is 0: printed, -0 would keep its sign.
+    if (lon >= -180.0 && lon < 180.0)
+        return lon + 0.0;
+    double x = std::fmod(lon, 360.0);
+    if (x >= 180.0)
+        x -= 360.0;
+    else if (x < -180.0)
+        x += 360.0;
+    // The turn leaves the rounding error of the larger value (up to 1e-13
+    // degree at 720): back to the nearest 1e-9 degree, 0.1 mm on the ground.
+    x = std::round(x * 1e9) / 1e9 + 0.0;
+    return x < 180.0 ? x : -180.0;
+}
+
 date_record CUtil::sec70_to_date(double t)
 {
     const date70 d = sec70_2date(t);
@@ -191,6 +207,21 @@ date_record CUtil::split_seconds(double seconds)
     r.minute = static_cast<int16_t>(minute);
     r.second = static_cast<int16_t>(second);
     return r;
+}
+
+int CUtil::line_of_position(FILE *f)
+{
+    const long pos = ftell(f);
+    if (pos < 0 || fseek(f, 0L, SEEK_SET) != 0)
+        return 0;
+    int line = 1;
+    for (long k = 0; k < pos; k++) {
+        const int c = getc(f);
+        if (c == EOF)
+            break;
+        line += c == '\n';
+    }
+    return line;
 }
 
 void CUtil::read_station_coords(const char *path, const char *station,

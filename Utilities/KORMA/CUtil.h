@@ -4,6 +4,8 @@
 #ifndef KORMA_CUTIL_H
 #define KORMA_CUTIL_H
 
+#include <cstdio>
+
 #include "korma_records.h"
 
 class CDirList;
@@ -19,6 +21,12 @@ public:
     // antipodal points give azimuth 0.
     double dist_azimuth(double *dist, double lat1, double lon1, double lat2,
                         double lon2);
+
+    // A finite longitude brought into [-180, 180): one in that range is
+    // returned as it is (-0 as 0); another, turned by whole turns, is
+    // rounded to 1e-9 degree so that the names of one place (-174.8, 185.2,
+    // -534.8) give the same double.
+    double normal_longitude(double lon);
 
     // Broken-down UTC time of epoch seconds t (t >= 0).
     date_record sec70_to_date(double t);
@@ -64,6 +72,11 @@ public:
     // A duration broken down: jday = whole days, then hour, minute, second,
     // msec of the rest, fsec = the rest's seconds with fraction.
     date_record split_seconds(double seconds);
+
+    // 1-based line of f's current position, found by reading f again from
+    // its start (the position is lost): for the message of a run that ends.
+    // 0 when the stream cannot tell its position.
+    int line_of_position(FILE *f);
 
     // Latitude, longitude and elevation of the first line of the station
     // coordinate file whose name agrees with `station` in its first four

@@ -72,6 +72,28 @@ TEST(CUtil, DistAzimuthDegenerateGeometryGivesAzimuthZero)
     EXPECT_NEAR(d, 180.0, 1e-12);
 }
 
+// One place, one double: a longitude in [-180, 180) stays as it is, one
+// beyond is turned into that range, and every name of -174.8 gives its
+// double bit for bit.
+TEST(CUtil, NormalLongitude)
+{
+    CUtil u;
+    const struct {
+        double lon, want;
+    } cases[] = {
+        {-174.8, -174.8}, {185.2, -174.8},   {-534.8, -174.8}, {545.2, -174.8},
+        {180.0, -180.0},  {-180.0, -180.0},  {540.0, -180.0},  {-540.0, -180.0},
+        {720.0, 0.0},     {-720.0, 0.0},     {359.999, -0.001}, {12.3456789012345, 12.3456789012345},
+        {-0.0, 0.0},      {179.99999999999997, 179.99999999999997},
+    };
+    for (const auto &c : cases) {
+        const double got = u.normal_longitude(c.lon);
+        EXPECT_EQ(got, c.want) << c.lon;
+        EXPECT_EQ(std::signbit(got), std::signbit(c.want)) << c.lon; // -0 prints as -0
+        EXPECT_TRUE(got >= -180.0 && got < 180.0) << c.lon;
+    }
+}
+
 TEST(CUtil, DatesAndEpochSeconds)
 {
     CUtil u;

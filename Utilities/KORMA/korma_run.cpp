@@ -9,6 +9,7 @@
 #include "CDirList.h"
 #include "CMmProcess.h"
 #include "CSacFile.h"
+#include "CUtil.h"
 #include "text_fields.h"
 #include "libQLN.h"
 #include "shell_command.h"
@@ -131,9 +132,15 @@ bool store_arguments(char **argv, mm_config *cfg)
     printf("sRegion: %s\n", cfg->sRegion);
     if (!scan_origin_date(argv[3], cfg) || !scan_origin_time(argv[4], cfg)
         || !scan_number(5, "latitude", argv[5], &cfg->epi_lat, 90.0)
-        || !scan_number(6, "longitude", argv[6], &cfg->epi_lon)
+        || !scan_number(6, "longitude", argv[6], &cfg->epi_lon, 720.0)
         || !scan_number(7, "depth", argv[7], &cfg->depth_km))
         return false;
+    if (cfg->depth_km < 0.0) {
+        printf(" pb: depth (argument 7) is negative: %s\n", argv[7]);
+        return false;
+    }
+    // Every path and table works from one longitude for one place.
+    cfg->epi_lon = CUtil().normal_longitude(cfg->epi_lon);
     cfg->origin_jday = static_cast<int16_t>(
         julian_day(cfg->origin_day, cfg->origin_month, cfg->origin_year));
     return true;

@@ -114,7 +114,14 @@ TEST(StoreArguments, RefusesWhatDoesNotScanOrFit)
         {5, "-270", " pb to read latitude (argument 5): -270\n"},
         {5, "90.5", " pb to read latitude (argument 5): 90.5\n"},
         {6, "-176.42W", " pb to read longitude (argument 6): -176.42W\n"},
+        // Longitudes: finite, at most two turns either way.
+        {6, "1e10", " pb to read longitude (argument 6): 1e10\n"},
+        {6, "-720.5", " pb to read longitude (argument 6): -720.5\n"},
+        {6, "nan", " pb to read longitude (argument 6): nan\n"},
+        {6, "inf", " pb to read longitude (argument 6): inf\n"},
         {7, "1e999", " pb to read depth (argument 7): 1e999\n"},
+        {7, "nan", " pb to read depth (argument 7): nan\n"},
+        {7, "-0.5", " pb: depth (argument 7) is negative: -0.5\n"},
         {9, std::string(64, 'k'), nullptr},
         {2, std::string(260, 'd'), nullptr},
     };

@@ -27,10 +27,16 @@ double clamp_cosine(double c)
 
 double yelt(double *dist, double lat1, double lon1, double lat2, double lon2)
 {
+    return geocentric_yelt(geocentric_factor, false, dist, lat1, lon1, lat2, lon2);
+}
+
+double geocentric_yelt(double factor, bool zero_at_antipodes, double *dist, double lat1,
+                       double lon1, double lat2, double lon2)
+{
     lon1 = east_positive(lon1);
     lon2 = east_positive(lon2);
-    const double c1 = pi / 2 - std::atan(geocentric_factor * std::tan(lat1 * deg2rad));
-    const double c2 = pi / 2 - std::atan(geocentric_factor * std::tan(lat2 * deg2rad));
+    const double c1 = pi / 2 - std::atan(factor * std::tan(lat1 * deg2rad));
+    const double c2 = pi / 2 - std::atan(factor * std::tan(lat2 * deg2rad));
     const double dl = lon2 * deg2rad - lon1 * deg2rad;
 
     const double cosD = clamp_cosine(std::cos(c1) * std::cos(c2)
@@ -43,6 +49,8 @@ double yelt(double *dist, double lat1, double lon1, double lat2, double lon2)
     if (c2 == pi)
         return 180.0;
     if (*dist == 0.0)
+        return 0.0;
+    if (zero_at_antipodes && sinD == 0.0)
         return 0.0;
 
     double az = std::atan2(std::sin(dl) * std::sin(c1) / sinD,

@@ -102,6 +102,21 @@ bool scan_word(const char **pos, char *dst, size_t dst_size)
     return true;
 }
 
+const char *text_at_column(const std::string &line, size_t col)
+{
+    return line.size() > col ? line.c_str() + col : nullptr;
+}
+
+int scan_year_day(const char *text, int32_t *year, int32_t *day)
+{
+    if (text == nullptr || !scan_int32(&text, year))
+        return 0;
+    if (*text != ',')
+        return 1;
+    text++;
+    return scan_int32(&text, day) ? 2 : 1;
+}
+
 int scan_fields(const char *text, const text_field *fields, int n)
 {
     const char *p = text;

@@ -29,6 +29,15 @@ bool scan_int32(const char **pos, int32_t *value, bool saturate = false);
 // dst_size bytes.
 bool scan_word(const char **pos, char *dst, size_t dst_size);
 
+// The text of line from column col (0-based) on; null when the line ends
+// before it: a line too short for a field leaves the field unread.
+const char *text_at_column(const std::string &line, size_t col);
+
+// Scans "year,day" at text as "%d,%d" does: the year, then the day only when
+// a comma follows the year at once. Returns the number of values stored
+// (0 to 2); a null text (a missing field) stores nothing.
+int scan_year_day(const char *text, int32_t *year, int32_t *day);
+
 // One field of a line for scan_fields: its kind and where it goes (dst
 // points to a double, float, int32_t, or a char buffer of `size` bytes).
 enum text_field_kind { FIELD_DOUBLE, FIELD_FLOAT, FIELD_INT32, FIELD_LEADING_INT32, FIELD_WORD };

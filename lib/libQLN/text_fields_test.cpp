@@ -36,4 +36,35 @@ TEST(FormatE15, SameBytesAsPrintf)
         }
 }
 
+// Fields at a column: a line too short for the column is a missing field;
+// "year,day" stores what "%d,%d" would.
+TEST(TextAtColumn, MissingFieldsAndYearDay)
+{
+    const std::string line = "B052F22     Start date:  1989,241,00:00:00";
+    EXPECT_STREQ(text_at_column(line, 24), " 1989,241,00:00:00");
+    EXPECT_EQ(text_at_column(line, line.size()), nullptr);
+    EXPECT_EQ(text_at_column("", 0), nullptr);
+
+    const struct {
+        const char *text;
+        int stored;
+        int32_t year, day;
+    } cases[] = {
+        {" 1989,241,00:00:00", 2, 1989, 241},
+        {"2005,001", 2, 2005, 1},
+        {"1989 ,241", 1, 1989, -7},
+        {"1989,", 1, 1989, -7},
+        {"1989, 12", 2, 1989, 12},
+        {"x1989,241", 0, -7, -7},
+        {"99999999999,1", 0, -7, -7},
+        {nullptr, 0, -7, -7},
+    };
+    for (const auto &c : cases) {
+        int32_t year = -7, day = -7;
+        EXPECT_EQ(scan_year_day(c.text, &year, &day), c.stored) << (c.text ? c.text : "null");
+        EXPECT_EQ(year, c.year);
+        EXPECT_EQ(day, c.day);
+    }
+}
+
 } // namespace

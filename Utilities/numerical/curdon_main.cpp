@@ -1,0 +1,6 @@
+#include "curdon_run.h"
+
+int main(int argc, char **argv)
+{
+    return curdon_main(argc, argv);
+}

@@ -1,0 +1,6 @@
+#include "pallow_run.h"
+
+int main(int argc, char **argv)
+{
+    return pallow_main(argc, argv);
+}

@@ -1,0 +1,112 @@
+// pallow run as a subprocess: every method finds the line through exact
+// points, and data too poor for a line are refused before any solver.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "numerical_test_util.h"
+
+namespace {
+
+using Pallow = ToolRun;
+
+// The numbers scanned with format from the first line that starts with its
+// text up to the first conversion.
+std::vector<double> scanned(const std::string &out, const char *format, int count)
+{
+    const std::string head = std::string(format).substr(0, std::string(format).find('%'));
+    const size_t at = out.find("\n" + head);
+    std::vector<double> v(4, 0.0);
+    if (at == std::string::npos ||
+        sscanf(out.c_str() + at + 1, format, &v[0], &v[1], &v[2], &v[3]) != count)
+        return {};
+    v.resize(static_cast<size_t>(count));
+    return v;
+}
+
+TEST_F(Pallow, EveryMethodFindsTheLine)
+{
+    // Eight irregular points of y = 2x + 1.
+    put("line.txt", "-3.5 -6\n-1 -1\n0.25 1.5\n0.5 2\n2 5\n3.75 8.5\n7 15\n10.5 22\n");
+    const RunResult r = run(PALLOW_EXE, {"line.txt"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(scanned(r.out, "linear regression:  Y = %lf X (+/- %lf) +  %lf (+/- %lf)", 4),
+              (std::vector<double>{2, 0, 1, 0}));
+    // Eigen_Solve: slope and intercept with their standard errors.
+    EXPECT_EQ(scanned(r.out, " solution Eigen_Solve \n%lf +/- %lf\n%lf +/- %lf", 4),
+              (std::vector<double>{2, 0, 1, 0}));
+    // The order-1 polynomial: A0 is the intercept, A1 the slope.
+    EXPECT_EQ(scanned(r.out, "A0: %lf +/- %*g\nA1: %lf", 2), (std::vector<double>{1, 2}));
+    for (const char *label : {" solution SVD4_Solve ", " solution QR_Golub"})
+        EXPECT_EQ(numbers_after(r.out, label), (std::vector<double>{2, 1})) << label;
+    EXPECT_TRUE(ends_with(r.out, " fin\n"));
+}
+
+TEST_F(Pallow, EveryMethodFitsTheSameLineToScatteredPoints)
+{
+    // Eigen_Solve leaves its standard errors in the ordinates: the later
+    // fits must start from the file's again.
+    const double x[8] = {-3.5, -1, 0.25, 0.5, 2, 3.75, 7, 10.5};
+    const double noise[8] = {0.3, -0.2, 0.1, -0.4, 0.25, 0.0, -0.15, 0.35};
+    std::string text;
+    double sx = 0, sy = 0;
+    for (int i = 0; i < 8; i++) {
+        text += std::to_string(x[i]) + " " + std::to_string(2 * x[i] + 1 + noise[i]) + "\n";
+        sx += x[i];
+        sy += 2 * x[i] + 1 + noise[i];
+    }
+    double sxy = 0, sxx = 0;
+    for (int i = 0; i < 8; i++) {
+        sxy += (x[i] - sx / 8) * (2 * x[i] + 1 + noise[i] - sy / 8);
+        sxx += (x[i] - sx / 8) * (x[i] - sx / 8);
+    }
+    const double slope = sxy / sxx, intercept = sy / 8 - slope * sx / 8;
+    put("scatter.txt", text);
+    const RunResult r = run(PALLOW_EXE, {"scatter.txt"});
+    EXPECT_EQ(r.status, 0);
+    const std::vector<std::vector<double>> fits = {
+        scanned(r.out, "linear regression:  Y = %lf X (+/- %*f) +  %lf", 2),
+        scanned(r.out, " solution Eigen_Solve \n%lf +/- %*f\n%lf", 2),
+        scanned(r.out, "A0: %*g +/- %*g\nA1: %lf", 1),
+        numbers_after(r.out, " solution SVD4_Solve "),
+        numbers_after(r.out, " solution QR_Golub"),
+    };
+    for (size_t k = 0; k < fits.size(); k++) {
+        SCOPED_TRACE(k);
+        ASSERT_GE(fits[k].size(), 1u);
+        EXPECT_NEAR(fits[k][0], slope, 1e-5);
+        if (fits[k].size() > 1) {
+            EXPECT_NEAR(fits[k][1], intercept, 1e-5);
+        }
+    }
+}
+
+TEST_F(Pallow, Refusals)
+{
+    put("header.txt", "x y\n0 1\n1 3\n2 5\n");
+    put("two.txt", "0 1\n1 3\n");
+    put("same_x.txt", "2 1\n2 3\n2 5\n2 7\n");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string last_line;
+    } cases[] = {
+        {{}, 0, "narg: 1, usage: pallow FILE_to_read \n"},
+        {{"missing.txt"}, 255, " pb to open missing.txt\n"},
+        {{"header.txt"}, 255, " 0 points in header.txt: at least 3 are needed for a straight line\n"},
+        // Two points leave no degree of freedom for the residual error.
+        {{"two.txt"}, 255, " 2 points in two.txt: at least 3 are needed for a straight line\n"},
+        {{"same_x.txt"}, 255, " every X of same_x.txt is the same: no straight line can be fitted\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "no argument" : c.args[0]);
+        const RunResult r = run(PALLOW_EXE, c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(ends_with(r.out, c.last_line)) << r.out;
+        EXPECT_EQ(r.out.find("linear regression"), std::string::npos);
+    }
+}
+
+} // namespace

@@ -1,0 +1,6 @@
+#include "orlune_run.h"
+
+int main()
+{
+    return orlune_main();
+}

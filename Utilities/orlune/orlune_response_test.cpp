@@ -1,0 +1,409 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <csignal>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "captured_output.h"
+#include "exit_output.h"
+#include "orlune_response.h"
+#include "orlune_test_util.h"
+#include "test_temp_dir.h"
+
+namespace {
+
+const double TWO_PI = 2.0 * M_PI;
+const char NAME[] = "RESP.XX.KONO.00.BHZ";
+
+// Reads the text as a response file into *r (header, then tables); returns
+// read_header's result and leaves the console output in *out.
+int read_response(const std::string &text, resp_header *r, std::string *out = nullptr)
+{
+    TempDir dir;
+    const std::string path = dir.file("resp");
+    EXPECT_TRUE(write_file(path, text));
+    int complete = -1;
+    const std::string printed = captured([&] {
+        FILE *f = fopen(path.c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        complete = read_header(f, r);
+        if (header_fault(*r, complete).empty())
+            read_zepo(f, r->type, r->nzeros, r->npoles, r->zeros, r->poles);
+        fclose(f);
+    });
+    if (out != nullptr)
+        *out = printed;
+    return complete;
+}
+
+// The modulus file of one response, read back.
+ModulusTable tabulate(const RespText &resp)
+{
+    resp_header r{};
+    read_response(resp.text(), &r);
+    EXPECT_EQ(header_fault(r, 1), "");
+    TempDir dir;
+    const std::string path = dir.file("modulus.txt");
+    captured([&] { f_transfert("D", path.c_str(), NAME, &r); });
+    return ModulusTable(read_file(path));
+}
+
+// The band of each channel family, as the modulus files must cover it.
+const struct Band {
+    const char *channel;
+    double fmin, fmax;
+} BANDS[] = {
+    {"SHZ", 0.001, 80.0},
+    {"BHN", 0.001, 40.0},
+    {"LHE", 0.0001, 0.5},
+    {"VH1", 0.00001, 0.05},
+};
+
+// Frequency i of the grid of the channel's band: fmin r^i, r^249 = fmax/fmin.
+double grid_frequency(const std::string &channel, size_t i)
+{
+    for (const Band &b : BANDS)
+        if (channel.compare(0, 2, b.channel, 2) == 0)
+            return b.fmin * std::pow(b.fmax / b.fmin, static_cast<double>(i) / 249.0);
+    return 0.0;
+}
+
+double relative(double a, double b)
+{
+    return std::fabs(a - b) / std::fabs(b);
+}
+
+// The product form in the roots' own unit (Hz for type B): independent of
+// the program's conversion to rad/s and of its complex routines.
+double product_form(const RespText &resp, double f)
+{
+    const std::complex<double> s(0.0, resp.type == 'B' ? f : TWO_PI * f);
+    std::complex<double> h(resp.A0, 0.0);
+    for (const auto &z : resp.zeros)
+        h *= s - std::complex<double>(z.first, z.second);
+    for (const auto &p : resp.poles)
+        h /= s - std::complex<double>(p.first, p.second);
+    return std::abs(h);
+}
+
+struct ClosedForm {
+    const char *what;
+    RespText resp;
+    std::function<double(double)> modulus;
+};
+
+std::vector<ClosedForm> closed_forms()
+{
+    std::vector<ClosedForm> cases;
+    RespText integrator; // one pole at 0 rad/s
+    integrator.A0 = 3.5;
+    integrator.poles = {{0.0, 0.0}};
+    cases.push_back({"pole at 0 rad/s", integrator, [](double f) { return 3.5 / (TWO_PI * f); }});
+
+    RespText low_pass; // type B, one pole at -1 Hz
+    low_pass.type = 'B';
+    low_pass.channel = "LHZ";
+    low_pass.poles = {{-1.0, 0.0}};
+    cases.push_back(
+        {"type B pole at -1 Hz", low_pass, [](double f) { return 1.0 / std::sqrt(1.0 + f * f); }});
+
+    // A seismometer of 1 Hz, damping 0.6, in velocity: two zeros at 0, poles
+    // -0.6 +- 0.8 i Hz.
+    RespText seismometer;
+    seismometer.type = 'B';
+    seismometer.channel = "SHZ";
+    seismometer.A0 = 2.0;
+    seismometer.zeros = {{0.0, 0.0}, {0.0, 0.0}};
+    seismometer.poles = {{-0.6, 0.8}, {-0.6, -0.8}};
+    cases.push_back({"damped seismometer", seismometer, [](double f) {
+                         const double w = TWO_PI * f, w0 = TWO_PI, h = 0.6;
+                         return 2.0 * w * w
+                                / std::sqrt(std::pow(w0 * w0 - w * w, 2)
+                                            + std::pow(2.0 * h * w0 * w, 2));
+                     }});
+
+    // A broadband channel given in Hz, 2 zeros and 5 poles: A0 becomes
+    // A0 (2 pi)^3 and every root x 2 pi, which must give the Hz product.
+    RespText broadband;
+    broadband.type = 'B';
+    broadband.A0 = 6.0077e7;
+    broadband.zeros = {{0.0, 0.0}, {0.0, 0.0}};
+    broadband.poles = {{-5.9e-3, 5.9e-3}, {-5.9e-3, -5.9e-3}, {-3.9, 0.0}, {-8.1, 9.2}, {-8.1, -9.2}};
+    cases.push_back({"broadband in Hz", broadband,
+                     [broadband](double f) { return product_form(broadband, f); }});
+
+    // The same kind of channel in rad/s.
+    RespText radians;
+    radians.channel = "VHZ";
+    radians.A0 = 3.4858e17;
+    radians.zeros = {{0.0, 0.0}, {0.0, 0.0}};
+    radians.poles = {{-0.0123, 0.0123}, {-0.0123, -0.0123}, {-39.18, 49.12}, {-39.18, -49.12},
+                     {-88.0, 0.0}};
+    cases.push_back(
+        {"broadband in rad/s", radians, [radians](double f) { return product_form(radians, f); }});
+    return cases;
+}
+
+TEST(Modulus, ClosedFormsOverTheWholeBand)
+{
+    for (const ClosedForm &c : closed_forms()) {
+        const ModulusTable t = tabulate(c.resp);
+        ASSERT_EQ(t.rows.size(), 250u) << c.what;
+        EXPECT_TRUE(t.well_formed) << c.what;
+        // At the grid's own frequencies: the printed modulus alone is rounded.
+        for (size_t i = 0; i < t.rows.size(); i++) {
+            const double f = grid_frequency(c.resp.channel, i);
+            ASSERT_GT(t.rows[i].second, 0.0) << c.what;
+            EXPECT_LT(relative(t.rows[i].second, c.modulus(f)), 1e-6) << c.what << " " << f;
+        }
+    }
+}
+
+TEST(Modulus, FrequencyGridOfEachBand)
+{
+    for (const Band &b : BANDS) {
+        RespText resp;
+        resp.channel = b.channel;
+        resp.poles = {{-1.0, 0.0}};
+        const ModulusTable t = tabulate(resp);
+        ASSERT_EQ(t.rows.size(), 250u) << b.channel;
+        for (size_t i = 0; i < t.rows.size(); i++)
+            EXPECT_LT(relative(t.rows[i].first, grid_frequency(b.channel, i)), 1e-6)
+                << b.channel << " row " << i;
+        EXPECT_DOUBLE_EQ(t.rows.front().first, b.fmin);
+        EXPECT_LT(relative(t.rows.back().first, b.fmax), 1e-6) << b.channel;
+    }
+    // BH: successive frequencies in the ratio 40000^(1/249) = 1.0434753.
+    RespText bh;
+    bh.poles = {{-1.0, 0.0}};
+    EXPECT_NEAR(tabulate(bh).rows[1].first, 1.0434753e-3, 1e-9);
+}
+
+TEST(Modulus, FileHeaderNamesTheResponseAndItsValidity)
+{
+    RespText resp;
+    resp.poles = {{-1.0, 0.0}};
+    EXPECT_EQ(tabulate(resp).header, "#Freq_Hz\tRESP.XX.KONO.00.BHZ_1989_241_2999_999");
+    resp.end = "2005,001,00:00:00";
+    EXPECT_EQ(tabulate(resp).header, "#Freq_Hz\tRESP.XX.KONO.00.BHZ_1989_241_2005_001");
+}
+
+TEST(Header, FieldsAtTheirLinesAndColumns)
+{
+    RespText resp;
+    resp.type = 'B';
+    resp.A0 = 1.5;
+    resp.zeros = {{0, 0}, {0, 0}};
+    resp.poles = {{-1, 0}, {-2, 0}, {-3, 0}, {-4, 0}, {-5, 0}};
+    resp_header r{};
+    std::string out;
+    EXPECT_EQ(read_response(resp.text(), &r, &out), 1);
+    EXPECT_STREQ(r.station, "KONO");
+    EXPECT_STREQ(r.network, "XX");
+    EXPECT_STREQ(r.channel, "BHZ");
+    EXPECT_EQ(r.start_year, 1989);
+    EXPECT_EQ(r.start_day, 241);
+    EXPECT_EQ(r.end_year, 2999);
+    EXPECT_EQ(r.end_day, 999);
+    EXPECT_EQ(r.type, 'B');
+    EXPECT_EQ(r.nzeros, 2);
+    EXPECT_EQ(r.npoles, 5);
+    EXPECT_DOUBLE_EQ(r.norm_freq, 0.02);
+    EXPECT_EQ(r.Fe, 0.0);
+    EXPECT_EQ(r.nfreq, 250.0);
+    // (2 pi)^(5 - 2) = 248.0502...
+    EXPECT_NEAR(r.A0 / 1.5, 248.0502134, 1e-6);
+    EXPECT_NE(out.find("type Resp: ->B\n"), std::string::npos);
+    EXPECT_NE(out.find("1989  241 \n"), std::string::npos);
+    EXPECT_NE(out.find("i: 21 -> B053F14     Number of poles:"), std::string::npos);
+    EXPECT_NE(out.find(" -2.000000E+00 0.000000E+00\n"), std::string::npos); // as read, in Hz
+
+    // A second file in the same record: a dated end.
+    resp.end = "2005,001,00:00:00";
+    EXPECT_EQ(read_response(resp.text(), &r, &out), 1);
+    EXPECT_EQ(r.end_year, 2005);
+    EXPECT_EQ(r.end_day, 1);
+    EXPECT_NE(out.find("2005 1 \n"), std::string::npos);
+}
+
+TEST(Header, WhatAFileDoesNotSetIsKeptFromThePreviousFile)
+{
+    RespText first;
+    first.A0 = 7.0;
+    first.poles = {{-1, 0}};
+    resp_header r{};
+    read_response(first.text(), &r);
+
+    RespText second = first;
+    second.line[8] = "# no validity end";
+    second.line[18] = "B053F07     A0 normalization factor:"; // too short for column 50
+    second.channel = "EHZ";                                  // no band of its own
+    second.station = "ABCDEFGHIJKLMNOP";
+    second.network = "NETWORK";
+    read_response(second.text(), &r);
+    EXPECT_EQ(r.end_year, 2999);
+    EXPECT_EQ(r.end_day, 999);
+    EXPECT_EQ(r.A0, 7.0);
+    EXPECT_EQ(r.fmin, 0.001);
+    EXPECT_EQ(r.fmax, 40.0);
+    EXPECT_EQ(header_fault(r, 1), "");
+    // Codes are cut to their fields.
+    EXPECT_STREQ(r.station, "ABCDEFGHI");
+    EXPECT_STREQ(r.network, "NET");
+
+    // The first file of a run without a validity end: 0 and 0.
+    resp_header fresh{};
+    read_response(second.text(), &fresh);
+    EXPECT_EQ(fresh.end_year, 0);
+    EXPECT_EQ(fresh.end_day, 0);
+}
+
+TEST(Header, FaultsThatRefuseAFile)
+{
+    const struct {
+        const char *what;
+        std::function<void(RespText &)> change;
+        const char *fault; // part of the text, "" for none
+    } cases[] = {
+        {"usable", [](RespText &) {}, ""},
+        {"101 poles", [](RespText &t) { t.npoles = 101; }, "1 zeros and 101 poles"},
+        {"negative count", [](RespText &t) { t.line[20] = RespText::at("B053F09", 51, "-1"); },
+         "-1 zeros"},
+        {"count beyond int", [](RespText &t) { t.line[21] = RespText::at("B053F14", 51, "99999999999"); },
+         "2147483647 poles"},
+        {"nan A0", [](RespText &t) { t.line[18] = RespText::at("B053F07", 51, "nan"); }, "finite"},
+        {"infinite A0", [](RespText &t) { t.line[18] = RespText::at("B053F07", 51, "1e999"); },
+         "finite"},
+        {"infinite normalisation", [](RespText &t) { t.line[19] = RespText::at("B053F08", 51, "-inf"); },
+         "finite"},
+        {"no band, first file", [](RespText &t) { t.channel = "EHZ"; }, "no frequency band for channel EHZ"},
+    };
+    for (const auto &c : cases) {
+        RespText resp;
+        resp.zeros = {{0, 0}};
+        resp.poles = {{-1, 0}};
+        c.change(resp);
+        resp_header r{};
+        read_response(resp.text(), &r);
+        const std::string fault = header_fault(r, 1);
+        if (c.fault[0] == '\0')
+            EXPECT_EQ(fault, "") << c.what;
+        else
+            EXPECT_NE(fault.find(c.fault), std::string::npos) << c.what << ": " << fault;
+    }
+    // A file that ends inside its header.
+    RespText resp;
+    resp.poles = {{-1, 0}};
+    const std::string text = resp.text();
+    resp_header r{};
+    EXPECT_EQ(read_response(text.substr(0, text.find("B053F08")), &r), 0);
+    EXPECT_EQ(header_fault(r, 0), "the header ends before line 22");
+}
+
+TEST(Tables, RowsThatDoNotScanAreReportedAndKeepTheirValue)
+{
+    RespText resp;
+    resp.zeros = {{1, 2}, {3, 4}};
+    resp.poles = {{-1, 1}, {-2, 2}, {-3, 3}};
+    resp_header r{};
+    read_response(resp.text(), &r);
+
+    RespText broken = resp;
+    broken.zeros = {{10, 20}, {30, 40}};
+    broken.poles = {{-10, 10}, {-20, 20}, {-30, 30}};
+    broken.line[24] = "B053F10-13"; // shorter than column 11
+    broken.line[29] = "B053F15-18     1  -2.0E+01  junk";
+    std::string out;
+    read_response(broken.text(), &r, &out);
+    EXPECT_EQ(r.zeros[0].re, 1.0);
+    EXPECT_EQ(r.zeros[0].im, 2.0);
+    EXPECT_EQ(r.zeros[1].re, 30.0);
+    EXPECT_EQ(r.poles[0].re, -10.0);
+    EXPECT_EQ(r.poles[1].re, -20.0); // scanned before the row broke off
+    EXPECT_EQ(r.poles[1].im, 2.0);   // kept
+    EXPECT_EQ(r.poles[2].im, 30.0);
+    EXPECT_NE(out.find(" pb to read zero \n"), std::string::npos);
+    EXPECT_NE(out.find(" pb to read pole \n"), std::string::npos);
+    EXPECT_NE(out.find("end of reading zeros \n\n"), std::string::npos);
+
+    // No zeros: both headings are still skipped; type B roots x 2 pi.
+    RespText hz;
+    hz.type = 'B';
+    hz.poles = {{-1, 0.5}};
+    resp_header b{};
+    read_response(hz.text(), &b, &out);
+    EXPECT_DOUBLE_EQ(b.poles[0].re, -TWO_PI);
+    EXPECT_DOUBLE_EQ(b.poles[0].im, M_PI);
+    EXPECT_EQ(out.find(" pb to read"), std::string::npos);
+}
+
+// A record ready for f_transfert: one pole at -1 rad/s, BH band.
+resp_header simple_record()
+{
+    resp_header r{};
+    r.A0 = 1.0;
+    r.npoles = 1;
+    r.poles[0] = {-1.0, 0.0};
+    r.fmin = 0.001;
+    r.fmax = 40.0;
+    r.nfreq = 250;
+    return r;
+}
+
+TEST(Modulus, PoleAtAGridFrequencyGivesARowOfZero)
+{
+    resp_header r = simple_record();
+    r.poles[0] = {0.0, TWO_PI * r.fmin}; // s - p is exactly 0 at the first frequency
+    TempDir dir;
+    const std::string path = dir.file("m.txt");
+    const std::string out = captured([&] { f_transfert("D", path.c_str(), NAME, &r); });
+    EXPECT_NE(out.find("Total Fatal Error : Complex Module is Null"), std::string::npos);
+    const ModulusTable t(read_file(path));
+    ASSERT_EQ(t.rows.size(), 250u);
+    EXPECT_EQ(t.rows[0].second, 0.0);
+    EXPECT_GT(t.rows[1].second, 0.0);
+}
+
+TEST(ModulusDeathTest, FailuresEndTheRun)
+{
+    TempDir dir;
+    const std::string path = dir.file("m.txt");
+    const std::string out = dir.file("out.txt");
+
+    // Three zeros of 1e300 rad/s: |H| overflows. Nothing is written, an
+    // earlier table stands.
+    ASSERT_TRUE(write_file(path, "earlier\n"));
+    resp_header big = simple_record();
+    big.nzeros = 3;
+    for (int i = 0; i < 3; i++)
+        big.zeros[i] = {1e300, 0.0};
+    EXPECT_NE(output_of_exit(out, [&] { f_transfert("D", path.c_str(), NAME, &big); })
+                  .find(" pb: the modulus of RESP.XX.KONO.00.BHZ is not a finite number"),
+              std::string::npos);
+    EXPECT_EQ(read_file(path), "earlier\n");
+
+    // A link planted at the modulus path is not followed.
+    const std::string target = dir.file("target.txt");
+    ASSERT_TRUE(write_file(target, "kept\n"));
+    const std::string link = dir.file("link.txt");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    const resp_header r = simple_record();
+    EXPECT_EQ(output_of_exit(out, [&] { f_transfert("D", link.c_str(), NAME, &r); }),
+              " pb to open " + link + "\n");
+    EXPECT_EQ(read_file(target), "kept\n");
+
+    // A write that fails (file size limit below the table's 7 kB).
+    const std::string printed = output_of_exit(out, [&] {
+        signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit = {4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        f_transfert("D", path.c_str(), NAME, &r);
+    });
+    EXPECT_NE(printed.find(" pb to write " + path + "\n"), std::string::npos);
+}
+
+} // namespace

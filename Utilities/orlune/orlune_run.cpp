@@ -1,0 +1,121 @@
+#include "orlune_run.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "console.h"
+#include "fatal.h"
+#include "lister.h"
+#include "orlune_records.h"
+#include "orlune_response.h"
+#include "path_names.h"
+#include "safe_files.h"
+
+namespace {
+
+// Puts /dev/null on any of descriptors 0 to 2 that is closed, so that no
+// file of the run is opened in its place (a closed standard input would
+// otherwise become the first response file, read by the console waits).
+void keep_standard_descriptors()
+{
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1)
+            continue;
+        const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
+
+// One console answer into dst of `size` bytes; "" at end of input. An
+// answer that does not fit is refused, never cut into another name.
+void read_answer(char *dst, int size)
+{
+    std::unique_ptr<char[]> buf(new char[static_cast<size_t>(size) + 1]);
+    if (console_read_line(buf.get(), size + 1) >= size)
+        qln_fatal(" pb: answer longer than %d characters\n", size - 1);
+    strcpy(dst, buf.get());
+}
+
+// The answer, or `deflt` when it is empty.
+void answer_or_default(char *dst, int size, const char *deflt)
+{
+    read_answer(dst, size);
+    if (dst[0] == '\0')
+        snprintf(dst, static_cast<size_t>(size), "%s", deflt);
+}
+
+// One response file of the listing into its modulus file in out_dir; *r
+// keeps what the file does not set.
+void process_file(const char *resp_dir, const char *out_dir, const char *name, resp_header *r)
+{
+    const std::string path = join_path(std::string(resp_dir), name);
+    printf(" -> to_read:%s\n", path.c_str());
+    FILE *f = path.size() < QLN_PATH ? open_input(path.c_str()) : nullptr;
+    if (f == nullptr)
+        qln_fatal_after_key(" pb to read %s\n", path.c_str());
+    const int complete = read_header(f, r);
+
+    char tail[64];
+    snprintf(tail, sizeof tail, "_%d_%03d_%d_%03d.txt", r->start_year, r->start_day, r->end_year,
+             r->end_day);
+    const std::string modulus = join_path(std::string(out_dir), name + std::string(tail));
+    printf("to_write:%s \n", modulus.c_str());
+    printf(" %s %s Fe:%f Norm freq: %f debut:%d %d fin: %d %d\n", r->station, r->channel, r->Fe,
+           r->norm_freq, r->start_year, r->start_day, r->end_year, r->end_day);
+    printf("A0 : %1.4E  Nbr ZEROS : %d Nbr POLES : %d\n", r->A0, r->nzeros, r->npoles);
+    if (r->A0 == 0.0 || r->npoles == 0)
+        qln_fatal("pb to read\n");
+    const std::string fault = header_fault(*r, complete);
+    if (!fault.empty())
+        qln_fatal(" pb to read %s: %s\n", path.c_str(), fault.c_str());
+
+    read_zepo(f, r->type, r->nzeros, r->npoles, r->zeros, r->poles);
+    fclose(f);
+    if (!roots_finite(*r))
+        qln_fatal(" pb to read %s: a zero or pole is not a finite number\n", path.c_str());
+    f_transfert("D", modulus.c_str(), name, r);
+}
+
+} // namespace
+
+int orlune_main()
+{
+    keep_standard_descriptors();
+    resp_header rec{};
+    char resp_dir[QLN_PATH], out_dir[QLN_PATH], answer[ORLUNE_PATTERN], pattern[ORLUNE_PATTERN];
+
+    printf("Directory containing Response files ? (default:%s)\n", "Resp");
+    answer_or_default(resp_dir, QLN_PATH, "Resp");
+    printf("Directory to writte modulus ? (default: %s)\n", "Modul");
+    answer_or_default(out_dir, QLN_PATH, "Modul");
+    // A directory that cannot be made shows when its first file cannot be opened.
+    make_dir(out_dir);
+    printf(" select ? [ enter for ALL ]  ex : *.LHZ, *KONO*, ... etc ]\n");
+    read_answer(answer, ORLUNE_PATTERN);
+    snprintf(pattern, sizeof pattern, "%s", answer[0] != '\0' ? answer : "*.*");
+    printf(" srep:%s fselect:%s\n", answer, pattern);
+
+    std::unique_ptr<char[][QLN_PATH]> names(new (std::nothrow) char[ORLUNE_MAX_FILES][QLN_PATH]());
+    if (!names)
+        qln_fatal(" pb to alloc tFile in box1\n");
+    const int n = list_dir_unix3(ORLUNE_MAX_FILES, resp_dir, pattern, names.get());
+    if (n < 0)
+        qln_fatal(" listing of %s refused\n", resp_dir);
+    for (int i = 0; i < n; i++)
+        printf(" %d %s \n", i, names[i]);
+    printf("enter to continue\n");
+    console_wait_key();
+
+    for (int i = 0; i < n; i++)
+        process_file(resp_dir, out_dir, names[i], &rec);
+    printf(" end of program\n ***** %d files written *****\n", n);
+    return 1;
+}

@@ -1,0 +1,38 @@
+// zandor's routines: distance and azimuths, station look-up and the
+// configuration file.
+#ifndef CAZIM_H
+#define CAZIM_H
+
+#include "zandor_records.h"
+
+class CAzim {
+public:
+    double pi;         // 3.141592653589793
+    double km_per_deg; // kilometres per degree on an Earth of radius 6371.5 km
+
+    CAzim();
+
+    // The distance and azimuth of station::yelt (station_geodesy.h).
+    double yelt(double *dist, double lat1, double lon1, double lat2, double lon2);
+
+    // Looks the station name up in the coordinate file at path (records
+    // "name lat lon [elevation]", one a line; a record whose name agrees
+    // with name in its first 5 characters is the station) and stores its
+    // latitude and longitude. Returns false, with *lat and *lon untouched,
+    // after "pb to open %s \n" when the file cannot be opened, or after
+    // "Erreur station %s non existante\n" when the station is not found
+    // before the end of the file or a record without a valid latitude and
+    // longitude. A record name over ZANDOR_COORD_NAME characters is skipped
+    // with a message.
+    bool ident_sta(const char *path, const char *name, double *lat, double *lon);
+
+    // Fills *cfg from "zandor.ini" in the working directory: prints " 200 ",
+    // echoes every line but comments (";" or "#" first), stores the values
+    // of STATION_COORD, STATION_LIST and LOG_FILE (a later line wins), then
+    // prints the three names. Exits -1 after "xpb to open zandor.ini\n" when
+    // the file cannot be opened, or after a message when a value of one of
+    // those keys is longer than QLN_PATH - 1 characters. Returns 1.
+    int get_config(configiinit *cfg);
+};
+
+#endif

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CAzim.h"
+#include "captured_output.h"
+#include "test_temp_dir.h"
+
+namespace {
+
+TEST(CAzim, FieldsAndDistance)
+{
+    CAzim azim;
+    EXPECT_EQ(azim.pi, 3.141592653589793);
+    EXPECT_NEAR(azim.km_per_deg, 111.20365329081871, 1e-12); // 6371.5 km radius
+    double d = 0;
+    EXPECT_NEAR(azim.yelt(&d, 0, 0, 0, 90), 90.0, 1e-12);
+    EXPECT_NEAR(d, 90.0, 1e-12);
+}
+
+TEST(CAzim, LooksStationsUpByTheirFirstFiveCharacters)
+{
+    TempDir dir;
+    const std::string good = dir.file("good.txt");
+    // A name of 20 characters is refused, never cut; the second record
+    // comes before the first of its five-character family; the last record
+    // has no elevation and follows an empty line.
+    ASSERT_TRUE(write_file(good, "LONGNAMEOFTWENTYCHAR 1 1 1\nABCDEZZZ 1.5 -2.5 0\n"
+                                 "ABCDEFGH 3 4 0\n\nTAIL -7.25 -8 \n"));
+    const std::string missing = dir.file("missing.txt");
+    const std::string skipped = " station name of more than 19 characters in " + good
+                                + ": LONGNAMEOFTWENTYCHAR... skipped\n";
+    const struct {
+        const std::string *path;
+        const char *name;
+        bool found;
+        double lat, lon;
+        std::string out;
+    } cases[] = {
+        {&good, "ABCDEFGH", true, 1.5, -2.5, skipped},
+        {&good, "ABCDEZZZ", true, 1.5, -2.5, skipped},
+        {&good, "TAIL", true, -7.25, -8.0, skipped},
+        {&good, "LONGN", false, 0, 0, skipped + "Erreur station LONGN non existante\n"},
+        {&good, "NOPE", false, 0, 0, skipped + "Erreur station NOPE non existante\n"},
+        {&missing, "TAIL", false, 0, 0, "pb to open " + missing + " \n"},
+    };
+    CAzim azim;
+    for (const auto &c : cases) {
+        double lat = 99, lon = 99;
+        bool found = false;
+        const std::string out =
+            captured([&] { found = azim.ident_sta(c.path->c_str(), c.name, &lat, &lon); });
+        EXPECT_EQ(found, c.found) << c.name;
+        EXPECT_EQ(lat, c.found ? c.lat : 99.0) << c.name;
+        EXPECT_EQ(lon, c.found ? c.lon : 99.0) << c.name;
+        EXPECT_EQ(out, c.out) << c.name;
+    }
+}
+
+TEST(CAzim, RecordWithoutValidCoordinatesEndsTheSearch)
+{
+    TempDir dir;
+    const std::string path = dir.file("coords.txt");
+    for (const char *first : {"SHORT 10\n", "NANST nan 3 0\n", "POLAR 95 3 0\n", "WORDS a b c\n"}) {
+        ASSERT_TRUE(write_file(path, std::string(first) + "AFTER 7 8 9\n"));
+        double lat = 99, lon = 99;
+        CAzim azim;
+        const std::string out = captured(
+            [&] { EXPECT_FALSE(azim.ident_sta(path.c_str(), "AFTER", &lat, &lon)); });
+        EXPECT_EQ(out, "Erreur station AFTER non existante\n") << first;
+        EXPECT_EQ(lat, 99.0);
+        EXPECT_EQ(lon, 99.0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,6 @@
+#include "brolle_run.h"
+
+int main()
+{
+    return brolle_main();
+}

@@ -1,0 +1,225 @@
+// The brolle program run as a subprocess on binary SAC files built byte by
+// byte, its three answers in standard input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "sac_files.h"
+#include "station_test_util.h"
+
+namespace {
+
+// A big-endian file whose every header number differs, with npts samples.
+std::string sac_file(int npts)
+{
+    SacBin s;
+    for (int i = 0; i < 70; i++)
+        s.fval[i] = 1.0f + 0.25f * static_cast<float>(i);
+    for (int i = 0; i < 40; i++)
+        s.ival[i] = 0x01020304 * (i + 1);
+    s.ival[9] = npts;
+    for (int i = 0; i < npts; i++)
+        s.samples.push_back(static_cast<float>(std::sin(0.1 * i) * 1e3));
+    return s.bytes();
+}
+
+// The file with the 4 bytes of every number reversed, its 192 text bytes
+// (440 to 631) as they were.
+std::string reversed(const std::string &in)
+{
+    std::string out = in;
+    for (size_t w = 0; w + 4 <= in.size(); w += 4) {
+        if (w >= 440 && w < 632)
+            continue;
+        for (size_t b = 0; b < 4; b++)
+            out[w + b] = in[w + 3 - b];
+    }
+    return out;
+}
+
+mode_t file_mode(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+struct Brolle : ::testing::Test {
+    TempDir root;
+    std::string src, dst, tmp, work;
+    ScopedEnv qln_tmp{"QLN_TMP", nullptr};
+
+    void SetUp() override
+    {
+        src = root.file("src");
+        dst = root.file("dst");
+        tmp = root.file("tmp");
+        work = root.file("work");
+        for (const std::string &d : {src, tmp, work})
+            ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+        setenv("QLN_TMP", tmp.c_str(), 1);
+    }
+
+    RunResult run(const std::string &from, const std::string &to, const std::string &pattern)
+    {
+        return run_input(from + "\n" + to + "\n" + pattern + "\n");
+    }
+
+    RunResult run_input(const std::string &input)
+    {
+        RunResult r = run_with_input(BROLLE_EXE, work, input);
+        EXPECT_EQ(r.err, "");
+        return r;
+    }
+
+    void put(const std::string &name, const std::string &bytes)
+    {
+        ASSERT_TRUE(write_file(src + "/" + name, bytes));
+    }
+};
+
+TEST_F(Brolle, ReversesEveryNumberAndTwiceGivesTheInputBack)
+{
+    const std::string a = sac_file(1000), b = sac_file(0);
+    put("a.sac", a);
+    put("b.sac", b);
+    put("c.txt", a);
+    const RunResult r = run(src, dst, "*.sac");
+    EXPECT_EQ(r.status, 0);
+    const std::string out_a = read_file(dst + "/a.sac");
+    EXPECT_EQ(out_a, reversed(a));
+    EXPECT_EQ(read_file(dst + "/b.sac"), reversed(b));
+    EXPECT_FALSE(file_exists(dst + "/c.txt"));
+    // NPTS 1000 in the machine's order, the text bytes untouched.
+    ASSERT_EQ(out_a.size(), 632u + 4000u);
+    EXPECT_EQ(out_a.substr(316, 4), std::string("\xE8\x03\x00\x00", 4));
+    EXPECT_EQ(out_a.substr(440, 192), a.substr(440, 192));
+    // A created target directory: 0777 under the umask.
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(file_mode(dst), 0777 & ~mask);
+    EXPECT_EQ(read_file(tmp + "/wkx_lst_dir.txt"), src + "/a.sac\n" + src + "/b.sac\n");
+    const std::string head =
+        "source directory ?(ex:/tmp/sac.bin)\ntarget directory ?(ex: /tmp/sac.bin_s)\n"
+        "file selection (ex: *.sac) default *\n ls "
+        + src + "/*.sac > " + tmp + "/wkx_lst_dir.txt \n" + src + "/a.sac \n" + src
+        + "/b.sac \n number of file: 2 \n" + dst + "/a.sac\n file in : " + src
+        + "/a.sac -> file out : " + dst + "/a.sac  \n swapping the header\n"
+        + " swapping 1000 points \n writting header (size: 632)\n 1000 points written\n\n";
+    EXPECT_EQ(r.out.substr(0, head.size()), head);
+    EXPECT_EQ(r.out.substr(r.out.size() - 16), " end of program\n");
+
+}
+
+TEST_F(Brolle, ConvertingTwiceGivesTheInputBack)
+{
+    // NPTS is read after the reversal, so only a count whose bytes read the
+    // same both ways converts back: 0, and 65792 (00 01 01 00).
+    const std::string p = sac_file(65792), z = sac_file(0);
+    put("p.sac", p);
+    put("z.sac", z);
+    // Into an existing directory, which keeps its permissions.
+    ASSERT_EQ(mkdir(dst.c_str(), 0750), 0);
+    ASSERT_EQ(chmod(dst.c_str(), 0750), 0);
+    ASSERT_EQ(run(src, dst, "*.sac").status, 0);
+    EXPECT_EQ(file_mode(dst), 0750u);
+    EXPECT_EQ(read_file(dst + "/p.sac"), reversed(p));
+    const std::string back = root.file("back");
+    EXPECT_EQ(run(dst, back, "*").status, 0);
+    EXPECT_EQ(read_file(back + "/p.sac"), p);
+    EXPECT_EQ(read_file(back + "/z.sac"), z);
+}
+
+TEST_F(Brolle, SourceFileIsNeverItsOwnTarget)
+{
+    const std::string a = sac_file(10);
+    put("a.sac", a);
+    ASSERT_EQ(mkdir(dst.c_str(), 0700), 0);
+    const std::string in = src + "/a.sac", out = dst + "/a.sac";
+    const struct {
+        const char *what;
+        std::string target;
+        std::string message;
+    } cases[] = {
+        {"same directory", src, " " + in + " is the file " + in + " itself: not written\n"},
+        {"hard link", dst, " " + out + " is the file " + in + " itself: not written\n"},
+        {"symbolic link", dst, " pb to open : " + out + " \n"},
+    };
+    for (const auto &c : cases) {
+        remove(out.c_str());
+        if (std::string(c.what) == "hard link") {
+            ASSERT_EQ(link(in.c_str(), out.c_str()), 0);
+        } else if (std::string(c.what) == "symbolic link") {
+            ASSERT_EQ(symlink(in.c_str(), out.c_str()), 0);
+        }
+        const RunResult r = run(src, c.target, "*.sac");
+        EXPECT_EQ(r.status, 255) << c.what;
+        EXPECT_EQ(r.out.substr(r.out.size() - c.message.size()), c.message) << c.what;
+        EXPECT_EQ(read_file(in), a) << c.what;
+    }
+}
+
+TEST_F(Brolle, EndOfInputBeforeTheThreeAnswersCreatesNothing)
+{
+    put("a.sac", sac_file(10));
+    for (const std::string &input :
+         {std::string(), src + "\n", src + "\n" + dst + "\n", src + "\n\n  \n" + dst + "\n\n"}) {
+        const RunResult r = run_input(input);
+        EXPECT_EQ(r.status, 255) << input;
+        EXPECT_EQ(r.out.substr(r.out.size() - 25), " no answer: end of input\n") << input;
+        EXPECT_FALSE(file_exists(dst)) << input;
+        EXPECT_FALSE(file_exists(tmp + "/wkx_lst_dir.txt")) << input;
+    }
+}
+
+TEST_F(Brolle, BrokenFileEndsTheRunAndFilesBeforeItStay)
+{
+    const std::string good = sac_file(10);
+    const std::string full = sac_file(1000);
+    std::string negative = sac_file(2);
+    negative.replace(316, 4, std::string("\xFF\xFF\xFF\xFB", 4)); // NPTS -5
+    const std::string bad = src + "/b.sac";
+    const struct {
+        std::string bytes;
+        std::string message;
+    } cases[] = {
+        {full.substr(0, 600), " pb to read header of " + bad + " \n"},
+        {full.substr(0, full.size() - 1),
+         " pb to read  " + bad + " (NPTS 1000, 3999 bytes of samples)\n"},
+        {negative, " pb to read  " + bad + " (NPTS -5, 8 bytes of samples)\n"},
+    };
+    put("a.sac", good);
+    for (const auto &c : cases) {
+        put("b.sac", c.bytes);
+        const RunResult r = run(src, dst, "*.sac");
+        EXPECT_EQ(r.status, 255) << c.message;
+        EXPECT_EQ(r.out.substr(r.out.size() - c.message.size()), c.message);
+        EXPECT_EQ(read_file(dst + "/a.sac"), reversed(good));
+    }
+}
+
+TEST_F(Brolle, ListingIsWrittenFreshAndInterpreterCharactersAreRefused)
+{
+    put("a.sac", sac_file(3));
+    // A link planted at the listing name is replaced, never followed.
+    ASSERT_TRUE(write_file(root.file("victim.txt"), "keep\n"));
+    ASSERT_EQ(symlink(root.file("victim.txt").c_str(), (tmp + "/wkx_lst_dir.txt").c_str()), 0);
+    EXPECT_EQ(run(src, dst, "*").status, 0);
+    EXPECT_EQ(read_file(root.file("victim.txt")), "keep\n");
+    EXPECT_EQ(read_file(tmp + "/wkx_lst_dir.txt"), src + "/a.sac\n");
+    struct stat st;
+    ASSERT_EQ(lstat((tmp + "/wkx_lst_dir.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+
+    const RunResult r = run(src, root.file("other"), "*.sac;touch");
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.out.find(" listing refused: \"*.sac;touch\" holds a character a command "
+                         "interpreter would act on\n nothing converted\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_FALSE(file_exists(root.file("other/a.sac")));
+}
+
+} // namespace

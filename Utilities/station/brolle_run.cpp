@@ -1,0 +1,143 @@
+#include "brolle_run.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "brolle_lister.h"
+#include "byte_order.h"
+#include "console.h"
+#include "fatal.h"
+#include "path_names.h"
+#include "safe_files.h"
+#include "sac_header.h"
+#include "text_fields.h"
+
+namespace {
+
+// Prints prompt and reads lines until one holds a word (an empty line is
+// no answer); the first word goes into dst. Exits -1 at end of input, or
+// when the word does not fit in dst.
+void ask_word(const char *prompt, char *dst, size_t size)
+{
+    fputs(prompt, stdout);
+    for (;;) {
+        char line[1024];
+        const int len = console_read_line(line, sizeof line);
+        const char *p = line;
+        char word[sizeof line];
+        if (len > 0 && scan_word(&p, word, sizeof word)) {
+            if (!copy_text(dst, size, word))
+                qln_fatal(" answer longer than %d characters: %s\n", static_cast<int>(size) - 1,
+                          word);
+            return;
+        }
+        if (feof(stdin) || ferror(stdin))
+            qln_fatal(" no answer: end of input\n");
+    }
+}
+
+// Opens out_path for writing as the converted copy of the open input in.
+// The file is opened without cutting it, then compared with the input: the
+// source given again as its own target (the same directory twice, a link)
+// is refused before a byte of it is lost.
+FILE *open_target(FILE *in, const char *in_path, const char *out_path)
+{
+    // Append mode cuts nothing; once truncated, appending writes in order.
+    FILE *out = open_output(out_path, "ab");
+    if (out == nullptr)
+        qln_fatal(" pb to open : %s \n", out_path);
+    struct stat in_st, out_st;
+    if (fstat(fileno(in), &in_st) != 0 || fstat(fileno(out), &out_st) != 0) {
+        fclose(out);
+        qln_fatal(" pb to open : %s \n", out_path);
+    }
+    if (in_st.st_dev == out_st.st_dev && in_st.st_ino == out_st.st_ino) {
+        fclose(out);
+        qln_fatal(" %s is the file %s itself: not written\n", out_path, in_path);
+    }
+    if (ftruncate(fileno(out), 0) != 0) {
+        fclose(out);
+        qln_fatal(" pb to open : %s \n", out_path);
+    }
+    return out;
+}
+
+} // namespace
+
+void convert_sac_file(const char *in_path, const char *target_dir)
+{
+    char file_name[BROLLE_PATH], out_path[BROLLE_PATH];
+    get_file_name(in_path, file_name);
+    if (!join_path(out_path, sizeof out_path, target_dir, file_name))
+        qln_fatal(" pb: %s/%s is longer than %d characters\n", target_dir, file_name,
+                  BROLLE_PATH - 1);
+    printf("%s\n", out_path);
+    printf(" file in : %s -> file out : %s  \n", in_path, out_path);
+
+    FILE *in = open_input(in_path, "rb");
+    if (in == nullptr)
+        qln_fatal(" pb to open : %s \n", in_path);
+    FILE *out = open_target(in, in_path, out_path);
+
+    sac_bin_header hdr;
+    if (fread(&hdr, sizeof hdr, 1, in) != 1)
+        qln_fatal(" pb to read header of %s \n", in_path);
+    swap_header_sac(&hdr);
+    const int32_t npts = hdr.ival[SAC_NPTS];
+    const long long left = bytes_left(in);
+    if (!sac_npts_usable(npts, left < 0 ? -1 : left / 4))
+        qln_fatal(" pb to read  %s (NPTS %d, %lld bytes of samples)\n", in_path,
+                  static_cast<int>(npts), left);
+    const size_t n = static_cast<size_t>(npts);
+    float *samples = static_cast<float *>(malloc(n > 0 ? n * sizeof(float) : 1));
+    if (samples == nullptr)
+        qln_fatal(" pb to malloc in main\n");
+    if (fread(samples, sizeof(float), n, in) != n)
+        qln_fatal(" pb to read  %s \n", in_path);
+    printf(" swapping %ld points \n", static_cast<long>(npts));
+    for (size_t i = 0; i < n; i++)
+        swap_word_bytes(&samples[i]);
+
+    printf(" writting header (size: %d)\n", static_cast<int>(sizeof hdr));
+    if (fwrite(&hdr, sizeof hdr, 1, out) != 1)
+        qln_fatal(" pb to write header of : %s (%d written)\n", out_path, 0);
+    const size_t written = fwrite(samples, sizeof(float), n, out);
+    if (written != n)
+        qln_fatal(" pb to write %s (%d points written)\n", out_path, static_cast<int>(written));
+    printf(" %d points written\n", static_cast<int>(npts));
+    printf("\n");
+    fclose(in);
+    free(samples);
+    if (!close_output(out, out_path))
+        qln_fatal(" %s is not complete\n", out_path);
+}
+
+int brolle_main()
+{
+    char source[BROLLE_PATH], target[BROLLE_PATH], pattern[64];
+    ask_word("source directory ?(ex:/tmp/sac.bin)\n", source, sizeof source);
+    ask_word("target directory ?(ex: /tmp/sac.bin_s)\n", target, sizeof target);
+    ask_word("file selection (ex: *.sac) default *\n", pattern, sizeof pattern);
+
+    char(*names)[BROLLE_PATH] =
+        static_cast<char(*)[BROLLE_PATH]>(calloc(BROLLE_MAX_FILES, BROLLE_PATH));
+    if (names == nullptr)
+        qln_fatal(" pb to malloc the name table\n");
+    // An existing directory keeps its permissions; a failure shows when
+    // the first output cannot be opened.
+    make_dir(target);
+    const int n = list_dir_unix(BROLLE_MAX_FILES, source, names, pattern);
+    if (n < 0) {
+        free(names);
+        qln_fatal(" nothing converted\n");
+    }
+    printf(" number of file: %d \n", n);
+    for (int i = 0; i < n; i++)
+        convert_sac_file(names[i], target);
+    free(names);
+    printf(" end of program\n");
+    return 0;
+}

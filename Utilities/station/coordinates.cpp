@@ -1,0 +1,43 @@
+#include "coordinates.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "console.h"
+#include "text_fields.h"
+
+namespace {
+
+// Scans one number at *pos that is finite and within [-limit, limit].
+bool scan_bounded(const char **pos, double limit, double *value)
+{
+    const char *p = *pos;
+    double v = 0.0;
+    if (!scan_double(&p, &v) || !std::isfinite(v) || std::fabs(v) > limit)
+        return false;
+    *value = v;
+    *pos = p;
+    return true;
+}
+
+} // namespace
+
+int scan_lat_lon(const char **pos, double *lat, double *lon)
+{
+    if (!scan_bounded(pos, 90.0, lat))
+        return 0;
+    if (!scan_bounded(pos, HUGE_VAL, lon))
+        return 1;
+    return 2;
+}
+
+bool ask_lat_lon(const char *prompt, double *lat, double *lon)
+{
+    fputs(prompt, stdout);
+    char line[256];
+    if (console_read_line(line, sizeof line) == 0 && (feof(stdin) || ferror(stdin)))
+        return false;
+    const char *p = line;
+    scan_lat_lon(&p, lat, lon);
+    return true;
+}

@@ -1,0 +1,20 @@
+// Latitude and longitude pairs read from the console or a station file.
+// A value is taken only when it is a finite number and, for a latitude,
+// within [-90, 90]: nan, inf or a latitude past a pole never reach a
+// distance.
+#ifndef STATION_COORDINATES_H
+#define STATION_COORDINATES_H
+
+// Scans a latitude then a longitude at *pos, in degrees. Each value that
+// converts and is valid is stored and *pos moved past it; the scan stops
+// at the first that is not. Returns the number stored (0, 1 or 2).
+int scan_lat_lon(const char **pos, double *lat, double *lon);
+
+// Prints prompt and reads one answer line (pending input discarded on a
+// terminal only). Returns false at end of input. Otherwise true, with
+// scan_lat_lon applied to the line: a value that does not scan leaves its
+// coordinate, and the next one, as they were; the rest of the line is
+// dropped.
+bool ask_lat_lon(const char *prompt, double *lat, double *lon);
+
+#endif

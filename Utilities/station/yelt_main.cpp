@@ -1,0 +1,6 @@
+#include "yelt_run.h"
+
+int main()
+{
+    return yelt_main();
+}

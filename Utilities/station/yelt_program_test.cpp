@@ -1,0 +1,105 @@
+// The yelt program run as a subprocess with its answers in standard input.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "station_test_util.h"
+
+namespace {
+
+const char kEpicentre[] = " lat lon epicenter ?\n";
+const char kStation[] = " lat lon station ?\n";
+
+struct Yelt : ::testing::Test {
+    TempDir dir;
+
+    RunResult run(const std::string &input)
+    {
+        RunResult r = run_with_input(YELT_EXE, dir.path(), input);
+        EXPECT_EQ(r.err, "");
+        return r;
+    }
+
+    // The result lines of a run, in order.
+    std::vector<std::string> results(const std::string &input)
+    {
+        const RunResult r = run(input);
+        EXPECT_EQ(r.status, 0);
+        std::vector<std::string> lines;
+        std::istringstream in(r.out);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(" distance:", 0) == 0)
+                lines.push_back(line);
+        return lines;
+    }
+};
+
+TEST_F(Yelt, PrintsDistanceAndBothAzimuths)
+{
+    const RunResult r = run("0 0\n0 90\n0 0\n10 0\n10 20\n90 0\n90 0\n10 20\n12.5 -33.3\n12.5 -33.3\n");
+    EXPECT_EQ(r.status, 0);
+    const std::string prompts = std::string(kEpicentre) + kStation;
+    EXPECT_EQ(r.out,
+              prompts + " distance:  90.00 deg 10007.5 km          azimuth:270.0 back_azim: 90.0\n"
+                  + prompts
+                  + " distance:  10.00 deg 1111.9 km          azimuth:180.0 back_azim:  0.0\n"
+                  // A station at the pole: back_azim 0; an epicentre at the
+                  // pole seen from the station: azimuth 0.
+                  + prompts
+                  + " distance:  80.00 deg 8895.6 km          azimuth:  0.0 back_azim:  0.0\n"
+                  + prompts
+                  + " distance:  80.00 deg 8895.6 km          azimuth:  0.0 back_azim:  0.0\n"
+                  + prompts
+                  + " distance:   0.00 deg    0.0 km          azimuth:  0.0 back_azim:  0.0\n"
+                  + kEpicentre);
+}
+
+TEST_F(Yelt, NegativeLongitudeIsThatPlus360)
+{
+    const std::vector<std::string> lines = results("-30 -90\n5 5\n-30 270\n5 5\n5 5\n-30 -90\n5 5\n-30 270\n");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], lines[1]);
+    EXPECT_EQ(lines[2], lines[3]);
+    EXPECT_NE(lines[0], lines[2]);
+}
+
+TEST_F(Yelt, ValueThatDoesNotScanKeepsThePreviousOne)
+{
+    // After the pair (0 0, 0 90): an epicentre line of words and an empty
+    // station line keep both points; "5 xyz" and "-5 inf" change the
+    // latitude only; nan, an overflow and a latitude past the pole are not
+    // taken.
+    const std::vector<std::string> got =
+        results("0 0\n0 90\nabc 7\n\n5 xyz\nnan 7\n95 1\n1e999 3\n-5 inf\n0 0\n");
+    const std::vector<std::string> want =
+        results("0 0\n0 90\n0 0\n0 90\n5 0\n0 90\n5 0\n0 90\n-5 0\n0 0\n");
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got, want);
+    EXPECT_NE(got[1], got[2]);
+}
+
+TEST_F(Yelt, EndOfInputEndsTheRunWithStatusZero)
+{
+    const std::string pair = std::string(kEpicentre) + kStation;
+    const struct {
+        const char *input;
+        std::string out;
+    } cases[] = {
+        {"", kEpicentre},
+        {"10 20\n", pair},           // inside a pair
+        {"abc\n", pair},             // after a line that does not scan
+        // Words after the two numbers are dropped with their line; a last
+        // line without its line end is still an answer.
+        {"0 0 more\n10 0 1 2 3\n", pair + " distance:  10.00 deg 1111.9 km          azimuth:180.0 back_azim:  0.0\n" + kEpicentre},
+        {"0 0\n0 90", pair + " distance:  90.00 deg 10007.5 km          azimuth:270.0 back_azim: 90.0\n" + kEpicentre},
+    };
+    for (const auto &c : cases) {
+        const RunResult r = run(c.input);
+        EXPECT_EQ(r.status, 0) << c.input;
+        EXPECT_EQ(r.out, c.out) << c.input;
+    }
+}
+
+} // namespace

@@ -1,0 +1,6 @@
+#include "zandor_run.h"
+
+int main()
+{
+    return zandor_main();
+}

@@ -1,0 +1,173 @@
+// The zandor program run as a subprocess with its answers in standard
+// input, and once interrupted by SIGINT while it waits for an epicentre.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "station_test_util.h"
+
+namespace {
+
+const char kPrompt[] = " lat lon epicenter ?\n";
+const char kPassEnd[] = " Results are written in zandor.log press Ctrl C to quit \n";
+
+// Lines for epicentre 0 0, then -5.3 -12.5, of the stations EQU (0, 90) and
+// ABCDEFGHIJ (-5.30, -12.50); distances and azimuths from a vector
+// computation on the geocentric sphere, kilometres at 6371.5 km.
+const char kEqu1[] =
+    "EQU\tDelta:  90.00 deg: 10008.3 km\tAZ:270.0\tback_AZ:  90.0\t+00.00\t+090.00\t+00.00\t+000.00\n";
+const char kTen1[] = "ABCDEFGHIJ\tDelta:  13.56 deg:  1508.0 km\tAZ: 67.4\tback_AZ: 246.8\t-05.30\t"
+                     "-012.50\t+00.00\t+000.00\n";
+const char kEqu2[] = "EQU\tDelta: 102.45 deg: 11392.3 km\tAZ:264.6\tback_AZ:  91.2\t+00.00\t"
+                     "+090.00\t-05.30\t-012.50\n";
+const char kTen2[] = "ABCDEFGHIJ\tDelta:   0.00 deg:     0.0 km\tAZ:  0.0\tback_AZ:   0.0\t-05.30\t"
+                     "-012.50\t-05.30\t-012.50\n";
+
+const char kIni[] = "; zandor test\n# files of the working directory\nSTATION_COORD coords.txt\n"
+                    "STATION_LIST stale.txt\nSTATION_LIST list.txt\nLOG_FILE zandor.log\n";
+const char kIniEcho[] = " 200 STATION_COORD coords.txt\nSTATION_LIST stale.txt\n"
+                        "STATION_LIST list.txt\nLOG_FILE zandor.log\n"
+                        "coords.txt \nlist.txt \nzandor.log \n";
+
+struct Zandor : ::testing::Test {
+    TempDir dir;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(write_file(dir.file("zandor.ini"), kIni));
+        ASSERT_TRUE(write_file(dir.file("coords.txt"), "ABCDEFGHIJ -5.30 -12.50 100\nEQU 0 90 0\n"));
+        ASSERT_TRUE(write_file(dir.file("list.txt"), "EQU\nABCDEFGHIJ\n"));
+    }
+
+    RunResult run(const std::string &input)
+    {
+        RunResult r = run_with_input(ZANDOR_EXE, dir.path(), input);
+        EXPECT_EQ(r.err, "");
+        return r;
+    }
+
+    std::string log() const { return read_file(dir.file("zandor.log")); }
+};
+
+TEST_F(Zandor, PrintsAndLogsEveryStationForEachEpicentre)
+{
+    ASSERT_TRUE(write_file(dir.file("zandor.log"), "earlier run\n"));
+    const RunResult r = run("0 0\n-5.3 -12.5\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string(kIniEcho) + kPrompt + kEqu1 + kTen1 + kPassEnd + kPrompt + kEqu2
+                         + kTen2 + kPassEnd + kPrompt);
+    EXPECT_EQ(log(), std::string("earlier run\n") + kEqu1 + kTen1 + "\n" + kEqu2 + kTen2 + "\n");
+}
+
+TEST_F(Zandor, StationsWithoutCoordinatesGetNoLine)
+{
+    // A missing station and a name over 15 characters get a message and no
+    // line; ABCDEXYZ shares its first five characters with ABCDEFGHIJ and
+    // takes its coordinates; a name of two characters ends the pass.
+    ASSERT_TRUE(write_file(dir.file("list.txt"), "MISSING ABCDEFGHIJKLMNOP ABCDEXYZ\nXY\nEQU\n"));
+    const RunResult r = run("0 0\n");
+    EXPECT_EQ(r.status, 0);
+    const std::string xyz = std::string("ABCDEXYZ") + (kTen1 + 10);
+    EXPECT_EQ(r.out, std::string(kIniEcho) + kPrompt + "Erreur station MISSING non existante\n"
+                         + " station name of more than 15 characters: ABCDEFGHIJKLMNOP... skipped\n"
+                         + xyz + kPassEnd + kPrompt);
+    EXPECT_EQ(log(), xyz + "\n");
+}
+
+TEST_F(Zandor, MissingFilesEndTheRunWithStatusMinusOne)
+{
+    const std::string long_value(300, 'x');
+    const struct {
+        const char *ini; // null: no zandor.ini
+        std::string out;
+    } cases[] = {
+        {nullptr, " 200 xpb to open zandor.ini\n"},
+        {"STATION_LIST list.txt\n", " 200 STATION_LIST list.txt\n \nlist.txt \n \n2 pb to open :\n"},
+        {"LOG_FILE zandor.log\nSTATION_LIST none.txt\n",
+         " 200 LOG_FILE zandor.log\nSTATION_LIST none.txt\n \nnone.txt \nzandor.log \n"
+         "1 pb to open :none.txt\n"},
+    };
+    for (const auto &c : cases) {
+        remove(dir.file("zandor.ini").c_str());
+        if (c.ini != nullptr) {
+            ASSERT_TRUE(write_file(dir.file("zandor.ini"), c.ini));
+        }
+        const RunResult r = run("0 0\n");
+        EXPECT_EQ(r.status, 255);
+        EXPECT_EQ(r.out, c.out);
+    }
+    ASSERT_TRUE(write_file(dir.file("zandor.ini"), "LOG_FILE " + long_value + "\n"));
+    const RunResult r = run("0 0\n");
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.out.find(" value of LOG_FILE longer than 259 characters in zandor.ini\n"),
+              std::string::npos);
+}
+
+TEST_F(Zandor, LogThroughALinkIsRefused)
+{
+    ASSERT_TRUE(write_file(dir.file("victim.txt"), "keep\n"));
+    ASSERT_EQ(symlink(dir.file("victim.txt").c_str(), dir.file("zandor.log").c_str()), 0);
+    const RunResult r = run("0 0\n");
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, std::string(kIniEcho) + "2 pb to open :zandor.log\n");
+    EXPECT_EQ(read_file(dir.file("victim.txt")), "keep\n");
+}
+
+// Reads from fd until text holds `end`, waiting at most 20 s in all.
+bool read_until(int fd, std::string &text, const std::string &end)
+{
+    for (int waited = 0; text.find(end) == std::string::npos; waited++) {
+        struct pollfd p = {fd, POLLIN, 0};
+        if (waited >= 200 || poll(&p, 1, 100) < 0)
+            return false;
+        if (p.revents == 0)
+            continue;
+        char buf[512];
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0)
+            return false;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    return true;
+}
+
+TEST_F(Zandor, InterruptedRunKeepsEveryLineItPrinted)
+{
+    int in[2], out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.path().c_str()) != 0)
+            _exit(127);
+        dup2(in[0], STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        close(in[1]);
+        close(out[0]);
+        alarm(20);
+        execl(ZANDOR_EXE, ZANDOR_EXE, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(write(in[1], "0 0\n", 4), 4);
+    // The second prompt: the pass is over and zandor waits for an answer.
+    std::string text;
+    const bool waiting = read_until(out[0], text, std::string(kPassEnd) + kPrompt);
+    kill(pid, SIGINT);
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+    close(in[1]);
+    close(out[0]);
+    ASSERT_TRUE(waiting) << text;
+    EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGINT);
+    EXPECT_EQ(log(), std::string(kEqu1) + kTen1 + "\n");
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+#include "zandor_run.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "CAzim.h"
+#include "coordinates.h"
+#include "fatal.h"
+#include "safe_files.h"
+#include "text_fields.h"
+
+namespace {
+
+// Appends text to the log and flushes it: a run stopped by Ctrl-C keeps
+// every line it printed.
+void log_write(FILE *log, const char *log_path, const char *text)
+{
+    if (fputs(text, log) < 0 || fflush(log) != 0 || ferror(log) != 0)
+        qln_fatal(" pb to write %s\n", log_path);
+}
+
+// One pass over the station list for the epicentre (epi_lat, epi_lon).
+void list_pass(CAzim &azim, const configiinit &cfg, FILE *list, FILE *log, double epi_lat,
+               double epi_lon)
+{
+    std::string line;
+    while (read_text_line(list, line)) {
+        const char *p = line.c_str();
+        // One byte more than a name may hold: a longer name shows as such.
+        char name[ZANDOR_LIST_NAME + 2];
+        while (scan_word(&p, name, sizeof name)) {
+            if (strlen(name) < 3)
+                return;
+            if (strlen(name) > ZANDOR_LIST_NAME) {
+                printf(" station name of more than %d characters: %s... skipped\n",
+                       ZANDOR_LIST_NAME, name);
+                continue;
+            }
+            double sta_lat = 0.0, sta_lon = 0.0;
+            if (!azim.ident_sta(cfg.station_coord, name, &sta_lat, &sta_lon))
+                continue;
+            double dist = 0.0;
+            // back_AZ: at the epicentre towards the station; AZ: at the
+            // station towards the epicentre.
+            const double back_az = azim.yelt(&dist, epi_lat, epi_lon, sta_lat, sta_lon);
+            const double az = azim.yelt(&dist, sta_lat, sta_lon, epi_lat, epi_lon);
+            char out[256];
+            snprintf(out, sizeof out,
+                     "%s\tDelta: %6.2f deg: %7.1f km\tAZ:%5.1f\tback_AZ: %5.1f\t%+06.2f\t%+07.2f"
+                     "\t%+06.2f\t%+07.2f\n",
+                     name, dist, dist * azim.km_per_deg, az, back_az, sta_lat, sta_lon, epi_lat,
+                     epi_lon);
+            fputs(out, stdout);
+            log_write(log, cfg.log_file, out);
+        }
+    }
+}
+
+} // namespace
+
+int zandor_main()
+{
+    CAzim azim;
+    configiinit cfg{};
+    azim.get_config(&cfg);
+    FILE *log = open_output(cfg.log_file, "a");
+    if (log == nullptr)
+        qln_fatal("2 pb to open :%s\n", cfg.log_file);
+    // An epicentre line that does not scan keeps the previous one.
+    double epi_lat = 0.0, epi_lon = 0.0;
+    for (;;) {
+        FILE *list = open_input(cfg.station_list, "r");
+        if (list == nullptr)
+            qln_fatal("1 pb to open :%s\n", cfg.station_list);
+        if (!ask_lat_lon(" lat lon epicenter ?\n", &epi_lat, &epi_lon)) {
+            fclose(list);
+            return close_output(log, cfg.log_file) ? 0 : -1;
+        }
+        list_pass(azim, cfg, list, log, epi_lat, epi_lon);
+        fclose(list);
+        log_write(log, cfg.log_file, "\n");
+        printf(" Results are written in %s", cfg.log_file);
+        printf(" press Ctrl C to quit \n");
+    }
+}

@@ -1,0 +1,29 @@
+// tornel's configuration file "tornel.ini", read from the working directory.
+#ifndef TORNEL_CREAD_FILE_H
+#define TORNEL_CREAD_FILE_H
+
+#include "tornel_records.h"
+
+// Name of the configuration file.
+#define TORNEL_INI "tornel.ini"
+
+// Layout: four lines skipped whatever they hold, then eleven tokens
+// separated by white space (line ends included): the sampling rate, a
+// label, the channel count, a label, the high-pass corner (Hz), a label,
+// the low-pass corner (Hz), a label, the high-pass order, a label, the
+// low-pass order. Labels are any words; nothing after token 11 is read.
+class Cread_file {
+public:
+    // read_init_file on "tornel.ini" of the working directory.
+    int read_file_init(init *pInit);
+
+    // Reads the configuration file at path into *pInit and sets iDigit to
+    // 16. Returns 1; 0 after "pb to open tornel.ini" when it cannot be
+    // opened (*pInit untouched); -1 after a message naming the token when
+    // a value is missing or is not a whole number of its kind, the rate is
+    // not positive, a corner is not finite or the channel count is not 1
+    // (only one channel is written).
+    int read_init_file(const char *path, init *pInit);
+};
+
+#endif

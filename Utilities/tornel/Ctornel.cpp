@@ -1,0 +1,208 @@
+#include "Ctornel.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "libQLN.h"
+
+namespace {
+
+struct fvect_free {
+    void operator()(float *v) const { free_fvect(v); }
+};
+typedef std::unique_ptr<float, fvect_free> samples_ptr;
+
+// The npt samples that follow the header in f, at any spacing over any
+// number of lines. Null after a message when they cannot all be read as
+// finite numbers or cannot be allocated.
+samples_ptr read_samples(FILE *f, int32_t npt, const char *file)
+{
+    // Every sample takes at least one character: a count the rest of the
+    // file cannot hold is refused before anything is allocated.
+    if (!sac_npts_usable(npt, bytes_left(f))) {
+        printf("pb to read data in %s\n", file);
+        return nullptr;
+    }
+    samples_ptr x(alloc_fvect(npt));
+    if (x == nullptr) {
+        printf("pb to alloc X for%dpoints \n", static_cast<int>(npt));
+        return nullptr;
+    }
+    float *v = x.get();
+    for (int32_t i = 0; i < npt; i++) {
+        if (fscanf(f, "%f", &v[i]) != 1) {
+            printf("pb to read data in %s\n", file);
+            return nullptr;
+        }
+        if (!std::isfinite(v[i])) {
+            printf(" pb: sample %d of %s is not a finite number\n", static_cast<int>(i), file);
+            return nullptr;
+        }
+    }
+    return x;
+}
+
+} // namespace
+
+int Ctornel::tornel(const char *file, const char *target_path, const init *pInit)
+{
+    if (convert(file, target_path, pInit)) {
+        printf(" conversion done\n");
+        return 1;
+    }
+    printf(" conversion of %s failed\n", file);
+    return 0;
+}
+
+bool Ctornel::convert(const char *file, const char *target_path, const init *pInit)
+{
+    sac h;
+    memset(&h, 0, sizeof h);
+    FILE *f = open_input(file, "r");
+    if (f == nullptr) {
+        printf("%s %s\n", strerror(errno), file);
+        return false;
+    }
+    if (read_header_sac(f, &h) != 1) {
+        printf("pb to read header \n");
+        fclose(f);
+        return false;
+    }
+    if (h.npt <= 0) {
+        printf(" pb: NPTS is %d in %s: no samples to convert\n", static_cast<int>(h.npt), file);
+        fclose(f);
+        return false;
+    }
+    samples_ptr samples = read_samples(f, h.npt, file);
+    fclose(f);
+    if (samples == nullptr)
+        return false;
+    printf(" file is read \n");
+
+    const int n = h.npt;
+    float *x = samples.get();
+    QLN_centrage(0, n, x);
+    if (!filter(n, h.dt, pInit, file, x))
+        return false;
+    const float maxi = h_maxi(0, n, x);
+    const float mini = h_mini(0, n, x);
+    printf(" maxi :%gmini :%g\n", static_cast<double>(maxi), static_cast<double>(mini));
+    if (!scale_to_peak(n, maxi, mini, x)) {
+        printf(" pb: %s has no finite scale factor (maxi %g, mini %g)\n", file,
+               static_cast<double>(maxi), static_cast<double>(mini));
+        return false;
+    }
+    QLN_centrage(0, n, x);
+
+    char wave_filex[TORNEL_NAME];
+    if (!wave_file_name(&h, wave_filex, sizeof wave_filex)) {
+        printf(" pb: the WAV name of %s does not fit %d characters\n", file, TORNEL_NAME - 1);
+        return false;
+    }
+    printf(" %s/%swill be created\n", target_path, wave_filex);
+    printf(" sampling Freq:\t%ld\n", static_cast<long>(pInit->lFrequency));
+    printf(" nbit:\t\t%d\n", pInit->iDigit);
+    printf(" channels:\t%d\n", pInit->iChannel);
+    printf(" High pass, Fc : %g order: %d\n", pInit->dHP_Fc, pInit->iHP_order);
+    printf(" Low  pass, Fc : %g order: %d\n", pInit->dLP_Fc, pInit->iLP_order);
+    return Convert2WaveFile(target_path, wave_filex, pInit->lFrequency, pInit->iDigit,
+                            pInit->iChannel, x, &h)
+           == IO_SUCCESS;
+}
+
+bool Ctornel::filter(int n, double dt, const init *pInit, const char *file, float *x)
+{
+    // The filters take the corner and the sampling interval in single
+    // precision, as the trace is held.
+    const float fdt = static_cast<float>(dt);
+    const struct {
+        double fc;
+        int order;
+        bool low;
+    } passes[] = {{pInit->dHP_Fc, pInit->iHP_order, false},
+                  {pInit->dLP_Fc, pInit->iLP_order, true}};
+    for (const auto &p : passes) {
+        if (!(p.fc > 0))
+            continue;
+        const char *what = p.low ? "low" : "high";
+        if (!(fdt > 0) || !std::isfinite(fdt)) {
+            printf(" pb: DELTA %g of %s cannot be used by the %s-pass filter\n", dt, file, what);
+            return false;
+        }
+        const float fc = static_cast<float>(p.fc);
+        // At or above the Nyquist frequency the prewarped corner is no
+        // longer a corner: the output would not be the trace filtered.
+        if (!(static_cast<double>(fc) * fdt < 0.5)) {
+            printf(" pb: the %s-pass corner %g Hz is not below the Nyquist frequency %g Hz of %s\n",
+                   what, p.fc, 0.5 / fdt, file);
+            return false;
+        }
+        const int done = p.low ? QLN_low_pass(0, n, n, p.order, fc, fdt, x)
+                               : QLN_high_pass(0, n, n, p.order, fc, fdt, x);
+        if (!done)
+            return false;
+    }
+    for (int i = 0; i < n; i++)
+        if (!std::isfinite(x[i])) {
+            printf(" pb: the filtered samples of %s are not finite\n", file);
+            return false;
+        }
+    return true;
+}
+
+bool Ctornel::scale_to_peak(int n, float maxi, float mini, float *x)
+{
+    const float m = (std::fabs(maxi) + std::fabs(mini)) / 2;
+    const float factor = TORNEL_PEAK / std::fabs(m);
+    if (!(std::isfinite(factor) && factor > 0))
+        return false;
+    for (int i = 0; i < n; i++)
+        x[i] *= factor;
+    return true;
+}
+
+StatusIO Ctornel::Convert2WaveFile(const char *WaveFilePath, const char *WaveFileName,
+                                   long lFrequency, int nBit, int nChannel, const float *X,
+                                   const sac *pSac)
+{
+    CWaveFile wav;
+    if (!is_name_part(WaveFileName) || wav.SetFileName(WaveFileName) != 0
+        || wav.SetFilePath(WaveFilePath) != 0) {
+        printf("pb to open:%s/%s\n", WaveFilePath, WaveFileName);
+        return IO_INVALID_FILE_NAME;
+    }
+    const int32_t npt = pSac->npt;
+    const bool usable = npt > 0 && nChannel >= 1 && nChannel <= 2 && (nBit == 8 || nBit == 16)
+                        && lFrequency > 0 && lFrequency <= static_cast<long>(UINT32_MAX);
+    if (!usable
+        || wav.SetUpHeader(static_cast<uint32_t>(npt), static_cast<uint16_t>(nChannel),
+                           static_cast<uint32_t>(lFrequency), static_cast<uint16_t>(nBit))
+               != 0) {
+        printf(" pb: no WAV header for %d samples, %d channel(s), %ld samples/s, %d bits\n",
+               static_cast<int>(npt), nChannel, lFrequency, nBit);
+        return IO_INVALID_CALL;
+    }
+    StatusIO s = wav.OpenFile(WRITE);
+    if (s != IO_SUCCESS) {
+        printf("pb to open:%s/%s\n", WaveFilePath, WaveFileName);
+        return s;
+    }
+    s = wav.WriteHeader();
+    for (int32_t i = 0; i < npt && s == IO_SUCCESS; i++)
+        s = wav.WriteSample(X[i]);
+    const StatusIO closed = wav.CloseFile();
+    if (s == IO_SUCCESS)
+        s = closed;
+    if (s != IO_SUCCESS) {
+        const std::string path =
+            join_path(std::string(WaveFilePath), std::string(WaveFileName) + ".wav");
+        printf(" pb to write %s\n", path.c_str());
+        // A WAV file cut short still announces every sample: it goes.
+        unlink(path.c_str());
+    }
+    return s;
+}

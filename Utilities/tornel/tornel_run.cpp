@@ -1,0 +1,95 @@
+#include "tornel_run.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "Cread_file.h"
+#include "Ctornel.h"
+#include "libQLN.h"
+#include "tornel_records.h"
+
+namespace {
+
+// Copies argument `value` into dst of TORNEL_NAME bytes, or ends the run:
+// a value cut short would name another directory.
+void store_argument(char *dst, const char *value, const char *what, bool may_be_empty)
+{
+    if (!copy_text(dst, TORNEL_NAME, value))
+        qln_fatal(" pb: %s is longer than %d characters: %s\n", what, TORNEL_NAME - 1, value);
+    if (!may_be_empty && value[0] == '\0')
+        qln_fatal(" pb: %s is empty\n", what);
+}
+
+// Number of the entries of dir matching select that the listing table of
+// `count` rows leaves out (0 unless the table is full).
+int left_out(int count, const char *dir, const char *select)
+{
+    if (count < TORNEL_MAX_FILES)
+        return 0;
+    int total = 0;
+    for (const std::string &e : dir_entries(dir, nullptr, LISTING_NAMES))
+        total += listing_match(select, e.c_str());
+    return total > count ? total - count : 0;
+}
+
+} // namespace
+
+int tornel_main(int argc, char **argv)
+{
+    if (argc != 4)
+        qln_fatal("\n\n usage: tornel SOURCE_DIR DEST_DIR SELECT\n\n");
+    printf(" arguments :\n");
+    printf(" source_dir:%s\n", argv[1]);
+    printf(" dest_dir  :%s\n", argv[2]);
+    printf(" select    :%s\n", argv[3]);
+
+    char source[TORNEL_NAME], dest[TORNEL_NAME], select[TORNEL_NAME];
+    store_argument(source, argv[1], "SOURCE_DIR", false);
+    store_argument(dest, argv[2], "DEST_DIR", false);
+    store_argument(select, argv[3], "SELECT", true);
+
+    init cfg;
+    memset(&cfg, 0, sizeof cfg);
+    Cread_file config;
+    if (config.read_file_init(&cfg) < 0)
+        qln_fatal(" pb: %s refused\n", TORNEL_INI);
+
+    // Created one level deep, mode 0777 under the umask; an existing
+    // directory keeps its permissions.
+    if (!make_dir(dest))
+        qln_fatal(" pb to create the directory %s\n", dest);
+
+    std::unique_ptr<char[][QLN_PATH]> names(new (std::nothrow) char[TORNEL_MAX_FILES][QLN_PATH]());
+    if (names == nullptr)
+        qln_fatal(" pb to alloc the table of %d file names\n", TORNEL_MAX_FILES);
+    const int count = list_dir_unix3(TORNEL_MAX_FILES, source, select, names.get());
+    if (count < 0)
+        return -1;
+    if (count == 0)
+        return 0;
+    const int skipped = left_out(count, source, select);
+    if (skipped > 0)
+        printf(" %d files %s in %s are left out: at most %d are converted\n", skipped, select,
+               source, TORNEL_MAX_FILES);
+
+    Ctornel converter;
+    int failed = 0;
+    for (int i = 0; i < count; i++) {
+        char path[TORNEL_NAME];
+        if (!join_path(path, sizeof path, source, names[i])) {
+            printf(" pb: the path %s/%s is longer than %d characters: not converted\n", source,
+                   names[i], TORNEL_NAME - 1);
+            failed++;
+            continue;
+        }
+        printf(" file to convert-->%s\n", path);
+        if (!converter.tornel(path, dest, &cfg))
+            failed++;
+    }
+    printf("end\n");
+    return failed > 0 || skipped > 0 ? 1 : 0;
+}

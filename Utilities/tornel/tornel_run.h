@@ -1,0 +1,13 @@
+// One tornel run: arguments, "tornel.ini", the destination directory, the
+// listing of the source directory and the conversion of each trace.
+#ifndef TORNEL_RUN_H
+#define TORNEL_RUN_H
+
+// The whole run for the command line argc/argv: tornel SOURCE_DIR DEST_DIR
+// SELECT. Returns 0 when every listed trace was converted (or none
+// matched), 1 when any was not, -1 when the listing was refused; a wrong
+// argument count, an argument too long for its 255 characters, a refused
+// tornel.ini or a destination that is no directory end the run with -1.
+int tornel_main(int argc, char **argv);
+
+#endif

@@ -1,0 +1,6 @@
+#include "tyvold_run.h"
+
+int main(int argc, char **argv)
+{
+    return tyvold_main(argc, argv);
+}

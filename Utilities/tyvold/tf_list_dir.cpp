@@ -1,0 +1,11 @@
+#include "tf_list_dir.h"
+
+#include <cstdio>
+
+int tf_list_dir(int max, const char *dir, const char *select, char names[][QLN_PATH])
+{
+    const char *tmp = env_value("TMP");
+    printf("in list_dir_unix3: MAX_PATH:%d select: %s  %s getenv: %s \n", QLN_PATH, dir, select,
+           tmp != nullptr ? tmp : "(unset)");
+    return list_dir_unix3(max, dir, select, names);
+}

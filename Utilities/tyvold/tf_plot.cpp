@@ -1,0 +1,188 @@
+#include "tf_plot.h"
+
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "tf_export.h"
+#include "tf_readback.h"
+
+const char tf_script_name[] = "gmt_plot_time_freq.bat";
+
+namespace {
+
+const char grid_name[] = "./TF.grd";
+const char cpt_name[] = "./tempo.cpt";
+const double image_width = 23.0;
+const double image_height = 13.0;
+const double trace_height = 4.0;
+
+// One row of a tick table: above this quantity, this tick.
+struct tick_row {
+    double above;
+    double tick;
+};
+
+// The tick of the last row whose threshold q strictly exceeds, else first.
+template <size_t N>
+double pick_tick(double q, double first, const tick_row (&table)[N])
+{
+    double tick = first;
+    for (const tick_row &r : table)
+        if (q > r.above)
+            tick = r.tick;
+    return tick;
+}
+
+// Frequency f as an index in steps of Df, truncated; bounded to the int
+// range first (a header that was not read leaves Df at 0).
+int index_of(double f, double Df)
+{
+    const double q = f / Df;
+    if (std::isnan(q))
+        return 0;
+    if (q >= INT_MAX)
+        return INT_MAX;
+    if (q <= INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(q);
+}
+
+void append(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
+void append(std::string &out, const char *format, ...)
+{
+    char buf[2048];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(buf, sizeof buf, format, ap);
+    va_end(ap);
+    out += buf;
+}
+
+// Creates (or empties) each output the script writes, so that none is
+// written through a link planted at its name. False after a message.
+bool prepare_outputs(const char *const outputs[], int n)
+{
+    for (int i = 0; i < n; i++) {
+        FILE *f = open_output(outputs[i], "w");
+        if (f == nullptr || !close_output(f, outputs[i])) {
+            printf("pb to open :%s \n", outputs[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+double tf_time_tick(double tmax)
+{
+    static const tick_row table[] = {{20, 2},         {50, 5},          {100, 10},
+                                     {200, 20},       {500, 50},        {1000, 200},
+                                     {2000, 400},     {4000, 1000},     {8000, 2000},
+                                     {16000, 4000},   {32000, 8000},    {64000, 16000},
+                                     {400000, 50000}, {4000000, 500000}};
+    return pick_tick(tmax, 1, table);
+}
+
+double tf_frequency_tick(double band)
+{
+    static const tick_row table[] = {{0.2, 0.05}, {0.5, 0.1}, {1, 0.2}, {2, 0.5},
+                                     {5, 1},      {10, 2},    {20, 5}};
+    return pick_tick(band, 0.02, table);
+}
+
+double tf_amplitude_tick(double range)
+{
+    static const tick_row table[] = {{0.01, 0.01}, {0.2, 0.1},    {1, 0.5},       {10, 5},
+                                     {20, 10},     {50, 20},      {100, 50},      {200, 100},
+                                     {500, 200},   {1000, 500},   {5000, 2000},   {10000, 5000},
+                                     {50000, 20000}};
+    return pick_tick(range, 0.01, table);
+}
+
+bool script_safe(const char *text)
+{
+    if (text[0] == '-')
+        return false;
+    for (const char *p = text; *p != '\0'; p++)
+        if (isspace(static_cast<unsigned char>(*p)) || strchr("*?[]~#$`\\\"';&|<>(){}!", *p) != nullptr)
+            return false;
+    return true;
+}
+
+std::string tf_script_text(const tf_plot &plot, const char *figure)
+{
+    const int kmin = index_of(plot.Fmin, plot.Df);
+    const int kmax = index_of(plot.Fmax, plot.Df);
+    const double T = tf_time_tick(plot.tmax);
+    const double F = tf_frequency_tick(plot.Fmax - plot.Fmin);
+    const double A = tf_amplitude_tick(plot.maxi - plot.mini);
+    std::string s;
+    append(s, "gmt xyz2grd %s -G%s -I%1.4E/1 -R0.0/%1.3E/%d/%d -V\n\n", plot.tf_file, grid_name,
+           plot.time_step, plot.tmax, kmin, kmax);
+    append(s, "gmt grd2cpt %s -Crainbow -I -L%f/%f -S0/%f/%f -Z -V > %s\n\n", grid_name,
+           plot.DB_min, plot.DB_max, plot.DB_max, plot.DB_max / 100, cpt_name);
+    append(s, "gmt grdimage %s -X3.5 -C%s -JX%4.2f/%4.2f -R0/%1.3E/%d/%d -K > %s\n\n", grid_name,
+           cpt_name, image_width, image_height, plot.tmax, kmin, kmax, figure);
+    append(s,
+           "gmt psbasemap -R0/%E/%E/%E -JX -Bf%fa%f:\"%s %s %02d/%02d/%d %dh%dm%ds\":/f%fa%f:\"  "
+           "frequency\":WSnE -O -K >> %s\n\n",
+           plot.tmax, plot.Fmin, plot.Fmax, T / 2, T, plot.station, plot.channel, plot.day,
+           plot.month, plot.year, plot.hour, plot.minute, plot.second, F / 4, F, figure);
+    append(s, "gmt psxy %s -Y14.0 -JX%f/%f -R0/%1.3E/%1.3E/%1.3E -O -K >> %s\n\n",
+           plot.signal_file, image_width, trace_height, plot.tmax, plot.mini, plot.maxi, figure);
+    append(s, "gmt psbasemap -R -JX -Bf%fa%f:\"time s\":/f%fa%f:\" micr.m \":WSnE -O >> %s\n",
+           T / 2, T, A / 2, A, figure);
+    return s;
+}
+
+int gmt_plot_time_freq(const char *name, tf_plot *plot)
+{
+    char figure[TF_SCRIPT_NAME];
+    const std::string figure_name = std::string(name) + ".ps";
+    if (!tf_join_path(figure, sizeof figure, plot->log_dir, figure_name.c_str()))
+        return 0;
+    read_signal_file(plot->signal_file, plot);
+    read_TF_file(plot->tf_file, plot);
+
+    if (!(plot->DB_max > plot->DB_min) || !(plot->DB_max > 0)) {
+        printf(" no colour range for %s (decibels from %f to %f): no figure\n", name,
+               plot->DB_min, plot->DB_max);
+        return 0;
+    }
+    const char *placed[] = {name, plot->log_dir, plot->tf_file, figure, plot->signal_file,
+                            plot->station, plot->channel};
+    for (const char *value : placed) {
+        if (!script_safe(value)) {
+            printf(" no plot script for %s: \"%s\" holds a character the command interpreter "
+                   "would act on\n",
+                   name, value);
+            return 0;
+        }
+    }
+    const char *outputs[] = {figure, grid_name, cpt_name};
+    if (!prepare_outputs(outputs, 3))
+        return 0;
+
+    FILE *f = open_output(tf_script_name, "w");
+    if (f == nullptr)
+        qln_fatal_after_key("%s gmt batch ", plot->tf_file);
+    fputs(tf_script_text(*plot, figure).c_str(), f);
+    if (!close_output(f, tf_script_name))
+        qln_fatal(" the plot script %s is incomplete\n", tf_script_name);
+
+    // -e: a failing line ends the script with its status, so that a figure
+    // left half-drawn is never reported as made.
+    const int status = run_command((std::string("sh -e ./") + tf_script_name).c_str());
+    printf("\n\n%s file is created \n", tf_script_name);
+    if (status != 0) {
+        printf(" gmt script failed for %s (status %d)\n", name, status);
+        return 0;
+    }
+    printf("postscript file %s  is created \n\n", figure);
+    return 1;
+}

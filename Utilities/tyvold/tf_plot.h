@@ -1,0 +1,37 @@
+// The figure of one trace: the plot script for GMT's command-line tools,
+// written in the working directory and run there.
+#ifndef TF_PLOT_H
+#define TF_PLOT_H
+
+#include <string>
+
+#include "tyvold_records.h"
+
+// Name of the plot script, in the working directory.
+extern const char tf_script_name[];
+
+// Tick intervals of the figure's axes: from tmax (time, s), from
+// Fmax - Fmin (frequency, Hz) and from maxi - mini (amplitude).
+double tf_time_tick(double tmax);
+double tf_frequency_tick(double band);
+double tf_amplitude_tick(double range);
+
+// True when text may be placed in the plot script: no white space, none of
+// * ? [ ] ~ # $ ` \ " ' ; & | < > ( ) { } !, and no leading "-". The
+// interpreter acts on these even inside double quotes or in a path.
+bool script_safe(const char *text);
+
+// The six lines of the plot script drawing the grid of *plot into figure.
+std::string tf_script_text(const tf_plot &plot, const char *figure);
+
+// Reads both text files of the trace back into *plot, writes the plot
+// script drawing "<log_dir>/<name>.ps" and runs it ("sh -e", from the
+// working directory). Returns 1 when the script ran to its end (status
+// 0); 0, after a message, when the trace gets no figure: a path that does
+// not fit, a decibel grid without a colour range, a value the interpreter
+// would act on, an output that cannot be made, or a failed script. Ends
+// the run (-1) when the script cannot be written (after a key when the
+// input is a terminal).
+int gmt_plot_time_freq(const char *name, tf_plot *plot);
+
+#endif

@@ -1,0 +1,366 @@
+// The tyvold program run as a subprocess in a temporary working directory,
+// standard input from /dev/null, drawing with the real GMT tools.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "run_program.h"
+#include "sac_files.h"
+#include "test_temp_dir.h"
+
+namespace {
+
+// Output of a command run through the interpreter in directory dir.
+std::string command_output(const std::string &dir, const std::string &command, int *status)
+{
+    const std::string full = "cd '" + dir + "' && " + command + " 2>/dev/null";
+    FILE *p = popen(full.c_str(), "r");
+    std::string out;
+    if (p == nullptr) {
+        *status = -1;
+        return out;
+    }
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    *status = pclose(p);
+    return out;
+}
+
+// Names of the entries of dir starting with prefix.
+std::vector<std::string> entries_starting(const std::string &dir, const std::string &prefix)
+{
+    std::vector<std::string> found;
+    DIR *d = opendir(dir.c_str());
+    if (d == nullptr)
+        return found;
+    while (const dirent *e = readdir(d))
+        if (std::string(e->d_name).compare(0, prefix.size(), prefix) == 0)
+            found.push_back(e->d_name);
+    closedir(d);
+    return found;
+}
+
+bool contains(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+struct Tyvold : ::testing::Test {
+    TempDir root;
+    std::string data, work, out, log;
+    ScopedEnv qln_log{"QLN_LOG", nullptr};
+    ScopedEnv list_tmp{"TMP", nullptr};
+
+    void SetUp() override
+    {
+        for (const char *d : {"data", "work", "out", "log", "tmp"})
+            ASSERT_EQ(mkdir(root.file(d).c_str(), 0700), 0);
+        data = root.file("data");
+        work = root.file("work");
+        out = root.file("out");
+        log = root.file("log");
+        setenv("QLN_LOG", log.c_str(), 1);
+        setenv("TMP", root.file("tmp").c_str(), 1);
+    }
+
+    // 2000 samples at 0.5 s: tones at 0.1 and 0.3 Hz, about 1.3 once read
+    // (samples are multiplied by 1e6 / SCALE).
+    static SacAscii two_tones()
+    {
+        SacAscii s;
+        s.delta = 0.5;
+        s.scale = 1e6;
+        for (int i = 0; i < 2000; i++)
+            s.samples.push_back(std::sin(2 * M_PI * 0.1 * i * 0.5)
+                                + 0.3 * std::sin(2 * M_PI * 0.3 * i * 0.5));
+        return s;
+    }
+
+    void put(const std::string &name, const SacAscii &s)
+    {
+        ASSERT_TRUE(write_file(data + "/" + name, s.text()));
+    }
+
+    // FMAX 0.5 Hz, 40 s windows: 48 windows, frequency step 1/64 Hz, the
+    // band up to index 32.
+    RunResult run(const std::string &format = "SAC_ASCII", const std::string &dir_out = "",
+                  const std::string &fmin = "0")
+    {
+        return run_program(TYVOLD_EXE,
+                           {format, data, dir_out.empty() ? out : dir_out, "*.sac", fmin, "0.5",
+                            "40"},
+                           work);
+    }
+};
+
+TEST_F(Tyvold, WrongArgumentCountPrintsUsage)
+{
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{}, std::vector<std::string>{"SAC_ASCII", data, out, "*", "0",
+                                                               "0.1", "80", "extra"}}) {
+        const RunResult r = run_program(TYVOLD_EXE, args, work);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(contains(r.out, " usage: tyvold FORMAT DIR_IN DIR_OUT SELECT FMIN FMAX "
+                                    "WINDOW_LEN_Sec\n example: tyvold SAC_ASCII /tmp/Sac_ascii "
+                                    "/tmp *.BHZ 0.0 0.1 80\n"))
+            << r.out;
+    }
+}
+
+TEST_F(Tyvold, ArgumentsThatDoNotFitOrAreNoNumbersAreRefused)
+{
+    const struct {
+        int index;
+        std::string value, message;
+    } cases[] = {
+        {0, std::string(16, 'F'), " pb: FORMAT is longer than 15 characters"},
+        {1, "/" + std::string(779, 'd'), " pb: DIR_IN is longer than 779 characters"},
+        {3, std::string(260, '*'), " pb: SELECT is longer than 259 characters"},
+        {4, "abc", " pb: FMIN is not a number: abc\n"},
+        {4, "", " pb: FMIN is not a number: \n"},
+        {5, "0.1x", " pb: FMAX is not a number: 0.1x\n"},
+        {6, "nan", " pb: WINDOW_LEN_Sec is not a number: nan\n"},
+        {6, "1e999", " pb: WINDOW_LEN_Sec is not a number: 1e999\n"},
+        {1, data + ";true", " listing of " + data + ";true refused\n"},
+    };
+    put("a.sac", two_tones());
+    for (const auto &c : cases) {
+        std::vector<std::string> args = {"SAC_ASCII", data, out, "*.sac", "0", "0.5", "40"};
+        args[static_cast<size_t>(c.index)] = c.value;
+        const RunResult r = run_program(TYVOLD_EXE, args, work);
+        EXPECT_EQ(r.status, 255) << c.value;
+        EXPECT_TRUE(contains(r.out, c.message)) << r.out;
+        EXPECT_FALSE(file_exists(work + "/gmt_plot_time_freq.bat")) << c.value;
+    }
+}
+
+TEST_F(Tyvold, UnknownFormatListsNothing)
+{
+    put("a.sac", two_tones());
+    const RunResult r = run("sac_ascii");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(contains(r.out, "\n0 files plotted in postscript; end of program\n")) << r.out;
+    EXPECT_FALSE(contains(r.out, "in list_dir_unix3")) << r.out;
+    EXPECT_FALSE(file_exists(root.file("tmp/wkx_lst_dir.txt")));
+}
+
+// The whole chain with the real tools: grid, colour table, figure; the
+// figure rendered by ghostscript into the build tree for a person to see.
+TEST_F(Tyvold, DrawsEveryTraceWithRealGmt)
+{
+    int status = 0;
+    ASSERT_TRUE(contains(command_output(work, "gmt --version", &status), "6."))
+        << "GMT 6 is needed: bash -c '. scripts/deps.sh; qln_need_packages gmt ghostscript'";
+    put("A.sac", two_tones());
+    SacAscii b = two_tones();
+    b.station = "PPTL";
+    put("B.sac", b);
+
+    // From index 2 (1/32 Hz) up: the zero frequency would take most of the
+    // colour range.
+    const RunResult r = run("SAC_ASCII", "", "0.03125");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(contains(r.out, "in list_dir_unix3: MAX_PATH:260 select: " + data + "  *.sac "
+                                "getenv: " + root.file("tmp") + " \n"))
+        << r.out;
+    for (const char *name : {"A.sac", "B.sac"})
+        EXPECT_TRUE(contains(r.out, "postscript file " + out + "/" + name + ".ps  is created \n"))
+            << r.out;
+    EXPECT_TRUE(contains(r.out, "\n2 files plotted in postscript; end of program\n")) << r.out;
+
+    // The last grid made is B's: 48 window columns, frequency indices 2..32.
+    const std::string info = command_output(work, "gmt grdinfo -C ./TF.grd", &status);
+    ASSERT_EQ(status, 0) << info;
+    std::vector<std::string> cols;
+    for (size_t a = 0, e; a < info.size(); a = e + 1) {
+        e = info.find_first_of("\t\n", a);
+        if (e == std::string::npos)
+            e = info.size();
+        cols.push_back(info.substr(a, e - a));
+    }
+    ASSERT_GE(cols.size(), 11u) << info;
+    EXPECT_EQ(std::stod(cols[9]), 48) << info;
+    EXPECT_EQ(std::stod(cols[10]), 31) << info;
+    EXPECT_EQ(std::stod(cols[2]), 940) << info; // last window start, s
+    EXPECT_EQ(std::stod(cols[3]), 2) << info;
+    EXPECT_EQ(std::stod(cols[4]), 32) << info;
+    EXPECT_EQ(std::stod(cols[5]), 0) << info;   // the overall maximum, 0 dB
+
+    const std::string fig = read_file(out + "/B.sac.ps");
+    EXPECT_EQ(fig.compare(0, 10, "%!PS-Adobe"), 0);
+    EXPECT_TRUE(contains(fig, "%%EOF"));
+    EXPECT_TRUE(contains(fig, "(PPTL LHZ 18/02/2009 21h53m0s)"));
+    EXPECT_TRUE(contains(fig, "(  frequency)"));
+    EXPECT_TRUE(contains(fig, "(time s)"));
+    EXPECT_TRUE(contains(fig, "/Width 48 /Height 31"));
+    EXPECT_TRUE(contains(read_file(out + "/A.sac.ps"), "(KONO LHZ 18/02/2009 21h53m0s)"));
+
+    const std::string png = std::string(QLN_BINARY_DIR) + "/tyvold_figure.png";
+    remove(png.c_str());
+    command_output(work,
+                   "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r60 -sOutputFile='" + png
+                       + "' '" + out + "/B.sac.ps'",
+                   &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(read_file(png).compare(0, 4, "\x89PNG"), 0) << png;
+}
+
+TEST_F(Tyvold, BinaryTracesAreDrawnToo)
+{
+    SacBin b;
+    b.fval[0] = 0.5f;
+    for (double v : two_tones().samples)
+        b.samples.push_back(static_cast<float>(v));
+    ASSERT_TRUE(write_file(data + "/bin.sac", b.file()));
+    const RunResult r = run("SAC_BIN");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(contains(r.out, "\n1 files plotted in postscript; end of program\n")) << r.out;
+    EXPECT_TRUE(contains(read_file(out + "/bin.sac.ps"), "(KONO LHZ 18/02/2009 21h53m0s)"));
+}
+
+// Traces that cannot be analysed or drawn are skipped with a message; the
+// good one is still drawn.
+TEST_F(Tyvold, DegenerateTracesAreSkipped)
+{
+    SacAscii flat = two_tones();
+    for (double &v : flat.samples)
+        v = 5;
+    put("c_flat.sac", flat);
+    SacAscii no_dt = two_tones();
+    no_dt.delta = 0;
+    put("d_nodt.sac", no_dt);
+    SacAscii shorty = two_tones();
+    shorty.samples.resize(7);
+    put("e_short.sac", shorty);
+    SacAscii nan_sample = two_tones();
+    nan_sample.samples[100] = NAN;
+    put("f_sample.sac", nan_sample);
+    put("g_good.sac", two_tones());
+
+    const RunResult r = run();
+    EXPECT_EQ(r.status, 0);
+    for (const char *message :
+         {" no colour range for c_flat.sac (decibels from 0.000000 to 0.000000): no figure\n",
+          " d_nodt.sac skipped: the sampling interval is not a positive number\n",
+          " e_short.sac skipped: the window is shorter than 2 samples\n",
+          " f_sample.sac skipped: a sample is not a finite number\n",
+          "\n1 files plotted in postscript; end of program\n"})
+        EXPECT_TRUE(contains(r.out, message)) << message << "\n" << r.out;
+    EXPECT_FALSE(contains(r.out, "nan")) << r.out;
+    EXPECT_FALSE(contains(r.out, "inf")) << r.out;
+    EXPECT_TRUE(file_exists(out + "/g_good.sac.ps"));
+    EXPECT_FALSE(file_exists(out + "/c_flat.sac.ps"));
+}
+
+// Nothing the interpreter would act on reaches the script: each hostile
+// trace is refused, the marker it would create never appears, and the
+// plain trace beside them is still drawn.
+TEST_F(Tyvold, ValuesTheInterpreterWouldActOnGetNoScript)
+{
+    const struct {
+        std::string trace, station, channel;
+    } traces[] = {
+        {"a$(:>M).sac", "", ""}, {"a`:>M`.sac", "", ""}, {"a;:>M.sac", "", ""},
+        {"a|:>M.sac", "", ""},   {"-a.sac", "", ""},     {"s.sac", "$(:>M)", ""},
+        {"c.sac", "", "`:>M`"},
+    };
+    for (const auto &t : traces) {
+        SacAscii s = two_tones();
+        if (!t.station.empty())
+            s.station = t.station;
+        if (!t.channel.empty())
+            s.kcmpnm = t.channel;
+        put(t.trace, s);
+    }
+    put("good.sac", two_tones());
+    const RunResult r = run();
+    EXPECT_EQ(r.status, 0);
+    for (const auto &t : traces)
+        EXPECT_TRUE(contains(r.out, " no plot script for " + t.trace + ": ")) << t.trace;
+    EXPECT_TRUE(entries_starting(work, "M").empty());
+    EXPECT_TRUE(contains(r.out, "\n1 files plotted in postscript")) << r.out;
+    EXPECT_TRUE(file_exists(out + "/good.sac.ps"));
+    EXPECT_FALSE(contains(read_file(work + "/gmt_plot_time_freq.bat"), ":>M"));
+
+    // The output and log directories enter the script too.
+    remove((work + "/gmt_plot_time_freq.bat").c_str());
+    for (const char *name : {"a$(:>M).sac", "a`:>M`.sac", "a;:>M.sac", "a|:>M.sac", "-a.sac",
+                             "s.sac", "c.sac"})
+        remove((data + "/" + name).c_str());
+    for (const std::string &where : {std::string("DIR_OUT"), std::string("QLN_LOG")}) {
+        ScopedEnv log_env{"QLN_LOG", where == "QLN_LOG" ? root.file("log;:>M").c_str()
+                                                        : log.c_str()};
+        const RunResult d = run("SAC_ASCII", where == "DIR_OUT" ? root.file("out$(:>M)") : out);
+        EXPECT_EQ(d.status, 0) << where;
+        EXPECT_TRUE(contains(d.out, " no plot script for good.sac: ")) << d.out;
+        EXPECT_TRUE(contains(d.out, "\n0 files plotted in postscript")) << d.out;
+        EXPECT_TRUE(entries_starting(work, "M").empty()) << where;
+        EXPECT_FALSE(file_exists(work + "/gmt_plot_time_freq.bat")) << where;
+    }
+}
+
+TEST_F(Tyvold, FailuresAreReportedNotCounted)
+{
+    const std::string victim = root.file("victim");
+    ASSERT_TRUE(write_file(victim, "keep"));
+    const std::string shell_only = root.file("bin");
+    ASSERT_EQ(mkdir(shell_only.c_str(), 0700), 0);
+    ASSERT_EQ(symlink("/bin/sh", (shell_only + "/sh").c_str()), 0);
+    const struct {
+        std::string what;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"DIR_OUT is a file", 0, "pb to open :" + root.file("plain") + "/good.sac.TF \n"},
+        {"QLN_LOG parent missing", 255,
+         "pb to open :" + root.file("none/log") + "/good.sac_signal.txt \n"},
+        {"GMT refuses its options", 0, " gmt script failed for good.sac (status "},
+        {"GMT missing", 0, " gmt script failed for good.sac (status 127)\n"},
+        {"link at the figure", 0, "pb to open :" + out + "/good.sac.ps \n"},
+        {"script cannot be written", 255, out + "/good.sac.TF gmt batch "},
+    };
+    put("good.sac", two_tones());
+    for (const auto &c : cases) {
+        std::string dir_out = out;
+        ScopedEnv log_env{"QLN_LOG", log.c_str()};
+        ScopedEnv path{"PATH", getenv("PATH")};
+        const std::string conf = work + "/gmt.conf", script = work + "/gmt_plot_time_freq.bat",
+                          figure = out + "/good.sac.ps";
+        if (c.what == "DIR_OUT is a file") {
+            dir_out = root.file("plain");
+            ASSERT_TRUE(write_file(dir_out, ""));
+        } else if (c.what == "QLN_LOG parent missing") {
+            setenv("QLN_LOG", root.file("none/log").c_str(), 1);
+        } else if (c.what == "GMT refuses its options") {
+            ASSERT_TRUE(write_file(conf, "GMT_COMPATIBILITY = 6\n"));
+        } else if (c.what == "GMT missing") {
+            setenv("PATH", shell_only.c_str(), 1);
+        } else if (c.what == "link at the figure") {
+            remove(figure.c_str());
+            ASSERT_EQ(symlink(victim.c_str(), figure.c_str()), 0);
+        } else {
+            remove(script.c_str());
+            ASSERT_EQ(mkdir(script.c_str(), 0700), 0);
+        }
+        const RunResult r = run("SAC_ASCII", dir_out);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_TRUE(contains(r.out, c.message)) << c.what << "\n" << r.out;
+        if (c.status == 0) {
+            EXPECT_TRUE(contains(r.out, "\n0 files plotted in postscript")) << c.what;
+        }
+        EXPECT_EQ(read_file(victim), "keep") << c.what;
+        remove(conf.c_str());
+        remove(figure.c_str());
+        rmdir(script.c_str());
+    }
+}
+
+} // namespace
