@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "CResponse.h"
 #include "bench_util.h"
-#include "korma_model_test_util.h"
-#include "korma_test_util.h"
+#include "CResponse.h"
+#include "model_files.h"
+#include "test_temp_dir.h"
 
 namespace {
 

@@ -10,10 +10,11 @@
 #include <map>
 #include <string>
 
-#include "CSacFile.h"
 #include "bench_util.h"
-#include "korma_test_util.h"
+#include "CSacFile.h"
 #include "libQLN.h"
+#include "sac_files.h"
+#include "test_temp_dir.h"
 
 namespace {
 

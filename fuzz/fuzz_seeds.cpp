@@ -1,10 +1,11 @@
 #include "fuzz_seeds.h"
+#include "model_files.h"
+#include "sac_files.h"
+#include "test_temp_dir.h"
 
 #include <cmath>
 #include <sys/stat.h>
 
-#include "korma_model_test_util.h"
-#include "korma_test_util.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
-// exit, fopen and fclose are wrapped at link time (-Wl,--wrap=...): while a
-// parser runs under fuzz_call, exit() jumps back to fuzz_call instead of
-// ending the process, and the streams the parser opened are closed there.
-// Outside fuzz_call every call goes straight to the C library.
+// While a parser runs under fuzz_call, a give-up (qln_fatal, through its
+// hook) jumps back to fuzz_call instead of ending the process, and the
+// streams the parser opened are closed there: fopen, fdopen and fclose are
+// wrapped at link time (-Wl,--wrap=...) to keep their list. Outside
+// fuzz_call the three go straight to the C library.
 // The jump skips the destructors of the parser's frames: what they would
 // have released is still allocated. The allocator's hooks keep the blocks
-// allocated during the call and not yet freed; after an exit fuzz_call
+// allocated during the call and not yet freed; after a give-up fuzz_call
 // frees them (the exit would have released them), after a normal return a
 // block still held is reported as a leak. They are freed with free()
 // whatever allocated them, so the check of matching allocation and release
@@ -22,9 +23,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "fatal.h"
+
 extern "C" {
-[[noreturn]] void __real_exit(int status);
 FILE *__real_fopen(const char *path, const char *mode);
+FILE *__real_fdopen(int fd, const char *mode);
 int __real_fclose(FILE *f);
 }
 
@@ -32,7 +35,6 @@ namespace {
 
 jmp_buf g_return;
 bool g_active = false;
-int g_status = 0;
 std::set<FILE *> *g_open = nullptr;
 
 // Blocks allocated under fuzz_call and not freed since, in no order.
@@ -70,6 +72,22 @@ void remove_fuzz_dir()
     nftw(fuzz_dir().c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
+// The give-up hook: back to fuzz_call while a parser runs under it.
+void take_back()
+{
+    if (g_active) {
+        g_active = false;
+        longjmp(g_return, 1);
+    }
+}
+
+FILE *tracked(FILE *f)
+{
+    if (g_active && f != nullptr)
+        g_open->insert(f);
+    return f;
+}
+
 } // namespace
 
 extern "C" const char *__asan_default_options()
@@ -77,22 +95,14 @@ extern "C" const char *__asan_default_options()
     return "alloc_dealloc_mismatch=0";
 }
 
-extern "C" [[noreturn]] void __wrap_exit(int status)
-{
-    if (g_active) {
-        g_active = false;
-        g_status = status;
-        longjmp(g_return, 1);
-    }
-    __real_exit(status);
-}
-
 extern "C" FILE *__wrap_fopen(const char *path, const char *mode)
 {
-    FILE *f = __real_fopen(path, mode);
-    if (g_active && f != nullptr)
-        g_open->insert(f);
-    return f;
+    return tracked(__real_fopen(path, mode));
+}
+
+extern "C" FILE *__wrap_fdopen(int fd, const char *mode)
+{
+    return tracked(__real_fdopen(fd, mode));
 }
 
 extern "C" int __wrap_fclose(FILE *f)
@@ -138,7 +148,7 @@ std::string fuzz_subdir(const std::string &rel)
     return path;
 }
 
-int fuzz_call(void (*fn)(void *), void *arg, int allowed_status)
+int fuzz_call(void (*fn)(void *), void *arg)
 {
     static std::set<FILE *> open_files;
     static bool hooked = false;
@@ -146,6 +156,7 @@ int fuzz_call(void (*fn)(void *), void *arg, int allowed_status)
         static char out_buffer[BUFSIZ];
         setvbuf(stdout, out_buffer, _IOLBF, sizeof out_buffer);
         hooked = __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free) != 0;
+        qln_set_fatal_hook(take_back);
     }
     g_open = &open_files;
     g_nlive = 0;
@@ -167,11 +178,7 @@ int fuzz_call(void (*fn)(void *), void *arg, int allowed_status)
     for (int i = 0; i < g_nlive; i++)
         free(const_cast<void *>(g_live[i]));
     g_nlive = 0;
-    if (g_status != allowed_status) {
-        fprintf(stderr, "exit with status %d, not a documented one\n", g_status);
-        abort();
-    }
-    return g_status;
+    return kFuzzGaveUp;
 }
 
 void fuzz_require(bool ok, const char *what)

@@ -1,5 +1,6 @@
 // Shared by the fuzz targets: a private working directory, inputs written
-// as files, and documented exits (status -1) taken as a normal outcome.
+// as files, and the give-ups of the fatal-error routine taken as a normal
+// outcome.
 #ifndef QLN_FUZZ_SUPPORT_H
 #define QLN_FUZZ_SUPPORT_H
 
@@ -18,12 +19,13 @@ std::string fuzz_write(const std::string &rel, const uint8_t *data, size_t size)
 // Creates fuzz_dir()/rel (one level) and returns its full path.
 std::string fuzz_subdir(const std::string &rel);
 
-// Runs fn(arg). An exit() inside it comes back here instead: the files it
-// left open are closed and the status is returned. Without an exit the
-// result is kFuzzNoExit. An exit with a status other than one of
-// `allowed_status` is a finding: the target aborts.
+// Runs fn(arg). A give-up inside it (qln_fatal: message, status -1) comes
+// back here instead of ending the process: the files it left open are
+// closed and kFuzzGaveUp is returned; without one, kFuzzNoExit. Any other
+// exit ends the fuzzer, as libFuzzer reports it: a finding.
 const int kFuzzNoExit = 1000;
-int fuzz_call(void (*fn)(void *), void *arg, int allowed_status = -1);
+const int kFuzzGaveUp = -1;
+int fuzz_call(void (*fn)(void *), void *arg);
 
 // Aborts with a message when a check of the target fails.
 void fuzz_require(bool ok, const char *what);

@@ -40,7 +40,7 @@ for t in "${targets[@]}"; do
     printf '%-22s %10s executions in %ss, no finding\n' "$t" "${runs:-?}" "$seconds"
   else
     echo "$t: FINDING, see build-fuzz/logs/$t.log"
-    grep -E 'ERROR|SUMMARY|runtime error|fuzz check failed|not a documented' "logs/$t.log" | head -5 || true
+    grep -E 'ERROR|SUMMARY|runtime error|fuzz check failed' "logs/$t.log" | head -5 || true
     status=1
   fi
 done

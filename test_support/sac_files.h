@@ -10,17 +10,20 @@
 #include <string>
 #include <vector>
 
-// A SAC alphanumeric trace: the header fields KORMA reads, the samples, and
-// any header line replaced whole (1-based) to break the file on purpose.
+// A SAC alphanumeric trace: the header fields the readers use, the
+// samples, any header line replaced whole (1-based) and the text after the
+// header replaced as it stands, to break the file on purpose.
 struct SacAscii {
-    double delta = 1.0, scale = 1.0, stla = -21.2, stlo = -175.2, stel = 40.0;
+    double delta = 1.0, depmin = -12345.0, depmax = -12345.0, scale = 1.0;
+    double stla = -21.2, stlo = -175.2, stel = 40.0;
     int year = 2009, jday = 49, hour = 21, minute = 53, second = 0, msec = 0;
     int npts = -1; // -1: the number of samples
     std::string station = "KONO", kevnm = "-12345", khole = "00", kcmpnm = "LHZ",
                 knetwk = "G";
     std::vector<double> samples;
     std::map<int, std::string> line;
-    int header_lines = 30;
+    int header_lines = 30;      // fewer: the file ends inside its header
+    std::string body;           // not empty: the text after the header
     std::string eol = "\n";
 
     std::string text() const
@@ -33,8 +36,8 @@ struct SacAscii {
                 continue;
             }
             if (n == 1)
-                snprintf(buf, sizeof buf, "%15.7g%15.7g%15.7g%15.7g%15.7g", delta, -12345.0,
-                         -12345.0, scale, -12345.0);
+                snprintf(buf, sizeof buf, "%15.7g%15.7g%15.7g%15.7g%15.7g", delta, depmin,
+                         depmax, scale, -12345.0);
             else if (n == 7)
                 snprintf(buf, sizeof buf, "%15.7g%15.7g%15.7g%15.7g%15.7g", -12345.0, stla, stlo,
                          stel, -12345.0);
@@ -64,6 +67,8 @@ struct SacAscii {
         }
         if (header_lines < 30)
             return out;
+        if (!body.empty())
+            return out + body;
         for (size_t i = 0; i < samples.size(); i++) {
             snprintf(buf, sizeof buf, "%15.7g", samples[i]);
             out += buf;

@@ -26,3 +26,13 @@ void CDirList::my_mkdir(const char *path)
 {
     ::my_mkdir(path);
 }
+
+int CDirList::get_name(const char *s)
+{
+    return ::get_name(s);
+}
+
+void CDirList::get_path(char *dst, const char *path)
+{
+    ::get_path(dst, path);
+}

@@ -27,6 +27,13 @@ public:
     // Creates the directory path (one level), ignoring every failure.
     void my_mkdir(const char *path);
 
+    // The library's path routines (path_names.h): the index of the first
+    // character after the last "/" of s (0 without one), and the text of
+    // path up to and including its last "/" into dst (strlen(path) + 1
+    // bytes; empty without one).
+    int get_name(const char *s);
+    void get_path(char *dst, const char *path);
+
     // The zero-filled table: one terminated name per row.
     char (*names)[QLN_PATH];
 };

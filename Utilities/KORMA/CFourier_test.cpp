@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "captured_output.h"
 #include "CFourier.h"
-#include "dsp_test_support.h"
+#include "signal_checks.h"
 #include "test_temp_dir.h"
 
 namespace {

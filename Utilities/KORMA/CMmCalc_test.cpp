@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "captured_output.h"
 #include "CMmCalc.h"
 #include "exit_output.h"
-#include "korma_model_test_util.h"
-#include "korma_test_util.h"
 #include "mm_accumulator.h"
+#include "model_files.h"
+#include "test_temp_dir.h"
 
 namespace {
 

@@ -24,10 +24,8 @@ void CMmProcess::write_allparam(mm_config *cfg, const mm_spectrum *spec_r,
     FILE *f = nullptr;
     if (join_path(path, sizeof path, cfg->result_dir, "ALLPARAM.LOG"))
         f = fopen(path, "a+");
-    if (f == nullptr) {
-        printf(" pb to open :%s\n", path);
-        exit(-1);
-    }
+    if (f == nullptr)
+        qln_fatal(" pb to open :%s\n", path);
     fprintf(f, "1\n");
     fprintf(f, "%02d %02d %d %02d %02d %02d\n", sta->day, sta->month, sta->year, sta->hour,
             sta->minute, sta->second);

@@ -1,24 +1,55 @@
 #include "CMmProcess.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "fatal.h"
 #include "text_fields.h"
 
 namespace {
 
-struct text_key {
-    const char *key;
-    char *field;
-    size_t size;
-};
+static_assert(QLN_PATH == 260, "the %259s conversions below read into QLN_PATH buffers");
 
-struct number_key {
-    const char *key;
-    double *field;
-};
+// Every key of the configuration file, in the order the checks name them,
+// with the field of *c that receives its value: a text field of `size`
+// bytes, or a number. `required`: the run needs it (a text must not be
+// empty, a number must be finite). Config is mm_config or const mm_config.
+template <typename Config>
+auto config_keys(Config *c)
+{
+    using text = decltype(&c->result_dir[0]);
+    using number = decltype(&c->per_max_sec);
+    struct key {
+        const char *name;
+        text field;
+        size_t size;
+        number value;
+        bool required;
+    };
+    return std::array<key, 17>{{
+        {"RESULT_DIR", c->result_dir, sizeof c->result_dir, nullptr, true},
+        {"R_L_DIR", c->r_l_dir, sizeof c->r_l_dir, nullptr, true},
+        {"SPE_DIR", c->spe_dir, sizeof c->spe_dir, nullptr, true},
+        {"LOG_DIR", c->log_dir, sizeof c->log_dir, nullptr, true},
+        {"RESPONSE_DIR", c->response_dir, sizeof c->response_dir, nullptr, true},
+        {"LOG_FOR_RESP", c->log_for_resp, sizeof c->log_for_resp, nullptr, true},
+        {"EARTH_MODEL_DIR", c->earth_model_dir, sizeof c->earth_model_dir, nullptr, true},
+        // Checked against the model names, in check_config.
+        {"MODEL_NAME", c->model_name, sizeof c->model_name, nullptr, false},
+        {"STATION_LOC", c->station_loc, sizeof c->station_loc, nullptr, false},
+        {"STATION_BAD", c->station_bad, sizeof c->station_bad, nullptr, true},
+        {"WINDOW_LEN_MINUTE", nullptr, 0, &c->window_len_minute, true},
+        {"DELTA_MIN_DEG", nullptr, 0, &c->delta_min_deg, true},
+        {"DELTA_MAX_DEG", nullptr, 0, &c->delta_max_deg, true},
+        {"SECURE_MARGIN_SEC", nullptr, 0, &c->secure_margin_sec, true},
+        {"SIG_NOISE_MIN", nullptr, 0, &c->sig_noise_min, true},
+        {"PER_MIN_SEC", nullptr, 0, &c->per_min_sec, true},
+        {"PER_MAX_SEC", nullptr, 0, &c->per_max_sec, true},
+    }};
+}
 
 bool is_comment(const char *line)
 {
@@ -49,33 +80,9 @@ bool read_config_line(FILE *f, char *line, int size, bool *too_long)
 void CMmProcess::read_config_ini(const char *path, mm_config *cfg)
 {
     FILE *f = fopen(path, "r");
-    if (f == nullptr) {
-        printf(" pn to open %s\n", path);
-        exit(-1);
-    }
+    if (f == nullptr)
+        qln_fatal(" pn to open %s\n", path);
     printf(" file %s opened \n", path);
-
-    const text_key texts[] = {
-        {"RESULT_DIR", cfg->result_dir, sizeof cfg->result_dir},
-        {"R_L_DIR", cfg->r_l_dir, sizeof cfg->r_l_dir},
-        {"SPE_DIR", cfg->spe_dir, sizeof cfg->spe_dir},
-        {"LOG_DIR", cfg->log_dir, sizeof cfg->log_dir},
-        {"RESPONSE_DIR", cfg->response_dir, sizeof cfg->response_dir},
-        {"LOG_FOR_RESP", cfg->log_for_resp, sizeof cfg->log_for_resp},
-        {"EARTH_MODEL_DIR", cfg->earth_model_dir, sizeof cfg->earth_model_dir},
-        {"MODEL_NAME", cfg->model_name, sizeof cfg->model_name},
-        {"STATION_LOC", cfg->station_loc, sizeof cfg->station_loc},
-        {"STATION_BAD", cfg->station_bad, sizeof cfg->station_bad},
-    };
-    const number_key numbers[] = {
-        {"WINDOW_LEN_MINUTE", &cfg->window_len_minute},
-        {"DELTA_MIN_DEG", &cfg->delta_min_deg},
-        {"DELTA_MAX_DEG", &cfg->delta_max_deg},
-        {"SECURE_MARGIN_SEC", &cfg->secure_margin_sec},
-        {"SIG_NOISE_MIN", &cfg->sig_noise_min},
-        {"PER_MIN_SEC", &cfg->per_min_sec},
-        {"PER_MAX_SEC", &cfg->per_max_sec},
-    };
 
     char line[QLN_PATH];
     char key[QLN_PATH];
@@ -85,59 +92,36 @@ void CMmProcess::read_config_ini(const char *path, mm_config *cfg)
         if (is_comment(line))
             continue;
         if (too_long) {
-            printf(" line too long (more than %d characters) in %s: %.40s...\n",
-                   QLN_PATH - 1, path, line);
             fclose(f);
-            exit(-1);
+            qln_fatal(" line too long (more than %d characters) in %s: %.40s...\n",
+                      QLN_PATH - 1, path, line);
         }
         if (sscanf(line, "%259s %259s", key, value) != 2)
             continue;
-        for (const text_key &t : texts)
-            if (strcmp(key, t.key) == 0)
-                copy_text(t.field, t.size, value);
-        for (const number_key &n : numbers)
-            if (strcmp(key, n.key) == 0)
-                *n.field = strtod(value, nullptr);
+        for (const auto &k : config_keys(cfg)) {
+            if (strcmp(key, k.name) != 0)
+                continue;
+            if (k.field != nullptr)
+                copy_text(k.field, k.size, value);
+            else
+                *k.value = strtod(value, nullptr);
+        }
     }
     fclose(f);
 }
 
 bool check_config(const mm_config *cfg)
 {
-    const struct {
-        const char *key;
-        const char *value;
-    } dirs[] = {
-        {"RESULT_DIR", cfg->result_dir},
-        {"R_L_DIR", cfg->r_l_dir},
-        {"SPE_DIR", cfg->spe_dir},
-        {"LOG_DIR", cfg->log_dir},
-        {"RESPONSE_DIR", cfg->response_dir},
-        {"LOG_FOR_RESP", cfg->log_for_resp},
-        {"EARTH_MODEL_DIR", cfg->earth_model_dir},
-        {"STATION_BAD", cfg->station_bad},
-    };
-    for (const auto &d : dirs) {
-        if (d.value[0] == '\0') {
-            printf(" pb in configuration: %s is missing or empty\n", d.key);
+    const auto keys = config_keys(cfg);
+    for (const auto &k : keys) {
+        if (k.required && k.field != nullptr && k.field[0] == '\0') {
+            printf(" pb in configuration: %s is missing or empty\n", k.name);
             return false;
         }
     }
-    const struct {
-        const char *key;
-        double value;
-    } numbers[] = {
-        {"WINDOW_LEN_MINUTE", cfg->window_len_minute},
-        {"DELTA_MIN_DEG", cfg->delta_min_deg},
-        {"DELTA_MAX_DEG", cfg->delta_max_deg},
-        {"SECURE_MARGIN_SEC", cfg->secure_margin_sec},
-        {"SIG_NOISE_MIN", cfg->sig_noise_min},
-        {"PER_MIN_SEC", cfg->per_min_sec},
-        {"PER_MAX_SEC", cfg->per_max_sec},
-    };
-    for (const auto &n : numbers) {
-        if (!std::isfinite(n.value)) {
-            printf(" pb in configuration: %s is not a finite number\n", n.key);
+    for (const auto &k : keys) {
+        if (k.required && k.value != nullptr && !std::isfinite(*k.value)) {
+            printf(" pb in configuration: %s is not a finite number\n", k.name);
             return false;
         }
     }

@@ -4,8 +4,10 @@
 #include <functional>
 #include <string>
 
+#include "captured_output.h"
 #include "CMmProcess.h"
-#include "korma_test_util.h"
+#include "run_program.h"
+#include "test_temp_dir.h"
 
 namespace {
 

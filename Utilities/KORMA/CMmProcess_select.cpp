@@ -14,6 +14,7 @@
 #include "CSacFile.h"
 #include "CTpropag.h"
 #include "CUtil.h"
+#include "mat_scratch.h"
 #include "text_fields.h"
 
 namespace {
@@ -140,16 +141,8 @@ int band_bins(int n, double df, double fmax, double fmin)
 station_record window_record(double t, const station_record *sta, int np)
 {
     CUtil util;
-    const date_record d = util.sec70_to_date(t);
     station_record w{};
-    w.jday = d.jday;
-    w.day = d.day;
-    w.month = d.month;
-    w.year = d.year;
-    w.hour = d.hour;
-    w.minute = d.minute;
-    w.second = d.second;
-    w.msec = d.msec;
+    static_cast<time_fields &>(w) = util.sec70_to_date(t);
     w.delta = sta->delta;
     w.stla = sta->stla;
     w.stlo = sta->stlo;
@@ -167,18 +160,6 @@ void take_channel(station_record *w, const station_record *sta, int k)
     copy_text(w->station, sizeof w->station, sta->station);
     copy_text(w->comp[0], sizeof w->comp[0], sta->comp[k]);
 }
-
-// Releases the work arrays of a CFourier when it goes out of scope.
-struct work_arrays {
-    CFourier *f;
-    ~work_arrays()
-    {
-        free_vect(f->tRE);
-        free_vect(f->tIM);
-        f->tRE = nullptr;
-        f->tIM = nullptr;
-    }
-};
 
 // Amplitude spectrum of the window in tRE: taper, FFT, np_fft halved to
 // the number of bins, modulus, triangular smoothing. Null, or why the
@@ -246,32 +227,114 @@ bool keep_band(CFourier *fo, const mm_config *cfg, const station_record *sta, co
     return true;
 }
 
+// What both selections start from: the station's distance and azimuths,
+// the window length in samples and the origin time.
+struct selection_start {
+    double delta; // distance, degrees
+    double azim;  // azimuth of the station at the epicentre, degrees
+    double bazim; // back azimuth, degrees
+    double np;    // samples of a window (window_samples)
+    bool usable;  // np is a usable window length
+    double t0;    // origin time, epoch seconds
+};
+
+// The start of a selection of wave 'R' or 'L': the selection's run-log line
+// (signal window only), the distance gate, the window length and the
+// origin time. False when the station lies outside the distance range.
+bool start_selection(char wave, char noise, const mm_config *cfg, const station_record *sta,
+                     selection_start *s)
+{
+    CUtil util;
+    const bool love = wave == 'L';
+    double from_epicentre = 0.0, from_station = 0.0;
+    s->azim = util.dist_azimuth(&from_epicentre, cfg->epi_lat, cfg->epi_lon, sta->stla, sta->stlo);
+    s->bazim = util.dist_azimuth(&from_station, sta->stla, sta->stlo, cfg->epi_lat, cfg->epi_lon);
+    s->delta = love ? from_station : from_epicentre;
+    if (!noise && !love)
+        util.log_line(cfg->run_log,
+                      "RAYLEIGH SELECTION station :%s_%s_%s_%s_%s delta: %5.1f azim: %5.1f "
+                      "bazim:%5.1lf \n",
+                      sta->station, sta->network, sta->location, sta->band, sta->comp[0],
+                      s->delta, s->azim, s->bazim);
+    if (!noise && love)
+        util.log_line(cfg->run_log,
+                      "LOVE SELECTION station    :%s_%s_%s_%s delta: %5.1f azim: %5.1f "
+                      "bazim:%5.1lf \n",
+                      sta->station, sta->network, sta->location, sta->band, s->delta, s->azim,
+                      s->bazim);
+    const bool in_range =
+        love ? in_distance_range(cfg, sta->station, s->delta, s->bazim,
+                                 "* LOVE:%s delta: %5.1f azim: %5.1f DELTA TOO SHORT ",
+                                 "* LOVE:%s delta: %5.1f azim: %5.1f DELTA TOO LARGE")
+             : in_distance_range(cfg, sta->station, s->delta, s->azim,
+                                 "* Rayleigh delta too small:%s delta: %5.1f azim: %5.1f\n",
+                                 "* Rayleigh delta too large:%s delta: %5.1f azim: %5.1f\n");
+    if (!in_range)
+        return false;
+    s->usable = window_samples(cfg, sta, &s->np);
+    s->t0 = util.date_to_sec70(cfg->origin_year, cfg->origin_month, cfg->origin_day,
+                               cfg->origin_hour, cfg->origin_minute, cfg->origin_second);
+    return true;
+}
+
+// The work arrays of fo sized for a window of np samples (np_select, the
+// FFT length, the frequency step), and the window's record from time t.
+station_record open_window(CFourier *fo, double np, double t, const station_record *sta)
+{
+    fo->np_select = static_cast<int>(np);
+    fo->np_fft = fo->select_npfr(fo->np_select);
+    fo->Df = 1.0 / (fo->np_fft * sta->delta);
+    return window_record(t, sta, fo->np_select);
+}
+
+// The end of a selection of wave 'R' or 'L' on the window in fo->tRE (all
+// zero: zero_window): the trend removed, the amplitude spectrum, the
+// response of channel k taken out, the spectrum file written and the band
+// kept in *spec. Returns 1; 0 when the window is left out (left_out) or,
+// after a run-log line, when the band's arrays cannot be made.
+int corrected_band(char wave, CFourier *fo, mm_config *cfg, station_record *sta, int k,
+                   const char *type, char noise, bool zero_window, mm_spectrum *spec)
+{
+    const char *name = wave == 'R' ? "Rayleigh" : "Love";
+    CUtil util;
+    CNumeric num;
+    num.remove_linear_trend(0, fo->np_select, fo->tRE);
+    if (const char *why = amplitude_spectrum(fo, sta->delta, cfg, zero_window))
+        return left_out(cfg, sta->station, name, why);
+
+    char resp[QLN_PATH];
+    snprintf(resp, sizeof resp, "RESP.%s.%s.%s.%s%s", sta->network, sta->station, sta->location,
+             sta->band, sta->comp[k]);
+    if (wave == 'R')
+        util.log_line(cfg->debug_log, "%s\n", resp);
+    else
+        printf(" calling instrumental response\n");
+    CResponse response;
+    response.correct_response(cfg, sta, resp, fo->np_fft, fo->Df, fo->tRE);
+    if (wave == 'R')
+        util.log_line(cfg->debug_log, "response computed\n");
+    else
+        printf(" after instrumental response\n");
+    if (!band_finite(fo, cfg))
+        return left_out(cfg, sta->station, name, kCorrected);
+
+    if (!keep_band(fo, cfg, sta, type, noise, spec)) {
+        util.log_line(cfg->run_log, "pb to alloc the spectrum of %s\n", sta->station);
+        return 0;
+    }
+    return 1;
+}
+
 } // namespace
 
 int CMmProcess::select_rayl(char noise, mm_config *cfg, station_record *sta, double **channels,
                             mm_spectrum *spec)
 {
     CUtil util;
-    double delta = 0.0, unused = 0.0;
-    const double azim = util.dist_azimuth(&delta, cfg->epi_lat, cfg->epi_lon, sta->stla, sta->stlo);
-    const double bazim =
-        util.dist_azimuth(&unused, sta->stla, sta->stlo, cfg->epi_lat, cfg->epi_lon);
-    if (!noise)
-        util.log_line(cfg->run_log,
-                      "RAYLEIGH SELECTION station :%s_%s_%s_%s_%s delta: %5.1f azim: %5.1f "
-                      "bazim:%5.1lf \n",
-                      sta->station, sta->network, sta->location, sta->band, sta->comp[0], delta,
-                      azim, bazim);
-    if (!in_distance_range(cfg, sta->station, delta, azim,
-                           "* Rayleigh delta too small:%s delta: %5.1f azim: %5.1f\n",
-                           "* Rayleigh delta too large:%s delta: %5.1f azim: %5.1f\n"))
+    selection_start sel;
+    if (!start_selection('R', noise, cfg, sta, &sel))
         return 0;
 
-    CFourier fo;
-    double np = 0.0;
-    const bool usable = window_samples(cfg, sta, &np);
-    const double t0 = util.date_to_sec70(cfg->origin_year, cfg->origin_month, cfg->origin_day,
-                                         cfg->origin_hour, cfg->origin_minute, cfg->origin_second);
     CTpropag tprop;
     const double tp = tprop.Calcul_Tpropag_R_L(0, 0, cfg->per_min_sec, cfg->per_max_sec,
                                                cfg->epi_lat, cfg->epi_lon, sta->stla, sta->stlo,
@@ -283,23 +346,23 @@ int CMmProcess::select_rayl(char noise, mm_config *cfg, station_record *sta, dou
     double ideb = 0.0;
     const char *type = "NOISE_Z";
     if (!noise) {
-        t = t0 + tp - cfg->secure_margin_sec;
+        t = sel.t0 + tp - cfg->secure_margin_sec;
         ideb = std::trunc((t - sta->dStart) / sta->delta);
         type = "RAYL";
     }
-    const double ifin = ideb + np;
+    const double ifin = ideb + sel.np;
     const double last = static_cast<double>(sta->npts) - 1.0;
-    if (!usable) {
+    if (!sel.usable) {
         util.log_line(cfg->run_log, "* %s  Rayleigh out of window: %.4g samples a window\n",
-                      sta->station, np);
-        printf("* %s  Rayleigh out of window: %.4g samples a window\n", sta->station, np);
+                      sta->station, sel.np);
+        printf("* %s  Rayleigh out of window: %.4g samples a window\n", sta->station, sel.np);
         return 0;
     }
     if (!(ideb >= 0.0) || ideb >= last) {
         util.log_line(cfg->run_log,
                       "* %s  Rayleigh out of window ideb:%d ifin:%d propR:%1.3E dStart: %1.3E  "
                       "t0:%1.3E\n",
-                      sta->station, clamp_int(ideb), clamp_int(ifin), t, sta->dStart, t0);
+                      sta->station, clamp_int(ideb), clamp_int(ifin), t, sta->dStart, sel.t0);
         printf("* %s  Rayleigh out of window ideb:%d \n", sta->station, clamp_int(ideb));
         return 0;
     }
@@ -313,25 +376,23 @@ int CMmProcess::select_rayl(char noise, mm_config *cfg, station_record *sta, dou
         return 0;
     }
     const int first = static_cast<int>(ideb);
-    fo.np_select = static_cast<int>(np);
-    fo.np_fft = fo.select_npfr(fo.np_select);
-    fo.Df = 1.0 / (fo.np_fft * sta->delta);
-
-    station_record w = window_record(t, sta, fo.np_select);
+    CFourier fo;
+    station_record w = open_window(&fo, sel.np, t, sta);
     printf(" Rayleigh frame start at: %02d/%02d/%02d %02d:%02d:%02d with duration: %5.1f sec.\n",
            w.day, w.month, w.year, w.hour, w.minute, w.second, (ifin - ideb) * sta->delta);
 
-    work_arrays release{&fo};
-    fo.tRE = alloc_vect(fo.np_fft);
-    if (fo.tRE == nullptr) {
+    const scratch_vect re(alloc_vect(fo.np_fft));
+    if (!re) {
         util.log_line(cfg->run_log, "pb to alloc tRE");
         return 0;
     }
-    fo.tIM = alloc_vect(fo.np_fft);
-    if (fo.tIM == nullptr) {
+    const scratch_vect im(alloc_vect(fo.np_fft));
+    if (!im) {
         util.log_line(cfg->run_log, "pb to alloc tIM");
         return 0;
     }
+    fo.tRE = re.get();
+    fo.tIM = im.get();
     util.log_line(cfg->debug_log, "ideb: %d np_select:%d ideb + np_elect:%d CFourier.np_fft:%d\n",
                   first, fo.np_select, first + fo.np_select, fo.np_fft);
 
@@ -352,54 +413,22 @@ int CMmProcess::select_rayl(char noise, mm_config *cfg, station_record *sta, dou
         num.scale_values(0, fo.np_fft, 1e6 / sta->scale[k], fo.tRE);
         util.log_line(cfg->debug_log, " kv:%d ax:%s\n", k, sta->comp[k]);
     }
-
-    num.remove_linear_trend(0, fo.np_select, fo.tRE);
-    if (const char *why = amplitude_spectrum(&fo, sta->delta, cfg, content == WINDOW_ZERO))
-        return left_out(cfg, sta->station, "Rayleigh", why);
-
-    char resp[QLN_PATH];
-    snprintf(resp, sizeof resp, "RESP.%s.%s.%s.%s%s", sta->network, sta->station, sta->location,
-             sta->band, sta->comp[kv]);
-    util.log_line(cfg->debug_log, "%s\n", resp);
-    CResponse response;
-    response.correct_response(cfg, sta, resp, fo.np_fft, fo.Df, fo.tRE);
-    util.log_line(cfg->debug_log, "response computed\n");
-    if (!band_finite(&fo, cfg))
-        return left_out(cfg, sta->station, "Rayleigh", kCorrected);
-
-    if (!keep_band(&fo, cfg, sta, type, noise, spec)) {
-        util.log_line(cfg->run_log, "pb to alloc the spectrum of %s\n", sta->station);
-        return 0;
-    }
-    return 1;
+    return corrected_band('R', &fo, cfg, sta, kv, type, noise, content == WINDOW_ZERO, spec);
 }
 
 int CMmProcess::select_love(char noise, mm_config *cfg, station_record *sta, double **channels,
                             mm_spectrum *spec)
 {
-    CUtil util;
-    double delta = 0.0, unused = 0.0;
-    const double baz = util.dist_azimuth(&delta, sta->stla, sta->stlo, cfg->epi_lat, cfg->epi_lon);
-    const double azim = util.dist_azimuth(&unused, cfg->epi_lat, cfg->epi_lon, sta->stla, sta->stlo);
-    if (!noise)
-        util.log_line(cfg->run_log,
-                      "LOVE SELECTION station    :%s_%s_%s_%s delta: %5.1f azim: %5.1f "
-                      "bazim:%5.1lf \n",
-                      sta->station, sta->network, sta->location, sta->band, delta, azim, baz);
-    if (!in_distance_range(cfg, sta->station, delta, baz,
-                           "* LOVE:%s delta: %5.1f azim: %5.1f DELTA TOO SHORT ",
-                           "* LOVE:%s delta: %5.1f azim: %5.1f DELTA TOO LARGE"))
+    selection_start sel;
+    if (!start_selection('L', noise, cfg, sta, &sel))
         return 0;
-
-    CFourier fo;
-    double np = 0.0;
-    if (!window_samples(cfg, sta, &np)) {
+    CUtil util;
+    if (!sel.usable) {
         util.log_line(cfg->run_log, "* %s  Love out of window: %.4g samples a window\n",
-                      sta->station, np);
+                      sta->station, sel.np);
         return 0;
     }
-    const double t0 = util.date_to_sec70(cfg->origin_year, cfg->origin_month, cfg->origin_day,
-                                         cfg->origin_hour, cfg->origin_minute, cfg->origin_second);
+    const double np = sel.np;
     const double npts = static_cast<double>(sta->npts);
     double t = sta->dStart;
     double ideb = 0.0;
@@ -411,13 +440,13 @@ int CMmProcess::select_love(char noise, mm_config *cfg, station_record *sta, dou
                                                    cfg->epi_lat, cfg->epi_lon, sta->stla,
                                                    sta->stlo, sta->station, cfg->earth_model_dir,
                                                    cfg->log_dir, "zel");
-        printf(" propag Love:%f s. dif. beg.of file and H0:%f\n", tp, sta->dStart - t0);
+        printf(" propag Love:%f s. dif. beg.of file and H0:%f\n", tp, sta->dStart - sel.t0);
         if (!(tp < kNoTravelTime)) {
             util.log_line(cfg->run_log, "* %s  Love out of window: no travel time (%1.3E)\n",
                           sta->station, tp);
             return 0;
         }
-        t = t0 + tp - cfg->secure_margin_sec;
+        t = sel.t0 + tp - cfg->secure_margin_sec;
         ideb = std::trunc((t - sta->dStart) / sta->delta);
         ifin = ideb + np;
         printf("***** LOVE:  ideb:%d ifin: %d\n", clamp_int(ideb), clamp_int(ifin));
@@ -439,36 +468,23 @@ int CMmProcess::select_love(char noise, mm_config *cfg, station_record *sta, dou
                       clamp_int(ifin));
         ifin = npts - 1.0;
     }
-    fo.np_select = static_cast<int>(np);
-    fo.np_fft = fo.select_npfr(fo.np_select);
-    fo.Df = 1.0 / (fo.np_fft * sta->delta);
     // Samples that the record holds from ideb on (none when the window
     // opens at or after its end).
     const int held = ideb >= npts ? 0 : static_cast<int>(std::fmin(np, npts - ideb));
     const int first = held > 0 ? static_cast<int>(ideb) : 0;
 
-    station_record w = window_record(t, sta, fo.np_select);
+    CFourier fo;
+    station_record w = open_window(&fo, np, t, sta);
     printf(" Love frame start at: %02d/%02d/%02d %02d:%02d:%02d with a duration of: %5.1f "
            "sec.\n",
            w.day, w.month, w.year, w.hour, w.minute, w.second, (ifin - ideb) * sta->delta);
 
-    vecteur north = alloc_vect(fo.np_select);
-    vecteur east = alloc_vect(fo.np_select);
-    vecteur trans = alloc_vect(fo.np_select);
-    work_arrays release{&fo};
-    fo.tRE = alloc_vect(fo.np_fft);
-    fo.tIM = alloc_vect(fo.np_fft);
-    struct three {
-        vecteur a, b, c;
-        ~three()
-        {
-            free_vect(a);
-            free_vect(b);
-            free_vect(c);
-        }
-    } owned{north, east, trans};
-    if (!north || !east || !trans || !fo.tRE || !fo.tIM)
+    const scratch_vect north(alloc_vect(fo.np_select)), east(alloc_vect(fo.np_select)),
+        trans(alloc_vect(fo.np_select)), re(alloc_vect(fo.np_fft)), im(alloc_vect(fo.np_fft));
+    if (!north || !east || !trans || !re || !im)
         return 0;
+    fo.tRE = re.get();
+    fo.tIM = im.get();
 
     CNumeric num;
     int counted = 0, kn = 0;
@@ -479,7 +495,7 @@ int CMmProcess::select_love(char noise, mm_config *cfg, station_record *sta, dou
             continue;
         take_channel(&w, sta, k);
         util.log_line(cfg->debug_log, " kv:%d ax:%s\n", k, sta->comp[k]);
-        vecteur dst = letter == 'N' ? north : east;
+        vecteur dst = letter == 'N' ? north.get() : east.get();
         if (letter == 'N')
             kn = k;
         if (held > 0)
@@ -496,34 +512,16 @@ int CMmProcess::select_love(char noise, mm_config *cfg, station_record *sta, dou
         return 0;
 
     // The back azimuth is in degrees.
-    const double b = baz * 4.0 * atan(1.0) / 180.0;
+    const double b = sel.bazim * 4.0 * atan(1.0) / 180.0;
     for (int i = 0; i < fo.np_select; i++)
-        trans[i] = cos(b) * east[i] - sin(b) * north[i];
-    if (content_of(trans, fo.np_select) == WINDOW_NOT_FINITE)
+        trans.get()[i] = cos(b) * east.get()[i] - sin(b) * north.get()[i];
+    if (content_of(trans.get(), fo.np_select) == WINDOW_NOT_FINITE)
         return left_out(cfg, sta->station, "Love", kOverflow);
     copy_text(w.comp[0], sizeof w.comp[0], "T");
     CSacFile writer;
-    writer.write_sac_file(type, cfg->r_l_dir, &w, trans);
+    writer.write_sac_file(type, cfg->r_l_dir, &w, trans.get());
 
-    memcpy(fo.tRE, trans, sizeof(double) * static_cast<size_t>(fo.np_select));
+    memcpy(fo.tRE, trans.get(), sizeof(double) * static_cast<size_t>(fo.np_select));
     num.remove_mean(0, fo.np_select, fo.tRE);
-    num.remove_linear_trend(0, fo.np_select, fo.tRE);
-    if (const char *why = amplitude_spectrum(&fo, sta->delta, cfg, content == WINDOW_ZERO))
-        return left_out(cfg, sta->station, "Love", why);
-
-    char resp[QLN_PATH];
-    snprintf(resp, sizeof resp, "RESP.%s.%s.%s.%s%s", sta->network, sta->station, sta->location,
-             sta->band, sta->comp[kn]);
-    printf(" calling instrumental response\n");
-    CResponse response;
-    response.correct_response(cfg, sta, resp, fo.np_fft, fo.Df, fo.tRE);
-    printf(" after instrumental response\n");
-    if (!band_finite(&fo, cfg))
-        return left_out(cfg, sta->station, "Love", kCorrected);
-
-    if (!keep_band(&fo, cfg, sta, type, noise, spec)) {
-        util.log_line(cfg->run_log, "pb to alloc the spectrum of %s\n", sta->station);
-        return 0;
-    }
-    return 1;
+    return corrected_band('L', &fo, cfg, sta, kn, type, noise, content == WINDOW_ZERO, spec);
 }

@@ -7,11 +7,13 @@
 #include <cmath>
 #include <string>
 
+#include "captured_output.h"
 #include "CMmProcess.h"
 #include "CUtil.h"
 #include "korma_spike_test_util.h"
-#include "text_fields.h"
 #include "libQLN.h"
+#include "test_temp_dir.h"
+#include "text_fields.h"
 
 namespace {
 

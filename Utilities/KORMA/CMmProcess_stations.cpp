@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "CDirList.h"
 #include "CFourier.h"
@@ -17,37 +16,44 @@
 #include "text_fields.h"
 #include "mm_accumulator.h"
 #include "libQLN.h"
+#include "mat_scratch.h"
 
 namespace {
 
-// One file's records, released on every path out of the driver.
-struct station_work {
-    mm_spectrum rayl{};
-    mm_spectrum love{};
-    std::unique_ptr<station_record> sta{new station_record()};
-    mat big_mat = nullptr;
-    ~station_work()
-    {
-        free_mat(big_mat);
-        for (mm_spectrum *s : {&rayl, &love}) {
-            free_vect(s->period);
-            free_vect(s->signal);
-            free_vect(s->noise);
-            free_vect(s->snr);
-        }
-    }
-};
-
-// A zero-filled array of n doubles (at least one), for an snr or a stand-in
-// spectrum. Exits with -1 when it cannot be made.
-vecteur zero_array(int n, const char *what)
+void free_spectrum(mm_spectrum *s)
 {
-    vecteur v = alloc_vect(n > 0 ? n : 1);
-    if (v == nullptr) {
-        printf(" pb to alloc %s (%d values)\n", what, n);
-        exit(-1);
+    free_vect(s->period);
+    free_vect(s->signal);
+    free_vect(s->noise);
+    free_vect(s->snr);
+}
+
+// The Rayleigh magnitude of a loaded station, then (Rayleigh positive) its
+// Love magnitude and ALLPARAM.LOG block, into the spectra and accumulators.
+// Returns 1 when the Rayleigh magnitude was positive, else 0.
+int station_magnitudes(CMmProcess *p, station_record *sta, mm_config *cfg, mm_accumulator *acc_r,
+                       mm_accumulator *acc_l, double **channels, mm_spectrum *rayl,
+                       mm_spectrum *love)
+{
+    CUtil util;
+    const double mm_r = p->mm_rayleigh(rayl, sta, cfg, acc_r, channels);
+    acc_r->Mm_sta[acc_r->count] = mm_r;
+    if (!(mm_r > 0.0))
+        return 0;
+    acc_r->count++;
+    const double mm_l = p->mm_love(rayl->n, love, sta, cfg, acc_l, channels);
+    acc_l->Mm_sta[acc_l->count] = mm_l;
+    if (mm_l != 0.0)
+        acc_l->count++;
+
+    if (rayl->n >= 1) {
+        p->write_allparam(cfg, rayl, love, sta);
+        util.log_line(cfg->run_log, "%s spectra are written and Mm computed \n", sta->station);
+    } else {
+        util.log_line(cfg->run_log, "Mm not computed for %s \n", sta->station);
+        printf("Mm not computed for %s \n", sta->station);
     }
-    return v;
+    return 1;
 }
 
 } // namespace
@@ -59,13 +65,13 @@ void CMmProcess::process_stations(mm_config *cfg)
     if (join_path(tps_log, sizeof tps_log, cfg->log_dir, "tps_surface.log"))
         remove(tps_log);
 
-    std::unique_ptr<CDirList> list(new CDirList());
+    CDirList list;
     int count = 0;
     if (strcmp(cfg->format, "SAC_ASCII") == 0) {
-        count = list->list_dir_unix3(cfg->sac_ascii_dir, cfg->sSelect);
+        count = list.list_dir_unix3(cfg->sac_ascii_dir, cfg->sSelect);
         copy_text(cfg->data_dir, sizeof cfg->data_dir, cfg->sac_ascii_dir);
     } else if (strcmp(cfg->format, "DURAX") == 0) {
-        count = list->list_dir_unix3(cfg->durax_dir, cfg->sSelect);
+        count = list.list_dir_unix3(cfg->durax_dir, cfg->sSelect);
         copy_text(cfg->data_dir, sizeof cfg->data_dir, cfg->durax_dir);
     }
     if (count < 0)
@@ -95,16 +101,12 @@ void CMmProcess::process_stations(mm_config *cfg)
 
     mm_accumulator *acc_r = alloc_mm_accumulator(count);
     mm_accumulator *acc_l = alloc_mm_accumulator(count);
-    if (acc_r == nullptr || acc_l == nullptr) {
-        printf(" pb to alloc the accumulators (%d stations)\n", count);
-        exit(-1);
-    }
+    if (acc_r == nullptr || acc_l == nullptr)
+        qln_fatal(" pb to alloc the accumulators (%d stations)\n", count);
     for (int i = 0; i < count; i++) {
         char path[QLN_PATH];
-        if (!join_path(path, sizeof path, cfg->data_dir, list->names[i])) {
-            printf("pb to open %s/%s ", cfg->data_dir, list->names[i]);
-            exit(-1);
-        }
+        if (!join_path(path, sizeof path, cfg->data_dir, list.names[i]))
+            qln_fatal("pb to open %s/%s ", cfg->data_dir, list.names[i]);
         process_station_file(path, cfg, acc_r, acc_l);
     }
     CMmStat stat;
@@ -119,8 +121,7 @@ int CMmProcess::process_station_file(const char *path, mm_config *cfg, mm_accumu
                                      mm_accumulator *acc_l)
 {
     CUtil util;
-    station_work work;
-    station_record *sta = work.sta.get();
+    station_record sta{};
     printf("file: %s\n", path);
     util.log_line(cfg->run_log, "\nfile: %s\n", path);
     if (strcmp(cfg->format, "SAC_ASCII") != 0) {
@@ -131,39 +132,26 @@ int CMmProcess::process_station_file(const char *path, mm_config *cfg, mm_accumu
     }
     CSacFile sac;
     sac.data_entries = data_entries;
-    work.big_mat = sac.load_station_channels(1, path, sta, cfg);
-    if (work.big_mat == nullptr)
+    const scratch_mat big_mat(sac.load_station_channels(1, path, &sta, cfg));
+    if (!big_mat)
         return 0;
-    if (util.station_in_list(sta->station, cfg->station_bad)) {
-        util.log_line(cfg->run_log, "%s bad station removed\n", sta->station);
+    if (util.station_in_list(sta.station, cfg->station_bad)) {
+        util.log_line(cfg->run_log, "%s bad station removed\n", sta.station);
         return 0;
     }
     if (acc_r->count >= KORMA_MAX_STATIONS) {
-        printf(" %s left out: the tables hold at most %d stations\n", sta->station,
+        printf(" %s left out: the tables hold at most %d stations\n", sta.station,
                KORMA_MAX_STATIONS);
         util.log_line(cfg->run_log, " %s left out: the tables hold at most %d stations\n",
-                      sta->station, KORMA_MAX_STATIONS);
+                      sta.station, KORMA_MAX_STATIONS);
         return 0;
     }
-
-    const double mm_r = mm_rayleigh(&work.rayl, sta, cfg, acc_r, work.big_mat);
-    acc_r->Mm_sta[acc_r->count] = mm_r;
-    if (!(mm_r > 0.0))
-        return 0;
-    acc_r->count++;
-    const double mm_l = mm_love(work.rayl.n, &work.love, sta, cfg, acc_l, work.big_mat);
-    acc_l->Mm_sta[acc_l->count] = mm_l;
-    if (mm_l != 0.0)
-        acc_l->count++;
-
-    if (work.rayl.n >= 1) {
-        write_allparam(cfg, &work.rayl, &work.love, sta);
-        util.log_line(cfg->run_log, "%s spectra are written and Mm computed \n", sta->station);
-    } else {
-        util.log_line(cfg->run_log, "Mm not computed for %s \n", sta->station);
-        printf("Mm not computed for %s \n", sta->station);
-    }
-    return 1;
+    mm_spectrum rayl{}, love{};
+    const int accepted =
+        station_magnitudes(this, &sta, cfg, acc_r, acc_l, big_mat.get(), &rayl, &love);
+    free_spectrum(&rayl);
+    free_spectrum(&love);
+    return accepted;
 }
 
 double CMmProcess::mm_rayleigh(mm_spectrum *spec, station_record *sta, mm_config *cfg,
@@ -180,7 +168,9 @@ double CMmProcess::mm_rayleigh(mm_spectrum *spec, station_record *sta, mm_config
         return 0.0;
     CFourier fo;
     free_vect(spec->snr);
-    spec->snr = zero_array(spec->n, "snr");
+    spec->snr = alloc_vect(spec->n > 0 ? spec->n : 1);
+    if (spec->snr == nullptr)
+        qln_fatal(" pb to alloc snr (%d values)\n", spec->n);
     fo.signal_noise_ratio(spec->n, spec->signal, spec->noise, spec->snr);
     printf("\n%s calling Mm computation for Rayleigh\n", sta->station);
     util.log_line(cfg->run_log, "%s calling Mm computation for Rayleigh\n", sta->station);
@@ -201,11 +191,15 @@ double CMmProcess::mm_love(int n_rayleigh, mm_spectrum *spec, station_record *st
         if (spec->n == 0) {
             spec->n = n_rayleigh;
             free_vect(spec->signal);
-            spec->signal = zero_array(n_rayleigh, "Love signal");
+            spec->signal = alloc_vect(n_rayleigh > 0 ? n_rayleigh : 1);
+            if (spec->signal == nullptr)
+                qln_fatal(" pb to alloc Love signal (%d values)\n", n_rayleigh);
         }
     }
     free_vect(spec->snr);
-    spec->snr = zero_array(spec->n, "snr");
+    spec->snr = alloc_vect(spec->n > 0 ? spec->n : 1);
+    if (spec->snr == nullptr)
+        qln_fatal(" pb to alloc snr (%d values)\n", spec->n);
     if (!signal_ok || !noise_ok)
         return 0.0;
     util.log_line(cfg->run_log, "%s calling Mm computation for Love\n", sta->station);

@@ -10,10 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "captured_output.h"
 #include "CMmProcess.h"
 #include "korma_spike_test_util.h"
-#include "text_fields.h"
+#include "korma_test_util.h"
 #include "mm_accumulator.h"
+#include "run_program.h"
+#include "test_temp_dir.h"
+#include "text_fields.h"
 
 namespace {
 
@@ -84,8 +88,7 @@ struct Design {
 struct Runs : ::testing::Test {
     Event ev;
     ScopedEnv tolva{"TOLVACFGDIR", ev.cfg_dir.c_str()};
-    ScopedEnv qln_tmp{"QLN_TMP", ev.tmp.c_str()};
-    ScopedEnv list_tmp{"TMP", ev.tmp.c_str()};
+    KormaTmp env{ev.tmp};
 
     RunResult run(const std::vector<std::string> &a)
     {

@@ -10,6 +10,7 @@
 
 #include "CNumeric.h"
 #include "CUtil.h"
+#include "fatal.h"
 #include "mm_accumulator.h"
 
 namespace {
@@ -97,10 +98,8 @@ int fit_index(double x, int nper)
 FILE *open_table(const char *path, const char *mode)
 {
     FILE *fp = fopen(path, mode);
-    if (fp == nullptr) {
-        printf(" pb to open %s \n", path);
-        exit(-1);
-    }
+    if (fp == nullptr)
+        qln_fatal(" pb to open %s \n", path);
     return fp;
 }
 

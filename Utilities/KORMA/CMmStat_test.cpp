@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "captured_output.h"
 #include "CMmStat.h"
 #include "exit_output.h"
-#include "korma_test_util.h"
 #include "mm_accumulator.h"
+#include "test_temp_dir.h"
 
 namespace {
 

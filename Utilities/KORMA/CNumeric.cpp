@@ -2,23 +2,15 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 
-#include "console.h"
+#include "fatal.h"
+#include "mat_scratch.h"
 #include "matrice.h"
 
 namespace {
 
 // Most coefficients smooth_poly solves for (a polynomial of degree 4).
 const int MAX_COEFFS = 5;
-
-struct vect_free {
-    void operator()(double *v) const { free_vect(v); }
-};
-struct mat_free {
-    void operator()(double **A) const { free_mat(A); }
-};
 
 // Sums of a least-squares line through (x(i), y[i]) over a range.
 struct line_sums {
@@ -113,16 +105,12 @@ int CNumeric::remove_poly_trend(int order, int start, int end, double *values, d
     const int n = end - start;
     if (n <= 0)
         return 1;
-    std::unique_ptr<double, vect_free> t(alloc_vect(n));
-    if (!t) {
-        printf(" pb to alloc vx \n");
-        exit(-1);
-    }
-    std::unique_ptr<double, vect_free> fit(alloc_vect(n));
-    if (!fit) {
-        printf(" pb to alloc vy \n");
-        exit(-1);
-    }
+    scratch_vect t(alloc_vect(n));
+    if (!t)
+        qln_fatal(" pb to alloc vx \n");
+    scratch_vect fit(alloc_vect(n));
+    if (!fit)
+        qln_fatal(" pb to alloc vy \n");
     for (int i = start; i < end; i++) {
         t.get()[i - start] = (i - start) * dt;
         fit.get()[i - start] = values[i];
@@ -143,15 +131,12 @@ int CNumeric::smooth_poly(int m, int n, double *x, double *y)
     }
     if (n < 1)
         return 0;
-    std::unique_ptr<double *, mat_free> A(alloc_mat(n, m));
+    scratch_mat A(alloc_mat(n, m));
     if (!A)
-        exit(-1);
-    std::unique_ptr<double, vect_free> fitted(alloc_vect(n));
-    if (!fitted) {
-        printf(" pb to alloc polys: %d\n ", n);
-        console_wait_key();
-        exit(-1);
-    }
+        qln_fatal("%s", ""); // ends without a message
+    scratch_vect fitted(alloc_vect(n));
+    if (!fitted)
+        qln_fatal_after_key(" pb to alloc polys: %d\n ", n);
     Vandermonde_matrix(n, m, x, A.get());
     // The solver overwrites its right-hand side: solve on a copy of y.
     double *f = fitted.get();

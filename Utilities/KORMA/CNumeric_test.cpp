@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "captured_output.h"
 #include "CNumeric.h"
-#include "dsp_test_support.h"
+#include "signal_checks.h"
 
 namespace {
 

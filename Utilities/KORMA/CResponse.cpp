@@ -9,7 +9,6 @@
 
 #include "CFourier.h"
 #include "CUtil.h"
-#include "console.h"
 #include "fatal.h"
 #include "text_fields.h"
 #include "path_names.h"
@@ -37,16 +36,12 @@ char unit_class(const char *word)
 void read_roots(FILE *f, int count, dcpx *roots, const char *message, const char *what,
                 const char *path)
 {
-    if (count < 0 || count > RESP_MAX_ROOTS) {
-        printf("%s", message);
-        exit(-1);
-    }
+    if (count < 0 || count > RESP_MAX_ROOTS)
+        qln_fatal("%s", message);
     for (int k = 0; k < count; k++) {
         double re, im, re_err, im_err;
-        if (fscanf(f, "%*s%*d%lf%lf%lf%lf", &re, &im, &re_err, &im_err) != 4) {
-            printf("%s", message);
-            exit(-1);
-        }
+        if (fscanf(f, "%*s%*d%lf%lf%lf%lf", &re, &im, &re_err, &im_err) != 4)
+            qln_fatal("%s", message);
         if (!std::isfinite(re) || !std::isfinite(im))
             qln_fatal(" pb to read %s line %d: %s not finite\n", path,
                       CUtil().line_of_position(f), what);
@@ -163,10 +158,8 @@ void CResponse::write_response_modulus(const char *path, const resp_record *r,
                                        double *spectrum, const dcpx *zeros, const dcpx *poles)
 {
     FILE *f = fopen(path, "w");
-    if (f == nullptr) {
-        printf(" pb to open %s\n", path);
-        exit(-1);
-    }
+    if (f == nullptr)
+        qln_fatal(" pb to open %s\n", path);
     fprintf(f, "#Freq_Hz\t%s_%s_%s_%s_%3.1f_Hz_%d_%03d_%d_%03d\n", r->station, r->network,
             r->channel, sta->location, r->Fe, r->start_year, r->start_day, r->end_year,
             r->end_day);
@@ -198,11 +191,8 @@ int CResponse::correct_response(const mm_config *cfg, const station_record *sta,
     util.log_line(cfg->debug_log, "to_read:%s nptx:%d Df:%f \n", path.c_str(), nptx, Df);
     // A name with a "/" names no file of the response directory.
     FILE *f = is_name_part(resp_name) ? fopen(path.c_str(), "r") : nullptr;
-    if (f == nullptr) {
-        printf(" pb to read %s\n", path.c_str());
-        console_wait_key();
-        exit(-1);
-    }
+    if (f == nullptr)
+        qln_fatal_after_key(" pb to read %s\n", path.c_str());
     read_resp_header(f, r.get());
     r->delta = sta->delta;
     r->Fe = 1.0 / r->delta;
@@ -219,8 +209,7 @@ int CResponse::correct_response(const mm_config *cfg, const station_record *sta,
                   r->nzeros, r->npoles);
     if (r->A0 == 0.0 || r->npoles == 0) {
         fclose(f);
-        printf("pb to read\n");
-        exit(-1);
+        qln_fatal("pb to read\n");
     }
     // Header lines 18 and 19 (from 0) hold the gain and its frequency.
     if (!std::isfinite(r->A0))

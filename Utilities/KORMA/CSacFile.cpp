@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "CDirList.h"
 #include "CUtil.h"
@@ -61,75 +60,62 @@ struct header_values {
     char network[kHeaderLine];
 };
 
-// Scans the fields of one header line; ends the program with `message`
-// when fewer than n convert. %d in the message is the count scanned.
-void scan_or_exit(const char *line, const text_field *fields, int n, const char *message)
+// The fields of one interpreted header line and the message that ends the
+// program when fewer of them scan (%d: the count scanned).
+struct header_line {
+    int count = 0; // 0: a line not interpreted
+    const char *message = nullptr;
+    text_field f[5];
+};
+
+// The fields of line n, into *v (unused values into *unused_d, *unused_i).
+header_line header_line_fields(int n, header_values *v, double *unused_d, int32_t *unused_i)
 {
-    const int got = scan_fields(line, fields, n);
-    if (got < n) {
-        printf(message, got);
-        exit(-1);
+    const size_t w = kHeaderLine;
+    const text_field skip_d = {FIELD_DOUBLE, unused_d, 0};
+    const text_field skip_i = {FIELD_LEADING_INT32, unused_i, 0};
+    const text_field any_i = {FIELD_INT32, unused_i, 0};
+    switch (n) {
+    case 1:
+        return {5, " pb to read sens\n",
+                {{FIELD_DOUBLE, &v->delta, 0}, skip_d, skip_d, {FIELD_DOUBLE, &v->scale, 0},
+                 skip_d}};
+    case 7:
+        return {5, " pb to read sta coord.\n",
+                {skip_d, {FIELD_DOUBLE, &v->stla, 0}, {FIELD_DOUBLE, &v->stlo, 0},
+                 {FIELD_DOUBLE, &v->stel, 0}, skip_d}};
+    case 15:
+        return {5, " pb to read date ( %d read\n",
+                {{FIELD_INT32, &v->year, 0}, {FIELD_INT32, &v->jday, 0}, {FIELD_INT32, &v->hour, 0},
+                 {FIELD_INT32, &v->minute, 0}, {FIELD_INT32, &v->second, 0}}};
+    case 16:
+        return {5, " pb to read nber of points\n",
+                {{FIELD_INT32, &v->msec, 0}, any_i, any_i, any_i, {FIELD_INT32, &v->npts, 0}}};
+    case 23:
+        return {2, " pb to read date\n", {{FIELD_WORD, v->station, w}, skip_i}};
+    case 24:
+        return {2, " pb to read location\n", {{FIELD_WORD, v->location, w}, skip_i}};
+    case 29:
+        return {3, " pb to read axe\n", {skip_i, skip_i, {FIELD_WORD, v->kcmpnm, w}}};
+    case 30:
+        return {3, " pb to read Network\n", {{FIELD_WORD, v->network, w}, skip_i, skip_i}};
+    default:
+        return {};
     }
 }
 
-// Scans interpreted line n into *v; other lines are ignored.
+// Scans interpreted line n into *v; other lines are ignored. Ends the
+// program when a field does not scan.
 void scan_header_line(int n, const char *line, header_values *v)
 {
     double unused_d = 0.0;
     int32_t unused_i = 0;
-    const size_t w = kHeaderLine;
-    const text_field skip_d = {FIELD_DOUBLE, &unused_d, 0};
-    const text_field skip_i = {FIELD_LEADING_INT32, &unused_i, 0};
-    switch (n) {
-    case 1: {
-        const text_field f[] = {{FIELD_DOUBLE, &v->delta, 0}, skip_d, skip_d,
-                                {FIELD_DOUBLE, &v->scale, 0}, skip_d};
-        scan_or_exit(line, f, 5, " pb to read sens\n");
-        break;
-    }
-    case 7: {
-        const text_field f[] = {skip_d, {FIELD_DOUBLE, &v->stla, 0}, {FIELD_DOUBLE, &v->stlo, 0},
-                                {FIELD_DOUBLE, &v->stel, 0}, skip_d};
-        scan_or_exit(line, f, 5, " pb to read sta coord.\n");
-        break;
-    }
-    case 15: {
-        const text_field f[] = {{FIELD_INT32, &v->year, 0}, {FIELD_INT32, &v->jday, 0},
-                                {FIELD_INT32, &v->hour, 0}, {FIELD_INT32, &v->minute, 0},
-                                {FIELD_INT32, &v->second, 0}};
-        scan_or_exit(line, f, 5, " pb to read date ( %d read\n");
-        break;
-    }
-    case 16: {
-        const text_field f[] = {{FIELD_INT32, &v->msec, 0}, {FIELD_INT32, &unused_i, 0},
-                                {FIELD_INT32, &unused_i, 0}, {FIELD_INT32, &unused_i, 0},
-                                {FIELD_INT32, &v->npts, 0}};
-        scan_or_exit(line, f, 5, " pb to read nber of points\n");
-        break;
-    }
-    case 23: {
-        const text_field f[] = {{FIELD_WORD, v->station, w}, skip_i};
-        scan_or_exit(line, f, 2, " pb to read date\n");
-        break;
-    }
-    case 24: {
-        const text_field f[] = {{FIELD_WORD, v->location, w}, skip_i};
-        scan_or_exit(line, f, 2, " pb to read location\n");
-        break;
-    }
-    case 29: {
-        const text_field f[] = {skip_i, skip_i, {FIELD_WORD, v->kcmpnm, w}};
-        scan_or_exit(line, f, 3, " pb to read axe\n");
-        break;
-    }
-    case 30: {
-        const text_field f[] = {{FIELD_WORD, v->network, w}, skip_i, skip_i};
-        scan_or_exit(line, f, 3, " pb to read Network\n");
-        break;
-    }
-    default:
-        break;
-    }
+    const header_line h = header_line_fields(n, v, &unused_d, &unused_i);
+    if (h.count == 0)
+        return;
+    const int got = scan_fields(line, h.f, h.count);
+    if (got < h.count)
+        qln_fatal(h.message, got);
 }
 
 // Why a fully read header is not accepted for channel k; null when it is.
@@ -208,10 +194,9 @@ mat CSacFile::load_station_channels(int search, const char *path, station_record
     sta->npts = npt_new;
     util.log_line(cfg->debug_log, " npt_new:%d\n", npt_new);
     mat big_mat = alloc_mat(sta->nvo, npt_new);
-    if (big_mat == nullptr) {
-        printf(" pb to alloc big_mat (%ld npt %d voies)\n", static_cast<long>(npt_new), sta->nvo);
-        exit(-1);
-    }
+    if (big_mat == nullptr)
+        qln_fatal(" pb to alloc big_mat (%ld npt %d voies)\n", static_cast<long>(npt_new),
+                  sta->nvo);
     read_aligned_channels(tmp, sta->nvo, npt_new, sta->delta, big_mat, start, cfg);
     sta->dStart = dStart;
     util.log_line(cfg->debug_log, " dStart: %1.3E\n", dStart);
@@ -223,13 +208,10 @@ int CSacFile::read_channels_to_temp(int search, station_record *sta, mm_config *
 {
     CUtil util;
     FILE *t = (tmp[0] != '\0') ? fopen(tmp, "w+b") : nullptr;
-    if (t == nullptr) {
-        if (tmp[0] == '\0')
-            printf("pb to open %s (QLN_TMP unset or too long)\n", kTempName);
-        else
-            printf("pb to open %s ", tmp);
-        exit(-1);
-    }
+    if (t == nullptr && tmp[0] == '\0')
+        qln_fatal("pb to open %s (QLN_TMP unset or too long)\n", kTempName);
+    if (t == nullptr)
+        qln_fatal("pb to open %s ", tmp);
     if (!read_channel_to_temp(0, path, t, sta, cfg)) {
         fclose(t);
         return 0;
@@ -267,13 +249,13 @@ void CSacFile::find_component_file(char *out, const char *letter, station_record
     char pattern[QLN_PATH];
     snprintf(pattern, sizeof pattern, "%d.%03d.*.%s.%s.%s.%s%s.*", sta->year, sta->jday,
              sta->network, sta->station, sta->location, sta->band, letter);
-    std::unique_ptr<CDirList> list(new CDirList());
+    CDirList list;
     const int found_count = data_entries != nullptr
-                                ? list->list_entries(*data_entries, cfg->sac_ascii_dir, pattern)
-                                : list->list_dir_unix3(cfg->sac_ascii_dir, pattern);
+                                ? list.list_entries(*data_entries, cfg->sac_ascii_dir, pattern)
+                                : list.list_dir_unix3(cfg->sac_ascii_dir, pattern);
     if (found_count == 1) {
         char found[QLN_PATH];
-        if (join_path(found, sizeof found, cfg->sac_ascii_dir, list->names[0]))
+        if (join_path(found, sizeof found, cfg->sac_ascii_dir, list.names[0]))
             strcpy(out, found);
     }
 }
@@ -283,10 +265,8 @@ int CSacFile::read_channel_to_temp(int k, const char *path, FILE *tmp, station_r
 {
     CUtil util;
     FILE *f = fopen(path, "r");
-    if (f == nullptr) {
-        printf("pb to open %s ", path);
-        exit(-1);
-    }
+    if (f == nullptr)
+        qln_fatal("pb to open %s ", path);
     if (!read_sac_ascii_header(k, f, sta, cfg->debug_log)) {
         fclose(f);
         return 0;
@@ -297,18 +277,14 @@ int CSacFile::read_channel_to_temp(int k, const char *path, FILE *tmp, station_r
     end[k] = start[k] + n * sta->delta;
     npts[k] = n;
     vecteur samples = alloc_vect(n);
-    if (samples == nullptr) {
-        printf("pb to alloc :%ld pts\n", static_cast<long>(n));
-        exit(-1);
-    }
+    if (samples == nullptr)
+        qln_fatal("pb to alloc :%ld pts\n", static_cast<long>(n));
     for (int32_t i = 0; i < n; i++)
         if (fscanf(f, "%lf", &samples[i]) != 1)
             break;
     const size_t written = fwrite(samples, sizeof(double), static_cast<size_t>(n), tmp);
-    if (written != static_cast<size_t>(n)) {
-        printf("%d points written / %ld\n", static_cast<int>(written), static_cast<long>(n));
-        exit(-1);
-    }
+    if (written != static_cast<size_t>(n))
+        qln_fatal("%d points written / %ld\n", static_cast<int>(written), static_cast<long>(n));
     free_vect(samples);
     fclose(f);
     return 1;
@@ -366,24 +342,18 @@ void CSacFile::read_aligned_channels(const char *tmp, int nvo, int n_common, dou
 {
     CUtil util;
     FILE *f = fopen(tmp, "rb");
-    if (f == nullptr) {
-        printf("pb to open %s ", tmp);
-        exit(-1);
-    }
+    if (f == nullptr)
+        qln_fatal("pb to open %s ", tmp);
     for (int k = 0; k < nvo; k++) {
         vecteur samples = alloc_vect(npts[k]);
         util.log_line(cfg->debug_log, " t_npt:%d \n", npts[k]);
-        if (samples == nullptr) {
-            printf("pb to alloc :%ld pts\n", static_cast<long>(npts[k]));
-            exit(-1);
-        }
+        if (samples == nullptr)
+            qln_fatal("pb to alloc :%ld pts\n", static_cast<long>(npts[k]));
         const size_t got = fread(samples, sizeof(double), static_cast<size_t>(npts[k]), f);
         util.log_line(cfg->debug_log, "%ld points read \n", static_cast<long>(got));
-        if (got != static_cast<size_t>(npts[k])) {
-            printf("Only %ld points read / %ld\n", static_cast<long>(got),
-                   static_cast<long>(npts[k]));
-            exit(-1);
-        }
+        if (got != static_cast<size_t>(npts[k]))
+            qln_fatal("Only %ld points read / %ld\n", static_cast<long>(got),
+                      static_cast<long>(npts[k]));
         decalage = samples_between(starts[k], dStart, delta);
         util.log_line(cfg->debug_log, "channel : %d decalage %d \n", k, decalage);
         // The copy stops at the channel's last sample; the rest stays 0.

@@ -60,18 +60,18 @@ void CSacFile::convert_sac_bin_dir(mm_config *cfg)
     char select[QLN_PATH];
     if (console_read_line(select, sizeof select) == 0)
         strcpy(select, "*.*");
-    std::unique_ptr<CDirList> list(new CDirList());
-    const int count = list->list_dir_unix3(cfg->sac_bin_dir, select);
+    CDirList list;
+    const int count = list.list_dir_unix3(cfg->sac_bin_dir, select);
     if (count < 0)
         qln_fatal(" listing of %s refused\n", cfg->sac_bin_dir);
     for (int i = 0; i < count; i++) {
         char path[QLN_PATH];
-        if (!join_path(path, sizeof path, cfg->sac_bin_dir, list->names[i])) {
-            printf(" pb: path too long: %s/%s\n", cfg->sac_bin_dir, list->names[i]);
+        if (!join_path(path, sizeof path, cfg->sac_bin_dir, list.names[i])) {
+            printf(" pb: path too long: %s/%s\n", cfg->sac_bin_dir, list.names[i]);
             continue;
         }
         printf("%s", path);
-        sac_bin_to_ascii(path, list->names[i], cfg);
+        sac_bin_to_ascii(path, list.names[i], cfg);
     }
 }
 

@@ -2,10 +2,15 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "captured_output.h"
 #include "CByteSwap.h"
 #include "CSacFile.h"
 #include "korma_test_util.h"
+#include "run_program.h"
+#include "sac_files.h"
+#include "test_temp_dir.h"
 
 namespace {
 
@@ -13,8 +18,7 @@ const char kOut[] = "2009.049.21.53.G.KONO.00.LHZ.SAC.ASC";
 
 struct Convert : ::testing::Test {
     TempDir bin, logs, tmp;
-    ScopedEnv qln_tmp{"QLN_TMP", tmp.path().c_str()};
-    ScopedEnv list_tmp{"TMP", tmp.path().c_str()};
+    KormaTmp env{tmp.path()};
     mm_config cfg{};
     CSacFile sac;
 
@@ -36,38 +40,31 @@ struct Convert : ::testing::Test {
     }
 };
 
+typedef std::vector<unsigned char> Bytes;
+
+// The bytes of a T made of `in`, after swap.
+template <typename T, typename Swap>
+Bytes swapped(const Bytes &in, Swap swap)
+{
+    T v;
+    memcpy(&v, in.data(), sizeof v);
+    swap(&v);
+    Bytes out(sizeof v);
+    memcpy(out.data(), &v, sizeof v);
+    return out;
+}
+
 TEST(CByteSwap, ReversesBytesOfEveryWidth)
 {
     CByteSwap s;
-    int32_t i;
-    const unsigned char ib[4] = {1, 2, 3, 4};
-    memcpy(&i, ib, 4);
-    s.swap_long_bytes(&i);
-    unsigned char got[8];
-    memcpy(got, &i, 4);
-    EXPECT_EQ(got[0], 4);
-    EXPECT_EQ(got[3], 1);
-    float f;
-    const unsigned char fb[4] = {0x00, 0x00, 0x80, 0x3F};
-    memcpy(&f, fb, 4);
-    s.swap_float_bytes(&f);
-    memcpy(got, &f, 4);
-    EXPECT_EQ(got[0], 0x3F);
-    EXPECT_EQ(got[1], 0x80);
-    double d;
-    const unsigned char db[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    memcpy(&d, db, 8);
-    s.swap_double_bytes(&d);
-    memcpy(got, &d, 8);
-    EXPECT_EQ(got[0], 8);
-    EXPECT_EQ(got[7], 1);
-    int16_t h;
-    const unsigned char hb[2] = {0xAB, 0xCD};
-    memcpy(&h, hb, 2);
-    s.swap_short_bytes(&h);
-    memcpy(got, &h, 2);
-    EXPECT_EQ(got[0], 0xCD);
-    EXPECT_EQ(got[1], 0xAB);
+    EXPECT_EQ(swapped<int16_t>({0xAB, 0xCD}, [&](int16_t *v) { s.swap_short_bytes(v); }),
+              (Bytes{0xCD, 0xAB}));
+    EXPECT_EQ(swapped<int32_t>({1, 2, 3, 4}, [&](int32_t *v) { s.swap_long_bytes(v); }),
+              (Bytes{4, 3, 2, 1}));
+    EXPECT_EQ(swapped<float>({0x00, 0x00, 0x80, 0x3F}, [&](float *v) { s.swap_float_bytes(v); }),
+              (Bytes{0x3F, 0x80, 0x00, 0x00}));
+    EXPECT_EQ(swapped<double>({1, 2, 3, 4, 5, 6, 7, 8}, [&](double *v) { s.swap_double_bytes(v); }),
+              (Bytes{8, 7, 6, 5, 4, 3, 2, 1}));
 }
 
 // A big-endian file written byte by byte converts to the complete header

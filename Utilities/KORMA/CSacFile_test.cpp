@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "captured_output.h"
 #include "CSacFile.h"
 #include "CUtil.h"
 #include "korma_test_util.h"
+#include "run_program.h"
+#include "sac_files.h"
+#include "test_temp_dir.h"
 
 namespace {
 
@@ -17,8 +22,7 @@ const char kN[] = "2009.049.21.53.G.KONO.00.LHN.SAC";
 // A data directory, a log directory and QLN_TMP / TMP directories.
 struct Loader : ::testing::Test {
     TempDir data, logs, tmp;
-    ScopedEnv qln_tmp{"QLN_TMP", tmp.path().c_str()};
-    ScopedEnv list_tmp{"TMP", tmp.path().c_str()};
+    KormaTmp env{tmp.path()};
     mm_config cfg{};
     station_record sta{};
     CSacFile sac;
@@ -49,6 +53,16 @@ struct Loader : ::testing::Test {
         const std::string path = data.file(name);
         printed = captured([&] { big = sac.load_station_channels(search, path.c_str(), &sta, &cfg); });
         return big;
+    }
+
+    // Loads the vertical channel of 100 samples, edited, into a fresh record.
+    mat load_edited(const std::function<void(SacAscii &)> &edit, int search)
+    {
+        SacAscii z = channel("LHZ", 0);
+        edit(z);
+        put(kZ, z);
+        sta = station_record{};
+        return load(kZ, search);
     }
 
     std::string debug() const { return read_file(logs.file("debug.log")); }
@@ -247,11 +261,7 @@ TEST_F(Loader, RejectedHeaders)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         remove(cfg.debug_log);
-        SacAscii z = channel("LHZ", 0);
-        c.edit(z);
-        put(kZ, z);
-        sta = station_record{};
-        EXPECT_EQ(load(kZ, 1), nullptr);
+        EXPECT_EQ(load_edited(c.edit, 1), nullptr);
         EXPECT_EQ(sta.nvo, 0);
         if (c.log == nullptr) {
             EXPECT_EQ(debug(), "");
@@ -299,11 +309,7 @@ TEST_F(Loader, AcceptedOddHeaders)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        SacAscii z = channel("LHZ", 0);
-        c.edit(z);
-        put(kZ, z);
-        sta = station_record{};
-        ASSERT_NE(load(kZ, 0), nullptr);
+        ASSERT_NE(load_edited(c.edit, 0), nullptr);
         EXPECT_EQ(sta.nvo, 1);
         free_mat(big);
         big = nullptr;

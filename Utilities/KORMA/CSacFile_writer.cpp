@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "fatal.h"
 #include "text_fields.h"
 
 namespace {
@@ -29,10 +30,8 @@ void CSacFile::write_sac_file(const char *type, const char *dir, station_record 
                           && is_name_part(w->location) && n > 0
                           && static_cast<size_t>(n) < sizeof path;
     FILE *f = nameable ? fopen(path, "w") : nullptr;
-    if (f == nullptr) {
-        printf("pb to write %s in write_sac_file", path);
-        exit(-1);
-    }
+    if (f == nullptr)
+        qln_fatal("pb to write %s in write_sac_file", path);
     write_sac_ascii_header(f, w);
     write_sac_ascii_data(f, w->npts, x);
     fclose(f);

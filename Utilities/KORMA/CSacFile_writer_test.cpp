@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "CSacFile.h"
-#include "korma_test_util.h"
+#include "run_program.h"
+#include "sac_files.h"
+#include "test_temp_dir.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -34,14 +37,6 @@ station_record window_record()
 
 const std::string U5 = "-12345\t\t-12345\t\t-12345\t\t-12345\t\t-12345\n";
 const std::string U3 = "-12345\t\t-12345\t\t-12345\n";
-
-std::string repeat(const std::string &s, int n)
-{
-    std::string out;
-    for (int i = 0; i < n; i++)
-        out += s;
-    return out;
-}
 
 TEST(WriteSacFile, WindowFileByteExact)
 {

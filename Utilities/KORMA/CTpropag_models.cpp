@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "CUtil.h"
 #include "fatal.h"
@@ -11,21 +10,20 @@
 
 namespace {
 
+static_assert(QLN_PATH == 260, "the %259s conversion below reads into a QLN_PATH buffer");
+
 FILE *open_model_file(const char *path)
 {
     FILE *f = fopen(path, "r");
-    if (f == nullptr) {
-        printf("pb to open %s\n", path);
-        exit(-1);
-    }
+    if (f == nullptr)
+        qln_fatal("pb to open %s\n", path);
     return f;
 }
 
 [[noreturn]] void unreadable(FILE *f, const char *path)
 {
     fclose(f);
-    printf(" pb to read %s \n", path);
-    exit(-1);
+    qln_fatal(" pb to read %s \n", path);
 }
 
 // The line of the value just read; f is closed, for the message of a run

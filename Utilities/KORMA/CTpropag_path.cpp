@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calendar.h"
+#include "fatal.h"
 #include "path_names.h"
 
 namespace {
@@ -99,17 +100,14 @@ bool turn_at_pole(int i, double *lat, double *lon, double *c)
 std::vector<int> read_grid(const char *path, int nrow, int ncol)
 {
     FILE *f = nrow > 0 && ncol > 0 ? fopen(path, "r") : nullptr;
-    if (f == nullptr) {
-        // The byte sequence EF BF BD, as the message has always carried it.
-        printf("\nERROR \xEF\xBF\xBDopening %s\n", path);
-        exit(-1);
-    }
+    // The byte sequence EF BF BD, as the message has always carried it.
+    if (f == nullptr)
+        qln_fatal("\nERROR \xEF\xBF\xBDopening %s\n", path);
     std::vector<int> grid(static_cast<size_t>(nrow) * static_cast<size_t>(ncol));
     for (int &code : grid) {
         if (fscanf(f, "%1d", &code) != 1) {
             fclose(f);
-            printf(" pb to read %s\n", path);
-            exit(-1);
+            qln_fatal(" pb to read %s\n", path);
         }
     }
     fclose(f);
@@ -187,11 +185,8 @@ void CTpropag::Cobloc2(double epi_lat, double epi_lon, double sta_lat, double st
     FILE *log = join_path(log_path, sizeof log_path, log_dir, "cobloc.log") == 1
                     ? fopen(log_path, "w")
                     : nullptr;
-    if (log == nullptr) {
-        printf("ERROR in function Cobloc2\n ");
-        printf("pb to open  %s/cobloc.log\n", log_dir);
-        exit(-1);
-    }
+    if (log == nullptr)
+        qln_fatal("ERROR in function Cobloc2\n pb to open  %s/cobloc.log\n", log_dir);
     if (sta_lon < 0.0)
         sta_lon += 360.0;
     if (epi_lon < 0.0)

@@ -8,8 +8,8 @@
 
 #include "CTpropag.h"
 #include "exit_output.h"
-#include "korma_model_test_util.h"
-#include "korma_test_util.h"
+#include "model_files.h"
+#include "test_temp_dir.h"
 
 namespace {
 

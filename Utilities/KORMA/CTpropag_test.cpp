@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "captured_output.h"
 #include "CMmPath.h"
 #include "CTpropag.h"
 #include "CUtil.h"
 #include "exit_output.h"
-#include "korma_model_test_util.h"
-#include "korma_test_util.h"
+#include "model_files.h"
+#include "test_temp_dir.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CUtil.h"
+#include "fatal.h"
 #include "path_names.h"
 
 namespace {
@@ -44,11 +45,8 @@ double CTpropag::Calcul_Tpropag_R_L(int wave, int period, double per_min, double
 
     const std::string log_path = join_path(std::string(log_dir), "tps_surface.log");
     FILE *log = fopen(log_path.c_str(), "a+");
-    if (log == nullptr) {
-        printf("\nERROR in function Calcul_Tpropag_R_L ");
-        printf("\npb to open  %s", log_path.c_str());
-        exit(-1);
-    }
+    if (log == nullptr)
+        qln_fatal("\nERROR in function Calcul_Tpropag_R_L \npb to open  %s", log_path.c_str());
     fprintf(log, "\nSTATION : %s ", station);
 
     const bool love = wave != 0;

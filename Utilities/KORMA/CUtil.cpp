@@ -17,6 +17,8 @@ namespace {
 // Flattening factor of KORMA's geocentric latitudes.
 const double kGeocentric = 0.9999886632883266;
 
+static_assert(QLN_PATH == 260, "the %259s conversion below reads into a QLN_PATH buffer");
+
 } // namespace
 
 char CUtil::component_letter(const char *name)
@@ -113,6 +115,8 @@ bool CUtil::station_in_list(const char *station, const char *path)
 
 void CUtil::stop_with_message(const char *text, int status)
 {
+    if (status == -1)
+        qln_fatal_after_key("%s\n", text);
     printf("%s\n", text);
     console_wait_key();
     exit(status);
@@ -224,23 +228,19 @@ void CUtil::read_station_coords(const char *path, const char *station,
                                 double *lat, double *lon, double *elev)
 {
     FILE *f = fopen(path, "r");
-    if (f == nullptr) {
-        printf(" pb to open %s\n", path);
-        exit(-1);
-    }
+    if (f == nullptr)
+        qln_fatal(" pb to open %s\n", path);
     char name[QLN_PATH];
     int lines = 0;
     for (;;) {
         const int got = fscanf(f, "%259s%lf%lf%lf\n", name, lat, lon, elev);
         if (got == EOF) {
             fclose(f);
-            printf(" station non existante %s %d\n", station, lines);
-            exit(-1);
+            qln_fatal(" station non existante %s %d\n", station, lines);
         }
         if (got != 4) {
             fclose(f);
-            printf(" station : %s non existing\n", station);
-            exit(-1);
+            qln_fatal(" station : %s non existing\n", station);
         }
         lines++;
         if (strncmp(name, station, 4) == 0)

@@ -5,7 +5,8 @@
 
 #include "CDirList.h"
 #include "CUtil.h"
-#include "korma_test_util.h"
+#include "run_program.h"
+#include "test_temp_dir.h"
 
 namespace {
 
@@ -229,6 +230,23 @@ TEST(CUtil, ClearFileListZeroesEveryRow)
     for (int i = 0; i < KORMA_MAX_FILES; i++)
         for (int j = 0; j < QLN_PATH; j++)
             ASSERT_EQ(list.names[i][j], '\0');
+}
+
+TEST(CDirList, PathRoutines)
+{
+    CDirList list;
+    const struct {
+        const char *path;
+        int name_at;
+        const char *dir;
+    } cases[] = {{"a/b/c.sac", 4, "a/b/"}, {"c.sac", 0, ""},      {"dir/", 4, "dir/"},
+                 {"/data/x.sac", 6, "/data/"}, {"/x", 1, "/"}, {"a\\b", 0, ""}};
+    for (const auto &c : cases) {
+        char dir[32];
+        EXPECT_EQ(list.get_name(c.path), c.name_at) << c.path;
+        list.get_path(dir, c.path);
+        EXPECT_STREQ(dir, c.dir) << c.path;
+    }
 }
 
 TEST(CUtil, StationCoordinatesByTheFirstFourCharacters)

@@ -15,6 +15,9 @@
 
 #include "korma_spike_test_util.h"
 #include "korma_test_util.h"
+#include "run_program.h"
+#include "sac_files.h"
+#include "test_temp_dir.h"
 
 namespace {
 
@@ -111,8 +114,7 @@ struct Confinement : ::testing::Test {
     std::string root, out_res, spaced, bin, work, log;
     std::vector<std::string> inputs, outputs;
     ScopedEnv tolva{"TOLVACFGDIR", ev.cfg_dir.c_str()};
-    ScopedEnv qln_tmp{"QLN_TMP", ev.tmp.c_str()};
-    ScopedEnv list_tmp{"TMP", ev.tmp.c_str()};
+    KormaTmp env{ev.tmp};
     ScopedEnv preload{"LD_PRELOAD", WRITE_WATCH_LIB};
     ScopedEnv watch{"WRITE_WATCH_LOG", nullptr};
     ScopedEnv asan{"ASAN_OPTIONS", nullptr};

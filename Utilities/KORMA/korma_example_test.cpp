@@ -1,10 +1,13 @@
 // The example event of examples/ run whole, as the run command runs it:
-// KORMA must recover the magnitudes that the generator gave each station.
+// KORMA must recover the magnitudes that the generator gave each station,
+// and every file the run writes must be the one stored as its digest in
+// examples/run-outputs.sha256.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -13,6 +16,8 @@
 #include <vector>
 
 #include "korma_test_util.h"
+#include "run_program.h"
+#include "test_temp_dir.h"
 
 namespace {
 
@@ -54,27 +59,62 @@ std::map<std::string, std::pair<double, std::string>> results(const std::string 
     return r;
 }
 
-TEST(ExampleEvent, RunRecoversTheGeneratedMagnitudes)
+// The example event run once, as scripts/run-example.sh runs it: the same
+// relative paths, from a working directory that holds examples/ (a link)
+// and build-example/run/tmp; the console output is kept as run/korma.out.
+struct ExampleEvent : ::testing::Test {
+    static TempDir *work;
+    static RunResult *run;
+
+    static void SetUpTestSuite()
+    {
+        work = new TempDir;
+        const std::string src = QLN_SOURCE_DIR;
+        ASSERT_EQ(symlink((src + "/examples").c_str(), work->file("examples").c_str()), 0);
+        for (const char *d : {"build-example", "build-example/run", "build-example/run/tmp"})
+            ASSERT_EQ(mkdir(work->file(d).c_str(), 0700), 0);
+        ScopedEnv cfg("TOLVACFGDIR", "examples/config");
+        KormaTmp env("build-example/run/tmp");
+        run = new RunResult(run_program(KORMA_EXE,
+                                        {"SAC_ASCII", "examples/event/data", "15/06/2011",
+                                         "10:12:30", "-21.30", "-174.80", "25", "*.LHZ.*",
+                                         "tonga"},
+                                        work->path()));
+        ASSERT_TRUE(write_file(work->file("build-example/run/korma.out"), run->out));
+    }
+    static void TearDownTestSuite()
+    {
+        delete run;
+        delete work;
+        run = nullptr;
+        work = nullptr;
+    }
+    static std::string at(const std::string &rel) { return work->file("build-example/run/" + rel); }
+};
+
+TempDir *ExampleEvent::work = nullptr;
+RunResult *ExampleEvent::run = nullptr;
+
+// Path -> digest of "sha256sum" lines ("<digest>  <path>").
+std::map<std::string, std::string> digests(const std::string &listing)
 {
-    TempDir work;
-    const std::string src = QLN_SOURCE_DIR;
-    ASSERT_EQ(symlink((src + "/examples").c_str(), work.file("examples").c_str()), 0);
-    for (const char *d : {"build-example", "build-example/run", "build-example/run/tmp"})
-        ASSERT_EQ(mkdir(work.file(d).c_str(), 0700), 0);
-    ScopedEnv cfg("TOLVACFGDIR", (src + "/examples/config").c_str());
-    ScopedEnv qln_tmp("QLN_TMP", work.file("build-example/run/tmp").c_str());
-    ScopedEnv list_tmp("TMP", work.file("build-example/run/tmp").c_str());
+    std::map<std::string, std::string> d;
+    std::istringstream in(listing);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.size() > 66)
+            d[line.substr(66)] = line.substr(0, 64);
+    return d;
+}
 
-    const RunResult r = run_program(KORMA_EXE,
-                                    {"SAC_ASCII", "examples/event/data", "15/06/2011", "10:12:30",
-                                     "-21.30", "-174.80", "25", "*.LHZ.*", "tonga"},
-                                    work.path());
-    ASSERT_EQ(r.status, 1) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
-    EXPECT_EQ(r.err, "");
+TEST_F(ExampleEvent, RunRecoversTheGeneratedMagnitudes)
+{
+    ASSERT_EQ(run->status, 1) << run->out.substr(run->out.size() > 2000 ? run->out.size() - 2000 : 0);
+    EXPECT_EQ(run->err, "");
 
-    const auto t = truth(src + "/examples/event/stations.txt");
+    const auto t = truth(std::string(QLN_SOURCE_DIR) + "/examples/event/stations.txt");
     ASSERT_EQ(t.size(), 14u);
-    const std::string dir = work.file("build-example/run/results/RES_2011_06_15_10_12_tonga");
+    const std::string dir = at("results/RES_2011_06_15_10_12_tonga");
     const auto rayl = results(read_file(dir + "/Mm_R_result.txt"));
     const auto love = results(read_file(dir + "/Mm_L_result.txt"));
     // Left out: LUND (bad), MIRA (too near), NORA (record too short); KAPI
@@ -101,10 +141,39 @@ TEST(ExampleEvent, RunRecoversTheGeneratedMagnitudes)
     const std::string table = read_file(dir + "/Mm_R_result.txt");
     EXPECT_NE(table.find("new nber of station :10\n#<Mw>:\t 7.1\t<Mm>\t 6.8\t"), std::string::npos)
         << table;
-    const std::string run_log = read_file(work.file("build-example/run/logs/run.log"));
+    const std::string run_log = read_file(at("logs/run.log"));
     EXPECT_NE(run_log.find("LUND bad station removed\n"), std::string::npos);
     EXPECT_NE(run_log.find("* Rayleigh delta too small:MIRA"), std::string::npos);
     EXPECT_NE(run_log.find("* NORA Rayleigh out of window"), std::string::npos);
+}
+
+// Tables, windows, spectra, modulus files, logs, the temporary files and
+// the console output, byte for byte: a change of any figure or message of
+// the run shows here, by file. After a change of output that is meant, the
+// stored digests are made again from the run's directory with
+//   find . -type f | sed 's|^./||' | LC_ALL=C sort | xargs sha256sum
+TEST_F(ExampleEvent, EveryOutputMatchesItsStoredDigest)
+{
+    ASSERT_EQ(run->status, 1);
+    std::vector<std::string> files;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(at("")))
+        if (e.is_regular_file())
+            files.push_back(e.path().lexically_relative(at("")).string());
+    ASSERT_FALSE(files.empty());
+    const RunResult sums = run_program("/usr/bin/sha256sum", files, at(""));
+    ASSERT_EQ(sums.status, 0) << sums.err;
+    const auto got = digests(sums.out);
+    const auto want = digests(read_file(std::string(QLN_SOURCE_DIR) + "/examples/run-outputs.sha256"));
+    ASSERT_FALSE(want.empty());
+    for (const auto &kv : want) {
+        const auto g = got.find(kv.first);
+        if (g == got.end())
+            ADD_FAILURE() << kv.first << ": not written";
+        else
+            EXPECT_EQ(g->second, kv.second) << kv.first << " differs";
+    }
+    for (const auto &kv : got)
+        EXPECT_EQ(want.count(kv.first), 1u) << kv.first << ": written, no stored digest";
 }
 
 // The files of a directory (one level), by name.
@@ -167,7 +236,7 @@ void write_turned_data(const std::string &src, const std::string &dst)
 // One place under five names: the epicentre longitude -174.8 as 185.2,
 // -534.8 and 545.2, and every station longitude turned by whole turns, give
 // byte-identical tables, windows, spectra and modulus files.
-TEST(ExampleEvent, EqualPlacesGiveEqualTables)
+TEST_F(ExampleEvent, EqualPlacesGiveEqualTables)
 {
     TempDir work;
     const std::string src = QLN_SOURCE_DIR;

@@ -16,6 +16,8 @@
 
 #include "korma_spike_test_util.h"
 #include "korma_test_util.h"
+#include "run_program.h"
+#include "test_temp_dir.h"
 
 namespace {
 

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "korma_test_util.h"
+#include "run_program.h"
+#include "sac_files.h"
+#include "test_temp_dir.h"
 
 namespace {
 

@@ -69,10 +69,10 @@ struct mm_config {
     double depth_km;
 };
 
-// One station's loaded channels (vertical, east, north). The date, delta,
-// coordinates and codes are those of the channel read last.
-struct station_record {
-    int16_t jday;
+// The eight fields of a broken-down time, shared by the station record and
+// date_record.
+struct time_fields {
+    int16_t jday;                     // day of the year, 1-based
     int16_t day;
     int16_t month;
     int16_t year;
@@ -80,6 +80,11 @@ struct station_record {
     int16_t minute;
     int16_t second;
     int16_t msec;
+};
+
+// One station's loaded channels (vertical, east, north). The date, delta,
+// coordinates and codes are those of the channel read last.
+struct station_record : time_fields {
     double scale[KORMA_MAX_CHANNELS]; // SCALE of each channel
     double delta;                     // sampling interval, s
     double stla;                      // station latitude, degrees
@@ -97,15 +102,7 @@ struct station_record {
 };
 
 // A broken-down time (or a duration, see CUtil::split_seconds).
-struct date_record {
-    int16_t jday;
-    int16_t day;
-    int16_t month;
-    int16_t year;
-    int16_t hour;
-    int16_t minute;
-    int16_t second;
-    int16_t msec;
+struct date_record : time_fields {
     double fsec;                      // second with its fraction
 };
 

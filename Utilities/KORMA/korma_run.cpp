@@ -190,11 +190,9 @@ int korma_main(int argc, char **argv)
     CDirList dirs;
 
     char ini[QLN_PATH];
-    if (!config_file_path(ini, sizeof ini)) {
-        printf(" pn to open %s/KORMA_%s.ini (path too long)\n", getenv("TOLVACFGDIR"),
-               KORMA_VERSION);
-        exit(-1);
-    }
+    if (!config_file_path(ini, sizeof ini))
+        qln_fatal(" pn to open %s/KORMA_%s.ini (path too long)\n", getenv("TOLVACFGDIR"),
+                  KORMA_VERSION);
     process.read_config_ini(ini, cfg.get());
 
     print_banner(argc, argv);
@@ -203,13 +201,14 @@ int korma_main(int argc, char **argv)
         exit(0);
     }
     printf("Number of arguments is OK\n");
+    // Each check prints its own message.
     if (!store_arguments(argv, cfg.get()) || !check_config(cfg.get()))
-        exit(-1);
+        qln_fatal("%s", "");
 
     char configured_result_dir[QLN_PATH];
     copy_text(configured_result_dir, sizeof configured_result_dir, cfg->result_dir);
     if (!form_run_paths(cfg.get()))
-        exit(-1);
+        qln_fatal("%s", "");
     dirs.my_mkdir(configured_result_dir);
     printf("jj day: %d \n", cfg->origin_jday);
     printf("Format: %s\n", cfg->format);

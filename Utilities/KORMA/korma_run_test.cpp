@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "captured_output.h"
 #include "korma_run.h"
-#include "korma_test_util.h"
+#include "test_temp_dir.h"
 
 namespace {
 

@@ -17,9 +17,10 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "korma_model_test_util.h"
 #include "korma_records.h"
-#include "korma_test_util.h"
+#include "model_files.h"
+#include "sac_files.h"
+#include "test_temp_dir.h"
 
 namespace spike {
 

@@ -1,24 +1,19 @@
-// Tests only: SAC alphanumeric trace files built field by field, printed
-// output captured, and the KORMA program run as a subprocess.
+// Tests only: what KORMA's tests share beyond test_support/.
 #ifndef KORMA_TEST_UTIL_H
 #define KORMA_TEST_UTIL_H
 
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <functional>
-#include <map>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
-#include "captured_output.h"
-#include "run_program.h"
-#include "sac_files.h"
 #include "test_temp_dir.h"
+
+// QLN_TMP (the channel file) and TMP (the listing file) both naming dir for
+// the life of the object.
+struct KormaTmp {
+    ScopedEnv qln_tmp, list_tmp;
+    explicit KormaTmp(const std::string &dir)
+        : qln_tmp("QLN_TMP", dir.c_str()), list_tmp("TMP", dir.c_str())
+    {
+    }
+};
 
 #endif

@@ -8,6 +8,7 @@
 
 #include "captured_output.h"
 #include "cpx.h"
+#include "run_program.h"
 
 namespace {
 
@@ -133,9 +134,10 @@ TEST(FloatComplex, ComponentsAreFormedInDoubleAndRoundedOnce)
     s = divScal(cpx{1, 2}, 3);
     EXPECT_EQ(s.re, static_cast<float>(1.0 / 3.0));
     EXPECT_EQ(s.im, static_cast<float>(2.0 * static_cast<float>(1.0 / 3.0)));
-    s = expScal(M_PI / 3);
-    EXPECT_EQ(s.re, static_cast<float>(std::cos(M_PI / 3)));
-    EXPECT_EQ(s.im, static_cast<float>(std::sin(M_PI / 3)));
+    const float third = static_cast<float>(M_PI / 3);
+    s = expScal(third);
+    EXPECT_EQ(s.re, static_cast<float>(std::cos(static_cast<double>(third))));
+    EXPECT_EQ(s.im, static_cast<float>(std::sin(static_cast<double>(third))));
 }
 
 TEST(FloatComplex, ZeroDivisorIsReportedAndSurvived)
@@ -158,18 +160,15 @@ TEST(FloatComplex, ZeroDivisorIsReportedAndSurvived)
 // so the child sends one to the other before the call.
 TEST(ComplexDeathTest, ZeroScalarDivisorEndsTheProcess)
 {
-    EXPECT_EXIT(
-        {
-            dup2(2, 1);
-            ddivScal(dcmplx(1, 2), 0.0);
-        },
-        testing::ExitedWithCode(255), "^Total Fatal Error : Float is Null \n$");
-    EXPECT_EXIT(
-        {
-            dup2(2, 1);
-            divScal(cpx{1, 2}, 0.0);
-        },
-        testing::ExitedWithCode(255), "^Total Fatal Error : Float is Null in complex DivScal \n$");
+    EXPECT_EXIT(on_stderr([] { ddivScal(dcmplx(1, 2), 0.0); }), testing::ExitedWithCode(255),
+                "^Total Fatal Error : Float is Null \n$");
+    // The float family's divisor is a float: 1e-50 passed as a double
+    // arrives as 0.
+    for (double s : {0.0, 1e-50}) {
+        EXPECT_EXIT(on_stderr([s] { divScal(cpx{1, 2}, s); }),
+                    testing::ExitedWithCode(255),
+                    "^Total Fatal Error : Float is Null in complex DivScal \n$");
+    }
 }
 
 } // namespace

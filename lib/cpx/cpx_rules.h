@@ -87,27 +87,30 @@ C div(C a, C b)
     return mul(a, inv(b));
 }
 
+// The scalar is of the field type: for the float family a divisor that
+// is zero as a float is zero.
 template <typename C>
-C mul_scal(C z, double s)
+C mul_scal(C z, field<C> s)
 {
-    return make<C>(z.re * s, z.im * s);
+    return make<C>(static_cast<double>(z.re) * s, static_cast<double>(z.im) * s);
 }
 
 // Multiplication by 1/s rounded to the field type; s == 0 ends the process.
 template <typename C>
-C div_scal(C z, double s, const char *message)
+C div_scal(C z, field<C> s, const char *message)
 {
     if (s == 0) {
         printf("%s", message);
         exit(-1);
     }
-    return mul_scal(z, static_cast<field<C>>(1.0 / s));
+    return mul_scal(z, static_cast<field<C>>(1.0 / static_cast<double>(s)));
 }
 
 template <typename C>
-C exp_scal(double angle)
+C exp_scal(field<C> angle)
 {
-    return make<C>(std::cos(angle), std::sin(angle));
+    const double a = angle;
+    return make<C>(std::cos(a), std::sin(a));
 }
 
 } // namespace cpx_rules

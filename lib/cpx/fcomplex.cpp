@@ -13,6 +13,6 @@ cpx addC(cpx a, cpx b) { return add(a, b); }
 cpx subC(cpx a, cpx b) { return sub(a, b); }
 cpx mulC(cpx a, cpx b) { return mul(a, b); }
 cpx divC(cpx a, cpx b) { return div(a, b); }
-cpx mulScal(cpx z, double s) { return mul_scal(z, s); }
-cpx divScal(cpx z, double s) { return div_scal(z, s, "Total Fatal Error : Float is Null in complex DivScal \n"); }
-cpx expScal(double angle) { return exp_scal<cpx>(angle); }
+cpx mulScal(cpx z, float s) { return mul_scal(z, s); }
+cpx divScal(cpx z, float s) { return div_scal(z, s, "Total Fatal Error : Float is Null in complex DivScal \n"); }
+cpx expScal(float angle) { return exp_scal<cpx>(angle); }

@@ -26,11 +26,13 @@ cpx mulC(cpx a, cpx b);
 // gives the product a·b (zero).
 cpx divC(cpx a, cpx b);
 // (re·s, im·s).
-cpx mulScal(cpx z, double s);
-// z multiplied by 1/s rounded to float. s == 0 prints "Total Fatal Error :
-// Float is Null in complex DivScal " and ends the process with status -1.
-cpx divScal(cpx z, double s);
-// Unit complex number (cos angle, sin angle).
-cpx expScal(double angle);
+cpx mulScal(cpx z, float s);
+// z multiplied by 1/s rounded to float. s == 0 (a double argument is
+// rounded to float first, so one that underflows counts) prints "Total
+// Fatal Error : Float is Null in complex DivScal " and ends the process
+// with status -1.
+cpx divScal(cpx z, float s);
+// Unit complex number (cos angle, sin angle), formed in double.
+cpx expScal(float angle);
 
 #endif

@@ -18,20 +18,38 @@ void QLN_sgn_analytique(int N, float re[], float im[])
     }
 }
 
-int QLN_Hilbert(int start, int end, double dt, float x[])
+namespace {
+
+// The spectrum of x[start, end) (fft_work_open), in_spectrum on it, the
+// inverse transform, in_time on the result, written back to the range.
+// Returns 0, leaving x alone, when the range cannot be transformed.
+template <typename InSpectrum, typename InTime>
+int through_spectrum(int start, int end, double dt, float x[], InSpectrum in_spectrum,
+                     InTime in_time)
 {
     fft_work w;
     if (!fft_work_open(&w, start, end, dt, x))
         return 0;
-    QLN_sgn_analytique(w.N, w.re, w.im);
+    in_spectrum(w);
     QLN_fft(1, w.N, dt, w.re, w.im);
-    // Plain modulus: a zero sample of the analytic signal has envelope 0.
-    for (int k = 0; k < w.N; k++) {
-        const double r = w.re[k], i = w.im[k];
-        w.re[k] = static_cast<float>(std::sqrt(r * r + i * i));
-    }
+    in_time(w);
     fft_work_close(&w, start, x);
     return 1;
+}
+
+} // namespace
+
+int QLN_Hilbert(int start, int end, double dt, float x[])
+{
+    return through_spectrum(
+        start, end, dt, x, [](fft_work &w) { QLN_sgn_analytique(w.N, w.re, w.im); },
+        [](fft_work &w) {
+            // Plain modulus: a zero sample of the analytic signal has envelope 0.
+            for (int k = 0; k < w.N; k++) {
+                const double r = w.re[k], i = w.im[k];
+                w.re[k] = static_cast<float>(std::sqrt(r * r + i * i));
+            }
+        });
 }
 
 void Quadrature(float re[], float im[], int N)
@@ -65,16 +83,14 @@ void cal_freq_instant(int N, double dt, float re[], float im[])
 
 int QLN_Freq_Instant(int start, int end, double dt, float x[])
 {
-    fft_work w;
-    if (!fft_work_open(&w, start, end, dt, x))
-        return 0;
-    Quadrature(w.re, w.im, w.N);
-    QLN_fft(1, w.N, dt, w.re, w.im);
-    // re holds the quadrature signal; im receives the trace itself (zero
-    // beyond the range), so the phase is atan2(quadrature, trace).
-    for (int k = 0; k < w.N; k++)
-        w.im[k] = k < w.L ? x[start + k] : 0.0f;
-    cal_freq_instant(w.N, dt, w.re, w.im);
-    fft_work_close(&w, start, x);
-    return 1;
+    return through_spectrum(
+        start, end, dt, x, [](fft_work &w) { Quadrature(w.re, w.im, w.N); },
+        [&](fft_work &w) {
+            // re holds the quadrature signal; im receives the trace itself
+            // (zero beyond the range), so the phase is atan2(quadrature,
+            // trace).
+            for (int k = 0; k < w.N; k++)
+                w.im[k] = k < w.L ? x[start + k] : 0.0f;
+            cal_freq_instant(w.N, dt, w.re, w.im);
+        });
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "analytic_signal.h"
-#include "dsp_test_support.h"
+#include "signal_checks.h"
 #include "fft.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "butterworth.h"
-#include "dsp_test_support.h"
+#include "signal_checks.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "captured_output.h"
 #include "libQLN.h"
 
 namespace {
@@ -58,19 +59,13 @@ TEST(ByteOrder, HeaderSwapTwiceRestoresTextUntouched)
     h.fval[SAC_DELTA] = 0.05f;
     memcpy(h.kval + SAC_KCMPNM, "BHZ     ", 8);
     const sac_bin_header before = h;
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    swap_header_sac(&h);
-    fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), " swapping the header\n");
+    EXPECT_EQ(captured([&] { swap_header_sac(&h); }), " swapping the header\n");
     // NPTS 1000 is 00 00 03 E8 most significant first; reversed in memory.
     const unsigned char *npts = reinterpret_cast<const unsigned char *>(&h) + 316;
     const unsigned char want[4] = {0x00, 0x00, 0x03, 0xE8};
     EXPECT_EQ(memcmp(npts, want, 4), 0);
     EXPECT_EQ(memcmp(h.kval, before.kval, sizeof h.kval), 0);
-    testing::internal::CaptureStdout();
-    swap_header_sac(&h);
-    testing::internal::GetCapturedStdout();
+    captured([&] { swap_header_sac(&h); });
     EXPECT_EQ(memcmp(&h, &before, sizeof h), 0);
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "compensators.h"
-#include "dsp_test_support.h"
+#include "signal_checks.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "correlation.h"
-#include "dsp_test_support.h"
+#include "signal_checks.h"
 
 namespace {
 

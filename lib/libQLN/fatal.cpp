@@ -6,14 +6,27 @@
 
 #include "console.h"
 
+namespace {
+
+void (*g_hook)() = nullptr;
+
+[[noreturn]] void give_up()
+{
+    fflush(stdout);
+    if (g_hook != nullptr)
+        g_hook();
+    exit(-1);
+}
+
+} // namespace
+
 void qln_fatal(const char *format, ...)
 {
     va_list ap;
     va_start(ap, format);
     vprintf(format, ap);
     va_end(ap);
-    fflush(stdout);
-    exit(-1);
+    give_up();
 }
 
 void qln_fatal_after_key(const char *format, ...)
@@ -23,6 +36,10 @@ void qln_fatal_after_key(const char *format, ...)
     vprintf(format, ap);
     va_end(ap);
     console_wait_key();
-    fflush(stdout);
-    exit(-1);
+    give_up();
+}
+
+void qln_set_fatal_hook(void (*hook)())
+{
+    g_hook = hook;
 }

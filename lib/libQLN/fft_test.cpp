@@ -4,7 +4,7 @@
 #include <complex>
 #include <vector>
 
-#include "dsp_test_support.h"
+#include "signal_checks.h"
 #include "fft.h"
 
 namespace {

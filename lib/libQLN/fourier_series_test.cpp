@@ -7,8 +7,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "dsp_test_support.h"
+#include "captured_output.h"
 #include "fourier_series.h"
+#include "signal_checks.h"
+#include "test_temp_dir.h"
 
 namespace {
 
@@ -58,7 +60,7 @@ std::vector<float> harmonics(double extra)
 
 TEST(FourierSeries, FitsKnownHarmonicsAndWritesTheTable)
 {
-    dsp_test::TempDir dir;
+    TempDir dir;
     LogDir env(dir.path().c_str());
     const std::string path = dir.path() + "/QLN_Fourier_Coef.txt";
     std::vector<float> x = harmonics(0.0), orig = x;
@@ -76,7 +78,7 @@ TEST(FourierSeries, FitsKnownHarmonicsAndWritesTheTable)
     for (size_t i = 0; i < x.size(); i++)
         EXPECT_NEAR(x[i], orig[i], 1e-5) << i;
 
-    const std::string table = dsp_test::read_file(path);
+    const std::string table = read_file(path);
     const std::string header = "Freq_Hz\tA\tB\tsqrt(A*A+B*B)\n";
     ASSERT_EQ(table.compare(0, header.size(), header), 0);
     const double expect[3][4] = {{kF0, 3, 0, 3}, {2 * kF0, 0, 4, 4}, {3 * kF0, -1.5, 0, 1.5}};
@@ -95,7 +97,7 @@ TEST(FourierSeries, FitsKnownHarmonicsAndWritesTheTable)
 // Mode 1 leaves the residual: the harmonic above the fitted ones.
 TEST(FourierSeries, ResidualKeepsWhatTheSeriesLacks)
 {
-    dsp_test::TempDir dir;
+    TempDir dir;
     LogDir env(dir.path().c_str());
     std::vector<float> x = harmonics(0.8);
     captured([&] { QLN_CoefFourier(1, kStart, kStart + kL, 4, static_cast<int>(x.size()), kDt, kF0, x.data()); });
@@ -109,7 +111,7 @@ TEST(FourierSeries, ResidualKeepsWhatTheSeriesLacks)
 // the current directory since QLN_LOG is unset.
 TEST(FourierSeries, OneCoefficientIsTheMean)
 {
-    dsp_test::TempDir dir;
+    TempDir dir;
     LogDir env(nullptr);
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
@@ -117,7 +119,7 @@ TEST(FourierSeries, OneCoefficientIsTheMean)
     std::vector<float> x = {1, 2, 6, 7};
     const std::string out =
         captured([&] { EXPECT_EQ(QLN_CoefFourier(0, 0, 4, 1, 4, 1.0, 0.25, x.data()), 1); });
-    const std::string table = dsp_test::read_file("QLN_Fourier_Coef.txt");
+    const std::string table = read_file("QLN_Fourier_Coef.txt");
     ASSERT_EQ(chdir(cwd), 0);
     EXPECT_EQ(table, "Freq_Hz\tA\tB\tsqrt(A*A+B*B)\n");
     EXPECT_NE(out.find("written in QLN_Fourier_Coef.txt \n"), std::string::npos);
@@ -151,7 +153,7 @@ TEST(FourierSeries, RefusesBadArgumentsAndLeavesTheTrace)
 // A table that cannot be written is said so; the series still replaces x.
 TEST(FourierSeries, UnwritableTableIsReported)
 {
-    dsp_test::TempDir dir;
+    TempDir dir;
     const std::string missing = dir.path() + "/no_such_dir";
     LogDir env(missing.c_str());
     std::vector<float> x = {1, 2, 6, 7};

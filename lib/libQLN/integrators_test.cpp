@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "dsp_test_support.h"
+#include "captured_output.h"
 #include "integrators.h"
+#include "signal_checks.h"
 
 namespace {
 

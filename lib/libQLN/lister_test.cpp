@@ -33,15 +33,27 @@ struct ListerFixture : ::testing::Test {
             memset(r, '#', QLN_PATH - 1);
             r[QLN_PATH - 1] = '\0';
         }
-        fflush(stdout);
-        testing::internal::CaptureStdout();
-        const int n = list_dir_unix3(max, dir, select, table.data());
-        fflush(stdout);
-        const std::string printed = testing::internal::GetCapturedStdout();
+        int n = 0;
+        const std::string printed =
+            captured([&] { n = list_dir_unix3(max, dir, select, table.data()); });
         if (out != nullptr)
             *out = printed;
         got.assign(table.begin(), table.end());
         return n;
+    }
+    // The rows of a listing of *.sac in data and the listing file, for
+    // `names` listed in order.
+    void expect_listed(const std::vector<std::string> &names, std::string *out)
+    {
+        std::vector<std::string> got;
+        EXPECT_EQ(list(16, data.path().c_str(), "*.sac", got, out), static_cast<int>(names.size()));
+        std::string listing;
+        for (size_t i = 0; i < names.size(); i++) {
+            EXPECT_EQ(got[i], names[i]) << i;
+            listing += names[i] + "\n";
+        }
+        EXPECT_EQ(got[names.size()], std::string(QLN_PATH - 1, '#'));
+        EXPECT_EQ(read_file(tmp.file("wkx_lst_dir.txt")), listing);
     }
 };
 
@@ -50,14 +62,8 @@ const std::string untouched(QLN_PATH - 1, '#');
 TEST_F(ListerFixture, MatchingNamesSortedThroughListingFile)
 {
     make({"b.sac", "a.sac", "c.txt", ".hidden.sac", "noext", "d.sac"});
-    std::vector<std::string> got;
     std::string out;
-    EXPECT_EQ(list(16, data.path().c_str(), "*.sac", got, &out), 3);
-    EXPECT_EQ(got[0], "a.sac");
-    EXPECT_EQ(got[1], "b.sac");
-    EXPECT_EQ(got[2], "d.sac");
-    EXPECT_EQ(got[3], untouched);
-    EXPECT_EQ(read_file(tmp.file("wkx_lst_dir.txt")), "a.sac\nb.sac\nd.sac\n");
+    expect_listed({"a.sac", "b.sac", "d.sac"}, &out);
     EXPECT_NE(out.find("**cmd:  ls -1 -d " + data.path() + "/*.sac > " + tmp.path()
                        + "/wkx_lst_dir.txt \n"),
               std::string::npos);
@@ -75,13 +81,8 @@ TEST_F(ListerFixture, EntriesThatAreNotReadableTraceFilesAreLeftOut)
     ASSERT_EQ(mkdir(data.file("d.sac").c_str(), 0700), 0);
     ASSERT_EQ(mkfifo(data.file("f.sac").c_str(), 0600), 0);
     ASSERT_EQ(symlink(data.file("z.sac").c_str(), data.file("l.sac").c_str()), 0);
-    std::vector<std::string> got;
     std::string out;
-    EXPECT_EQ(list(16, data.path().c_str(), "*.sac", got, &out), 3);
-    EXPECT_EQ(got[0], "a.sac");
-    EXPECT_EQ(got[1], "l.sac");
-    EXPECT_EQ(got[2], "z.sac");
-    EXPECT_EQ(read_file(tmp.file("wkx_lst_dir.txt")), "a.sac\nl.sac\nz.sac\n");
+    expect_listed({"a.sac", "l.sac", "z.sac"}, &out);
     for (const char *line : {" d.sac: not a regular file, left out\n",
                              " f.sac: not a regular file, left out\n",
                              " \"my?file.sac\": name holds white space or a control character",
@@ -173,11 +174,12 @@ TEST_F(ListerFixture, EntriesReadOnceMatchLikeTheListing)
                 memset(r, '#', QLN_PATH - 1);
                 r[QLN_PATH - 1] = '\0';
             }
-            fflush(stdout);
-            testing::internal::CaptureStdout();
-            EXPECT_EQ(list_dir_entries(max, data.path().c_str(), entries, select, table.data()), n);
-            fflush(stdout);
-            EXPECT_EQ(testing::internal::GetCapturedStdout(), listed_out);
+            EXPECT_EQ(captured([&] {
+                          EXPECT_EQ(list_dir_entries(max, data.path().c_str(), entries, select,
+                                                     table.data()),
+                                    n);
+                      }),
+                      listed_out);
             matched.assign(table.begin(), table.end());
             EXPECT_EQ(matched, listed);
             EXPECT_EQ(read_file(tmp.file("wkx_lst_dir.txt")), "kept\n");
@@ -272,11 +274,8 @@ TEST(ListingRead, LongNamesSkippedPathsStripped)
     ASSERT_TRUE(write_file(path, "dir/sub/a.sac\r\n" + long_name + "\n" + longest
                                      + "\n/x/" + long_name + "\nb.sac\n"));
     Row table[4];
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    const int n = read_listing_names(path.c_str(), 4, table);
-    fflush(stdout);
-    const std::string out = testing::internal::GetCapturedStdout();
+    int n = 0;
+    const std::string out = captured([&] { n = read_listing_names(path.c_str(), 4, table); });
     EXPECT_EQ(n, 3);
     EXPECT_STREQ(table[0], "a.sac");
     EXPECT_EQ(std::string(table[1]), longest);

@@ -1,9 +1,9 @@
 #include <cstdio>
-#include <cstdlib>
 #include <sys/stat.h>
 
 #include "byte_order.h"
 #include "calendar.h"
+#include "fatal.h"
 #include "sac_readers.h"
 #include "text_fields.h"
 
@@ -21,14 +21,6 @@ long long samples_in_file(FILE *f)
         return -1;
     const long long body = static_cast<long long>(st.st_size) - static_cast<long long>(sizeof(sac_bin_header));
     return body > 0 ? body / 4 : 0;
-}
-
-// A failure the reader cannot go on from: message, then status -1.
-[[noreturn]] void give_up(const char *format, const char *path, fvecteur x)
-{
-    printf(format, path);
-    free_fvect(x);
-    exit(-1);
 }
 
 void fill_summary(const sac_bin_header &hd, sac *h)
@@ -71,7 +63,7 @@ fvecteur read_sac_bin_ONE_COMP(int, const char *path, double *t0, sac *h)
 
     sac_bin_header hd;
     if (fread(&hd, sizeof hd, 1, f) != 1)
-        give_up(" pb to read header of %s \n", path, nullptr);
+        qln_fatal(" pb to read header of %s \n", path);
     swap_header_sac(&hd);
     if (dump != nullptr)
         print_header_sac(dump, &hd);
@@ -81,15 +73,15 @@ fvecteur read_sac_bin_ONE_COMP(int, const char *path, double *t0, sac *h)
     const double scale = hd.fval[SAC_SCALE];
     if (!sac_npts_usable(npts, -1)) {
         printf(" pb: NPTS is %ld\n", static_cast<long>(npts));
-        give_up(" pb to read header of %s \n", path, nullptr);
+        qln_fatal(" pb to read header of %s \n", path);
     }
     if (!sac_scale_usable(scale)) {
         printf(" pb: SCALE is 0, samples cannot be scaled\n");
-        give_up(" pb to read header of %s \n", path, nullptr);
+        qln_fatal(" pb to read header of %s \n", path);
     }
     if (!sac_npts_usable(npts, samples_in_file(f))) {
         printf(" pb: NPTS %ld is more than the file holds\n", static_cast<long>(npts));
-        give_up(" pb to read  %s \n", path, nullptr);
+        qln_fatal(" pb to read  %s \n", path);
     }
 
     fill_summary(hd, h);
@@ -97,12 +89,12 @@ fvecteur read_sac_bin_ONE_COMP(int, const char *path, double *t0, sac *h)
     *t0 = date2sec70(h->an, h->mois, h->jour, h->hh, h->mm, h->ss + h->milli / 1000.0);
 
     fvecteur x = alloc_fvect(npts > 0 ? npts : 1);
-    if (x == nullptr) {
-        printf(" pb to malloc in main\n");
-        exit(-1);
+    if (x == nullptr)
+        qln_fatal(" pb to malloc in main\n");
+    if (fread(x, 4, static_cast<size_t>(npts), f) != static_cast<size_t>(npts)) {
+        free_fvect(x);
+        qln_fatal(" pb to read  %s \n", path);
     }
-    if (fread(x, 4, static_cast<size_t>(npts), f) != static_cast<size_t>(npts))
-        give_up(" pb to read  %s \n", path, x);
 
     printf(" swapping %ld points \n", static_cast<long>(npts));
     for (int32_t i = 0; i < npts; i++) {

@@ -1,32 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "captured_output.h"
 #include "libQLN.h"
 #include "test_temp_dir.h"
+#include "text_lines.h"
 
 namespace {
-
-std::vector<std::string> split_lines(const std::string &s)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(s);
-    std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
-    return lines;
-}
-
-std::string repeat(const std::string &s, int n)
-{
-    std::string r;
-    for (int i = 0; i < n; i++)
-        r += s;
-    return r;
-}
 
 TEST(SacHeader, UndefinedHeaderFields)
 {
@@ -50,11 +33,7 @@ TEST(SacHeader, DumpGrouping)
     h.ival[SAC_NPTS] = 2147483647;
     FILE *f = fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    print_header_sac(f, &h);
-    fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), " printing the header\n");
+    EXPECT_EQ(captured([&] { print_header_sac(f, &h); }), " printing the header\n");
     fclose(f);
 
     const std::vector<std::string> lines = split_lines(read_file(path));

@@ -3,11 +3,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "captured_output.h"
 #include "libQLN.h"
+#include "run_program.h"
+#include "sac_files.h"
 #include "test_temp_dir.h"
 
 namespace {
@@ -37,43 +41,31 @@ void expect_fixture_header(const sac &h)
 
 // --- Alphanumeric files ----------------------------------------------------
 
-// The 30 header lines of a small trace; tests change lines by number.
-struct AsciiSac {
-    std::vector<std::string> lines;
-    std::string samples = "1.0 2.0\n3.0\n";
-
-    AsciiSac()
-    {
-        const std::string undef_f = "     -12345.00     -12345.00     -12345.00     -12345.00     -12345.00";
-        const std::string undef_i = "    -12345    -12345    -12345    -12345    -12345";
-        lines.assign(30, undef_f);
-        line(1) = "     0.5000000     -1.000000      3.000000      2.000000     -12345.00";
-        line(7) = "     -12345.00      45.50000     -120.2500      1500.000     -12345.00";
-        for (int i = 15; i <= 22; i++)
-            line(i) = undef_i;
-        line(15) = "      2000        60        12         0         1";
-        line(16) = "       500         6    -12345    -12345         3";
-        line(23) = "ANMO    -12345          ";
-        for (int i = 24; i <= 28; i++)
-            line(i) = "-12345  -12345  -12345  ";
-        line(29) = "-12345  -12345  BHZ     ";
-        line(30) = "IU      -12345  -12345  ";
-    }
-    std::string &line(int n) { return lines[static_cast<size_t>(n - 1)]; }
-    std::string text(const std::string &eol = "\n") const
-    {
-        std::string s;
-        for (const std::string &l : lines)
-            s += l + eol;
-        std::string body = samples;
-        if (eol != "\n") {
-            body.clear();
-            for (char c : samples)
-                body += (c == '\n') ? eol : std::string(1, c);
-        }
-        return s + body;
-    }
-};
+// The fixture trace as text: the header of expect_fixture_header and the
+// samples 1, 2, 3.
+SacAscii ascii_fixture()
+{
+    SacAscii s;
+    s.delta = 0.5;
+    s.depmin = -1.0;
+    s.depmax = 3.0;
+    s.scale = 2.0;
+    s.stla = 45.5;
+    s.stlo = -120.25;
+    s.stel = 1500.0;
+    s.year = 2000;
+    s.jday = 60;
+    s.hour = 12;
+    s.minute = 0;
+    s.second = 1;
+    s.msec = 500;
+    s.station = "ANMO";
+    s.khole = "-12345";
+    s.kcmpnm = "BHZ";
+    s.knetwk = "IU";
+    s.samples = {1.0, 2.0, 3.0};
+    return s;
+}
 
 struct AsciiRead {
     fvecteur x = nullptr;
@@ -85,13 +77,10 @@ struct AsciiRead {
 
 void read_ascii(const std::string &path, AsciiRead &r, int want_data = 1)
 {
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    r.x = read_sac_ascii_ONE_COMP(want_data, path.c_str(), &r.t0, &r.h);
-    fflush(stdout);
-    r.out = testing::internal::GetCapturedStdout();
-    r.err = testing::internal::GetCapturedStderr();
+    r.out = captured([&] {
+        r.err = captured_stderr(
+            [&] { r.x = read_sac_ascii_ONE_COMP(want_data, path.c_str(), &r.t0, &r.h); });
+    });
 }
 
 void read_ascii_text(const std::string &text, AsciiRead &r, int want_data = 1)
@@ -104,7 +93,7 @@ void read_ascii_text(const std::string &text, AsciiRead &r, int want_data = 1)
 TEST(SacAsciiReader, HeaderAndScaledSamples)
 {
     AsciiRead r;
-    read_ascii_text(AsciiSac().text(), r);
+    read_ascii_text(ascii_fixture().text(), r);
     ASSERT_NE(r.x, nullptr) << r.out;
     const float want[5] = {5.0e5f, 1.0e6f, 1.5e6f, 0.0f, 0.0f};
     for (int i = 0; i < 5; i++)
@@ -126,7 +115,7 @@ TEST(SacAsciiReader, UnitFactor)
         float first;
     } cases[] = {{"m", 0.5f}, {"cm", 0.5f}, {"mm", 0.5f},
                  {"-12345", 5.0e5f}, {"M", 5.0e5f}, {"", 5.0e5f}};
-    const std::string text = AsciiSac().text();
+    const std::string text = ascii_fixture().text();
     for (const auto &c : cases) {
         strcpy(sUnit, c.unit);
         AsciiRead r;
@@ -140,21 +129,23 @@ TEST(SacAsciiReader, UnitFactor)
 
 TEST(SacAsciiReader, CrlfAndTabsReadTheSame)
 {
-    AsciiSac tabs;
-    tabs.line(7) = "-12345.00\t45.5\t-120.25\t1500\t-12345.00";
+    SacAscii tabs = ascii_fixture();
+    tabs.line[7] = "-12345.00\t45.5\t-120.25\t1500\t-12345.00";
+    SacAscii tabs_crlf = tabs;
+    tabs_crlf.eol = "\r\n";
     AsciiRead lf, crlf;
-    read_ascii_text(tabs.text("\n"), lf);
-    read_ascii_text(tabs.text("\r\n"), crlf);
+    read_ascii_text(tabs.text(), lf);
+    read_ascii_text(tabs_crlf.text(), crlf);
     ASSERT_NE(lf.x, nullptr);
     ASSERT_NE(crlf.x, nullptr) << crlf.out;
     EXPECT_EQ(memcmp(lf.x, crlf.x, 5 * sizeof(float)), 0);
     EXPECT_EQ(crlf.t0, lf.t0);
     expect_fixture_header(crlf.h);
     // A line of 3 characters is too short with either line end.
-    tabs.line(12) = "1 2";
+    tabs.line[12] = tabs_crlf.line[12] = "1 2";
     AsciiRead short_lf, short_crlf;
-    read_ascii_text(tabs.text("\n"), short_lf);
-    read_ascii_text(tabs.text("\r\n"), short_crlf);
+    read_ascii_text(tabs.text(), short_lf);
+    read_ascii_text(tabs_crlf.text(), short_crlf);
     EXPECT_EQ(short_lf.x, nullptr);
     EXPECT_EQ(short_crlf.x, nullptr);
 }
@@ -167,8 +158,8 @@ TEST(SacAsciiReader, EventNameMustStartWithInteger)
     } cases[] = {{"-12345", true}, {"20000229", true}, {"200002291200xyz", true},
                  {"+7abc", true},  {"EVENT1", false},  {"x2000", false}};
     for (const auto &c : cases) {
-        AsciiSac s;
-        s.line(23) = std::string("ANMO    ") + c.kevnm;
+        SacAscii s = ascii_fixture();
+        s.kevnm = c.kevnm;
         AsciiRead r;
         read_ascii_text(s.text(), r);
         EXPECT_EQ(r.x != nullptr, c.reads) << c.kevnm;
@@ -196,21 +187,20 @@ TEST(SacAsciiReader, UnreadableHeadersGiveNull)
         {29, "-12345  BHZ", "line 29 with 2 words"},
     };
     for (const auto &c : cases) {
-        AsciiSac s;
-        s.line(c.line) = c.text;
+        SacAscii s = ascii_fixture();
+        s.line[c.line] = c.text;
         AsciiRead r;
         read_ascii_text(s.text(), r);
         EXPECT_EQ(r.x, nullptr) << c.why;
     }
     AsciiRead narg;
-    AsciiSac s;
-    s.line(1) = "0.5 -1.0 3.0 2.0";
+    SacAscii s = ascii_fixture();
+    s.line[1] = "0.5 -1.0 3.0 2.0";
     read_ascii_text(s.text(), narg);
     EXPECT_NE(narg.out.find(" narg:4\n"), std::string::npos);
     // A file that ends inside its header.
-    s = AsciiSac();
-    s.lines.resize(20);
-    s.samples.clear();
+    s = ascii_fixture();
+    s.header_lines = 20;
     AsciiRead cut;
     read_ascii_text(s.text(), cut);
     EXPECT_EQ(cut.x, nullptr);
@@ -218,15 +208,16 @@ TEST(SacAsciiReader, UnreadableHeadersGiveNull)
 
 TEST(SacAsciiReader, SamplesBadOrTooManyOrShort)
 {
-    AsciiSac bad;
-    bad.samples = "1.0 abc 3.0\n";
+    SacAscii bad = ascii_fixture();
+    bad.npts = 3;
+    bad.body = "1.0 abc 3.0\n";
     AsciiRead r1;
     read_ascii_text(bad.text(), r1);
     EXPECT_EQ(r1.x, nullptr);
 
     // NPTS far beyond what the file can hold: refused before allocating.
-    AsciiSac huge;
-    huge.line(16) = "500 6 -12345 -12345 2147483647";
+    SacAscii huge = ascii_fixture();
+    huge.line[16] = "500 6 -12345 -12345 2147483647";
     AsciiRead r2;
     read_ascii_text(huge.text(), r2);
     EXPECT_EQ(r2.x, nullptr);
@@ -234,9 +225,8 @@ TEST(SacAsciiReader, SamplesBadOrTooManyOrShort)
               std::string::npos);
 
     // A file that ends before NPTS samples: the rest stay 0.
-    AsciiSac shortish;
-    shortish.line(16) = "500 6 -12345 -12345 5";
-    shortish.samples = "1 2 3\n";
+    SacAscii shortish = ascii_fixture();
+    shortish.npts = 5;
     AsciiRead r3;
     read_ascii_text(shortish.text(), r3);
     ASSERT_NE(r3.x, nullptr);
@@ -245,8 +235,7 @@ TEST(SacAsciiReader, SamplesBadOrTooManyOrShort)
         EXPECT_EQ(r3.x[i], want[i]) << i;
 
     // NPTS 0: just the two zeros.
-    AsciiSac none;
-    none.line(16) = "500 6 -12345 -12345 0";
+    SacAscii none = ascii_fixture();
     none.samples.clear();
     AsciiRead r4;
     read_ascii_text(none.text(), r4);
@@ -257,10 +246,10 @@ TEST(SacAsciiReader, SamplesBadOrTooManyOrShort)
 
 TEST(SacAsciiReader, LongLinesAndNamesStayBounded)
 {
-    AsciiSac s;
-    s.line(3) = std::string(300, '7');           // an ignored line longer than any buffer
-    s.line(23) = std::string(40, 'S') + " -12345";
-    s.line(29) = "-12345 -12345 " + std::string(30, 'C');
+    SacAscii s = ascii_fixture();
+    s.line[3] = std::string(300, '7');           // an ignored line longer than any buffer
+    s.line[23] = std::string(40, 'S') + " -12345";
+    s.line[29] = "-12345 -12345 " + std::string(30, 'C');
     AsciiRead r;
     read_ascii_text(s.text(), r);
     ASSERT_NE(r.x, nullptr) << r.out;
@@ -273,15 +262,15 @@ TEST(SacAsciiReader, LongLinesAndNamesStayBounded)
 TEST(SacAsciiReader, HeaderOnlyAndMissingFile)
 {
     AsciiRead r;
-    read_ascii_text(AsciiSac().text(), r, 0);
+    read_ascii_text(ascii_fixture().text(), r, 0);
     EXPECT_EQ(r.x, nullptr);
     EXPECT_EQ(r.t0, t0_leap_noon);
     EXPECT_EQ(r.h.npt, 3);
     EXPECT_STREQ(r.h.ax, "BHZ");
 
     // An undefined day of the year still gives a defined time: 1 January.
-    AsciiSac undef;
-    undef.line(15) = "2000 -12345 12 0 1";
+    SacAscii undef = ascii_fixture();
+    undef.line[15] = "2000 -12345 12 0 1";
     AsciiRead u;
     read_ascii_text(undef.text(), u, 0);
     EXPECT_EQ(u.t0, date2sec70(2000, 1, 1, 12, 0, 1.5));
@@ -296,58 +285,41 @@ TEST(SacAsciiReader, HeaderOnlyAndMissingFile)
 
 // --- Binary files ------------------------------------------------------------
 
-// A big-endian binary trace assembled byte by byte, independently of the
-// library's swap routines.
-struct BinarySac {
-    std::string bytes;
+// The fixture trace as a binary file, numbers big-endian: the header of
+// expect_fixture_header, undefined elsewhere, and the samples 1.0, -2.5,
+// 0.25.
+std::string bin_fixture(const std::function<void(SacBin &)> &change = nullptr)
+{
+    SacBin s;
+    s.fval[0] = 0.5f;      // DELTA
+    s.fval[3] = 2.0f;      // SCALE
+    s.fval[31] = 45.5f;    // STLA
+    s.fval[32] = -120.25f; // STLO
+    s.fval[33] = 1500.0f;  // STEL
+    // The date, then NVHDR left undefined.
+    const int32_t date[7] = {2000, 60, 12, 0, 1, 500, -12345};
+    for (int i = 0; i < 7; i++)
+        s.ival[i] = date[i];
+    s.ival[9] = 3; // NPTS
+    s.text(0, 8, "ANMO");
+    s.text(24, 8, "-12345");
+    s.text(160, 8, "BHZ");
+    s.text(168, 8, "-12345");
+    s.samples = {1.0f, -2.5f, 0.25f};
+    if (change)
+        change(s);
+    return s.bytes();
+}
 
-    BinarySac()
-    {
-        bytes.assign(632, ' ');
-        for (int w = 0; w < 70; w++)
-            put_float(4 * w, -12345.0f);
-        for (int w = 0; w < 40; w++)
-            put_int(280 + 4 * w, -12345);
-        put_text(440, "-12345");
-        put_text(448, "-12345");
-        for (int at = 464; at < 632; at += 8)
-            put_text(at, "-12345");
-        put_float(0, 0.5f);       // DELTA
-        put_float(12, 2.0f);      // SCALE
-        put_float(124, 45.5f);    // STLA
-        put_float(128, -120.25f); // STLO
-        put_float(132, 1500.0f);  // STEL
-        const int32_t date[6] = {2000, 60, 12, 0, 1, 500};
-        for (int i = 0; i < 6; i++)
-            put_int(280 + 4 * i, date[i]);
-        put_int(316, 3);          // NPTS
-        put_text(440, "ANMO");
-        put_text(600, "BHZ");
-        // Samples 1.0, -2.5, 0.25: 1.0 spelled out as stored.
-        bytes += std::string("\x3F\x80\x00\x00", 4);
-        bytes += be32(bits(-2.5f));
-        bytes += be32(bits(0.25f));
-    }
-    static uint32_t bits(float f)
-    {
-        uint32_t u;
-        memcpy(&u, &f, 4);
-        return u;
-    }
-    static std::string be32(uint32_t u)
-    {
-        std::string s(4, '\0');
-        for (int i = 0; i < 4; i++)
-            s[static_cast<size_t>(i)] = static_cast<char>((u >> (24 - 8 * i)) & 0xFF);
-        return s;
-    }
-    void put_float(size_t at, float f) { bytes.replace(at, 4, be32(bits(f))); }
-    void put_int(size_t at, int32_t v) { bytes.replace(at, 4, be32(static_cast<uint32_t>(v))); }
-    void put_text(size_t at, const std::string &t)
-    {
-        bytes.replace(at, 8, t + std::string(8 - t.size(), ' '));
-    }
-};
+// The builder's byte order against bytes written out: 1.0 is 3F 80 00 00 in
+// a big-endian file, NPTS 3 is 00 00 00 03.
+TEST(SacBinFixture, BigEndianAsStored)
+{
+    const std::string b = bin_fixture();
+    ASSERT_EQ(b.size(), 632u + 12u);
+    EXPECT_EQ(b.substr(632, 4), std::string("\x3F\x80\x00\x00", 4));
+    EXPECT_EQ(b.substr(316, 4), std::string("\x00\x00\x00\x03", 4));
+}
 
 struct BinRead {
     fvecteur x = nullptr;
@@ -359,17 +331,13 @@ struct BinRead {
 
 void read_bin(const std::string &path, BinRead &r)
 {
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    r.x = read_sac_bin_ONE_COMP(1, path.c_str(), &r.t0, &r.h);
-    fflush(stdout);
-    r.out = testing::internal::GetCapturedStdout();
+    r.out = captured([&] { r.x = read_sac_bin_ONE_COMP(1, path.c_str(), &r.t0, &r.h); });
 }
 
 TEST(SacBinReader, BigEndianFile)
 {
     TempDir t;
-    ASSERT_TRUE(write_file(t.file("t.bin"), BinarySac().bytes));
+    ASSERT_TRUE(write_file(t.file("t.bin"), bin_fixture()));
     BinRead r;
     read_bin(t.file("t.bin"), r);
     ASSERT_NE(r.x, nullptr) << r.out;
@@ -387,12 +355,13 @@ TEST(SacBinReader, BigEndianFile)
 
 TEST(SacBinReader, FullWidthTextAndUndefinedDay)
 {
-    BinarySac s;
-    s.put_text(440, "ABCDEFGH");   // 8 characters, no blank
-    s.put_text(600, "LHZ12345");
-    s.put_int(284, -12345);        // NZJDAY undefined
+    const std::string bytes = bin_fixture([](SacBin &s) {
+        s.text(0, 8, "ABCDEFGH"); // 8 characters, no blank
+        s.text(160, 8, "LHZ12345");
+        s.ival[1] = -12345;       // NZJDAY undefined
+    });
     TempDir t;
-    ASSERT_TRUE(write_file(t.file("t.bin"), s.bytes));
+    ASSERT_TRUE(write_file(t.file("t.bin"), bytes));
     BinRead r;
     r.h.mois = 7;
     r.h.jour = 9;
@@ -418,10 +387,11 @@ TEST(SacBinReader, MissingFileGivesNull)
 // standard error, where the exit check can match them.
 void read_bin_to_stderr(const std::string &path)
 {
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-    double t0 = 0;
-    sac h{};
-    free_fvect(read_sac_bin_ONE_COMP(1, path.c_str(), &t0, &h));
+    on_stderr([&] {
+        double t0 = 0;
+        sac h{};
+        free_fvect(read_sac_bin_ONE_COMP(1, path.c_str(), &t0, &h));
+    });
 }
 
 TEST(SacBinReaderDeathTest, UnreadableFilesEndWithStatus255)
@@ -432,11 +402,11 @@ TEST(SacBinReaderDeathTest, UnreadableFilesEndWithStatus255)
         std::string bytes;
         const char *message;
     } cases[] = {
-        {BinarySac().bytes.substr(0, 100), "pb to read header of "},
-        {BinarySac().bytes.substr(0, 632 + 8), "pb to read  "},
-        {[] { BinarySac s; s.put_int(316, -1); return s.bytes; }(), "pb to read header of "},
-        {[] { BinarySac s; s.put_float(12, 0.0f); return s.bytes; }(), "pb to read header of "},
-        {[] { BinarySac s; s.put_int(316, 2147483647); return s.bytes; }(), "pb to read  "},
+        {bin_fixture().substr(0, 100), "pb to read header of "},
+        {bin_fixture().substr(0, 632 + 8), "pb to read  "},
+        {bin_fixture([](SacBin &s) { s.ival[9] = -1; }), "pb to read header of "},
+        {bin_fixture([](SacBin &s) { s.fval[3] = 0.0f; }), "pb to read header of "},
+        {bin_fixture([](SacBin &s) { s.ival[9] = 2147483647; }), "pb to read  "},
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(write_file(path, c.bytes));

@@ -15,34 +15,14 @@ const char *env_value(const char *name)
     return (v != nullptr && v[0] != '\0') ? v : nullptr;
 }
 
-FILE *open_input(const char *path, const char *mode)
-{
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        errno = EINVAL;
-        return nullptr;
-    }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    FILE *f = fdopen(fd, mode);
-    if (f == nullptr)
-        close(fd);
-    return f;
-}
+namespace {
 
-FILE *open_output(const char *path, const char *mode)
+// The stream of fd (opened with O_NONBLOCK, so that a FIFO never blocks):
+// null, fd closed and errno EINVAL, when it is not a regular file;
+// otherwise truncated when asked, made blocking again and wrapped in a
+// stream of `mode`. A failure closes fd.
+FILE *regular_stream(int fd, const char *mode, bool truncate)
 {
-    const bool append = mode[0] == 'a';
-    // No O_TRUNC at open: a FIFO or device is refused before anything is
-    // cut, and a regular file is truncated once it is known to be one.
-    const int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC
-                                  | (append ? O_APPEND : 0),
-                        0666);
     if (fd < 0)
         return nullptr;
     struct stat st;
@@ -51,7 +31,7 @@ FILE *open_output(const char *path, const char *mode)
         errno = EINVAL;
         return nullptr;
     }
-    if (!append && ftruncate(fd, 0) != 0) {
+    if (truncate && ftruncate(fd, 0) != 0) {
         const int e = errno;
         close(fd);
         errno = e;
@@ -64,6 +44,24 @@ FILE *open_output(const char *path, const char *mode)
     if (f == nullptr)
         close(fd);
     return f;
+}
+
+} // namespace
+
+FILE *open_input(const char *path, const char *mode)
+{
+    return regular_stream(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC), mode, false);
+}
+
+FILE *open_output(const char *path, const char *mode)
+{
+    const bool append = mode[0] == 'a';
+    // No O_TRUNC at open: a FIFO or device is refused before anything is
+    // cut, and a regular file is truncated once it is known to be one.
+    const int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC
+                                  | (append ? O_APPEND : 0),
+                        0666);
+    return regular_stream(fd, mode, !append);
 }
 
 FILE *create_temp_file(const char *dir, const char *stem, std::string *path)

@@ -21,8 +21,9 @@ FILE *open_input(const char *path, const char *mode = "r");
 
 // Opens path for writing: mode "w" (created or truncated) or "a" (created or
 // appended), with "b" allowed. A symbolic link at path, or anything but a
-// regular file, is refused (null, errno ELOOP or EINVAL); a new file gets
-// mode 0666 under the umask.
+// regular file, is refused (null; errno ELOOP for a link, ENXIO for a FIFO
+// nobody reads, EINVAL or the open's own error otherwise), never blocking
+// and without cutting anything; a new file gets mode 0666 under the umask.
 FILE *open_output(const char *path, const char *mode = "w");
 
 // Creates a new file of mode 0600 named stem + "." + six random characters

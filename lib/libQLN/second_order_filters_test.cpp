@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "butterworth.h"
-#include "dsp_test_support.h"
+#include "captured_output.h"
 #include "second_order_filters.h"
+#include "signal_checks.h"
 
 namespace {
 

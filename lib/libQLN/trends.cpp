@@ -1,8 +1,8 @@
 #include "trends.h"
 
 #include <cstdio>
-#include <cstdlib>
 
+#include "fatal.h"
 #include "matrice.h"
 
 void QLN_centrage(int start, int end, float x[])
@@ -38,28 +38,17 @@ void QLN_trend(int start, int end, float x[])
         x[i] = static_cast<float>(x[i] - (a * i + b));
 }
 
-namespace {
-
-// A double vector of n elements, or the end of the program after message.
-vecteur vect_or_exit(int n, const char *message)
-{
-    vecteur v = alloc_vect(n);
-    if (v == nullptr) {
-        printf("%s", message);
-        exit(-1);
-    }
-    return v;
-}
-
-} // namespace
-
 void QLN_remove_trend(int start, int end, int degree, double dt, float x[])
 {
     const int N = end - start;
     if (N <= 0)
         return;
-    vecteur t = vect_or_exit(N, " pb to alloc z_in \n");
-    vecteur y = vect_or_exit(N, " pb to alloc z_out \n");
+    vecteur t = alloc_vect(N);
+    if (t == nullptr)
+        qln_fatal(" pb to alloc z_in \n");
+    vecteur y = alloc_vect(N);
+    if (y == nullptr)
+        qln_fatal(" pb to alloc z_out \n");
     for (int k = 0; k < N; k++) {
         t[k] = k * dt;
         y[k] = x[start + k];

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "dsp_test_support.h"
+#include "captured_output.h"
+#include "signal_checks.h"
 #include "trends.h"
 
 namespace {

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "mat_test_util.h"
+#include "captured_output.h"
 #include "matrice.h"
+#include "matrix_checks.h"
 
 namespace {
 

@@ -3,8 +3,21 @@
 // form, shifted QR iterations and the LR iteration with eigenvectors by
 // Rutishauser's back substitution. Square n x n matrices unless stated;
 // eigenvalues in lambda, eigen or Schur vectors in the columns of V.
-// Shift codes of the QR iterations: 1 Wilkinson, 0 trailing diagonal
+// Shift codes of QR_eigenV4 and QR_eigenV5: 1 "Wilkinson" (Wilkinson_shift,
+// which takes half the SUM of the block's diagonal elements where the
+// classical shift takes half their difference), 0 trailing diagonal
 // element, -1 none; any other code keeps the previous shift (0 at first).
+//
+// Which method to take: QR_eigenV4 and QR_eigenV5 rarely converge past
+// order 3, whatever the shift code, and then say " non convergence ...":
+// V4 shifts the whole matrix at once and the pinned "Wilkinson" shift is a
+// sum, and code -1 (no shift) is the slowest of all. On random symmetric
+// matrices of order 4 V4 converged about one time in ten (codes 1 and 0,
+// almost never with -1) and V5 four in ten; from order 6 neither did.
+// HessQR_shift, which deflates from the bottom, converged on every one of
+// them up to order 8: take it (or eigenV2_TQLI, eigen_sym.h, for a
+// symmetric matrix). LU_eigenV2 serves real, well separated eigenvalues of
+// small matrices (about half of the order 4 ones above).
 #ifndef QLN_EIGEN_GENERAL_H
 #define QLN_EIGEN_GENERAL_H
 

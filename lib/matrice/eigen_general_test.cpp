@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "mat_test_check.h"
-#include "mat_test_util.h"
+#include "captured_output.h"
 #include "matrice.h"
+#include "matrix_checks.h"
 
 namespace {
 
@@ -59,6 +59,17 @@ double eigen_residual(int n, mat A, const double *lambda, mat V)
 
 bool has(const std::string &out, const char *text) { return out.find(text) != std::string::npos; }
 
+// A QR iteration's result on A0 (n x n) from its printed output: converged,
+// the eigenvalues of want in order (to tol), V's columns eigenvectors.
+void expect_eigen(int n, const std::string &out, const double *l, const double *want, double tol,
+                  mat A0, mat V)
+{
+    EXPECT_FALSE(has(out, NON_CONVERGENCE)) << out;
+    for (int k = 0; k < n; k++)
+        EXPECT_NEAR(l[k], want[k], tol) << k;
+    EXPECT_LT(eigen_residual(n, A0, l, V), 1e-5);
+}
+
 TEST(Rotations, GivensAndGivensQR)
 {
     double s = 0, c = 0;
@@ -90,8 +101,7 @@ TEST(Rotations, GivensAndGivensQR)
     scratch_vect cv(alloc_vect(n)), sv(alloc_vect(n));
     QR_Givens(n, n, A.get(), Q.get(), R.get(), cv.get(), sv.get());
     EXPECT_EQ(max_diff(n, n, A.get(), A0.get()), 0.0);
-    EXPECT_LT(product_error(n, n, n, Q.get(), R.get(), A.get()), 1e-15);
-    EXPECT_LT(orthogonality_error(n, n, Q.get()), 1e-15);
+    EXPECT_LT(qr_error(n, n, n, Q.get(), R.get(), A.get()), 1e-15);
     for (int i = 1; i < n; i++)
         EXPECT_LT(std::fabs(R.get()[i][i - 1]), 1e-16);
 }
@@ -131,8 +141,7 @@ TEST(Reflectors, HouseholderQR)
     scratch_mat A = pseudo_random(4, 3, 9u), A0 = copy_of(4, 3, A.get());
     scratch_mat Q(alloc_mat(4, 4)), R(alloc_mat(4, 3));
     QR_House_DR2(4, 3, A.get(), Q.get(), R.get());
-    EXPECT_LT(product_error(4, 4, 3, Q.get(), R.get(), A0.get()), 1e-15);
-    EXPECT_LT(orthogonality_error(4, 4, Q.get()), 1e-15);
+    EXPECT_LT(qr_error(4, 4, 3, Q.get(), R.get(), A0.get()), 1e-15);
 
     // Q = A R^-1 from the leading 3 x 3 of R: the first three columns of Q.
     scratch_mat R3 = copy_of(3, 3, R.get()), Q3(alloc_mat(4, 3));
@@ -273,12 +282,10 @@ TEST(QRIterations, QREigenV4EveryShiftCode)
     for (int code : {1, 0, -1, 7}) {
         scratch_mat A = tridiag631(), A0 = tridiag631(), V(alloc_mat(3, 3));
         double l[3];
+        SCOPED_TRACE(code);
         const std::string out = captured([&] { QR_eigenV4(code, 3, A.get(), l, V.get()); });
-        EXPECT_FALSE(has(out, NON_CONVERGENCE)) << code << out;
-        for (int k = 0; k < 3; k++)
-            EXPECT_NEAR(l[k], EIG631[k], 5e-11) << code;
-        EXPECT_LT(eigen_residual(3, A0.get(), l, V.get()), 1e-5) << code;
-        EXPECT_LT(orthogonality_error(3, 3, V.get()), 1e-14) << code;
+        expect_eigen(3, out, l, EIG631, 5e-11, A0.get(), V.get());
+        EXPECT_LT(orthogonality_error(3, 3, V.get()), 1e-14);
     }
     // Here the shifts may stall (a shift of 2 splits 2 +- sqrt 2 evenly): the
     // values are right, or the routine says they are not.
@@ -309,12 +316,10 @@ TEST(QRIterations, QREigenV5BlockByBlock)
     for (int code : {1, 0, -1}) {
         scratch_mat A = tridiag631(), A0 = tridiag631(), V(alloc_mat(3, 3));
         double l[3];
+        SCOPED_TRACE(code);
         const std::string out = captured([&] { QR_eigenV5(code, 3, A.get(), l, V.get()); });
-        EXPECT_FALSE(has(out, NON_CONVERGENCE)) << code << out;
+        expect_eigen(3, out, l, EIG631, 5e-11, A0.get(), V.get());
         EXPECT_TRUE(has(out, " verif EigVect orthogonal :\n  +1.00000 ")) << out;
-        for (int k = 0; k < 3; k++)
-            EXPECT_NEAR(l[k], EIG631[k], 5e-11) << code;
-        EXPECT_LT(eigen_residual(3, A0.get(), l, V.get()), 1e-5) << code;
     }
     // A dense symmetric 5 x 5 against the symmetric solver.
     scratch_mat F = make_mat(5, 5, {12, 2, 1, 0, 1, 2, 7, 1, 1, 0, 1, 1, 4, 1, 0,
@@ -324,11 +329,9 @@ TEST(QRIterations, QREigenV5BlockByBlock)
     for (int code : {1, 0, -1}) {
         scratch_mat A = copy_of(5, 5, F.get()), V(alloc_mat(5, 5));
         double l[5];
+        SCOPED_TRACE(code);
         const std::string out = captured([&] { QR_eigenV5(code, 5, A.get(), l, V.get()); });
-        EXPECT_FALSE(has(out, NON_CONVERGENCE)) << code << out;
-        for (int k = 0; k < 5; k++)
-            EXPECT_NEAR(l[k], ref[k], 1e-10) << code;
-        EXPECT_LT(eigen_residual(5, F.get(), l, V.get()), 1e-5) << code;
+        expect_eigen(5, out, l, ref, 1e-10, F.get(), V.get());
     }
     // 6 x 6 and the non-symmetric 3 x 3: right values or an honest failure,
     // and every step a similarity (the Frobenius norm stays).
@@ -388,6 +391,27 @@ TEST(QRIterations, HessQRShiftDeflatesFromTheBottom)
     EXPECT_EQ(l[0], 1.0);
     EXPECT_EQ(l[1], 3.0);
     EXPECT_EQ(l[2], 2.0);
+}
+
+// The method the header recommends, where QR_eigenV4 and QR_eigenV5 give
+// up: the tridiagonal (-1, 2, -1) of order 6, eigenvalues
+// 2 - 2 cos(k pi / 7).
+TEST(QRIterations, HessQRShiftOnOrderSix)
+{
+    const int n = 6;
+    scratch_mat A(alloc_mat(n, n)), V(alloc_mat(n, n));
+    for (int i = 0; i < n; i++) {
+        A.get()[i][i] = 2;
+        if (i > 0)
+            A.get()[i][i - 1] = A.get()[i - 1][i] = -1;
+    }
+    double l[n];
+    const std::string out = captured([&] { HessQR_shift(n, A.get(), l, V.get()); });
+    EXPECT_FALSE(has(out, "NON convergence")) << out;
+    std::vector<double> got(l, l + n);
+    std::sort(got.begin(), got.end(), std::greater<double>());
+    for (int k = 0; k < n; k++)
+        EXPECT_NEAR(got[k], 2 - 2 * cos((n - k) * PI / (n + 1)), 1e-10) << k;
 }
 
 TEST(LRIteration, EigenvaluesAndVectors)

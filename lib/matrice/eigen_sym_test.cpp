@@ -5,8 +5,9 @@
 #include <limits>
 #include <vector>
 
-#include "mat_test_util.h"
+#include "captured_output.h"
 #include "matrice.h"
+#include "matrix_checks.h"
 
 namespace {
 

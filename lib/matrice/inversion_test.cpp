@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "mat_test_check.h"
-#include "mat_test_util.h"
+#include "captured_output.h"
 #include "matrice.h"
+#include "matrix_checks.h"
 
 namespace {
 
@@ -161,8 +161,7 @@ TEST(GramSchmidt, FactorsAndReorthogonalises)
     scratch_mat A = pseudo_random(5, 3, 11u), A0 = copy_of(5, 3, A.get());
     scratch_mat Q(alloc_mat(5, 3)), R(alloc_mat(3, 3));
     QR_Graham_schmidt_modified(5, 3, A.get(), Q.get(), R.get());
-    EXPECT_LT(product_error(5, 3, 3, Q.get(), R.get(), A0.get()), 1e-15);
-    EXPECT_LT(orthogonality_error(5, 3, Q.get()), 1e-15);
+    EXPECT_LT(qr_error(5, 3, 3, Q.get(), R.get(), A0.get()), 1e-15);
     EXPECT_EQ(R.get()[1][0] + R.get()[2][0] + R.get()[2][1], 0.0);
 
     // The 6 x 6 Hilbert matrix (condition about 1.5e7): one pass loses

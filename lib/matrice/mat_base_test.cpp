@@ -5,18 +5,10 @@
 #include <limits>
 #include <string>
 
+#include "captured_output.h"
 #include "matrice.h"
 
 namespace {
-
-std::string capture(void (*fn)(int, int, mat), int n, int m, mat A)
-{
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    fn(n, m, A);
-    fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
 
 TEST(MatStorage, RowsPointIntoOneZeroedBlock)
 {
@@ -102,10 +94,8 @@ TEST(MatOps, NormsAndSymmetry)
     A[1][0] = 1e-18;
     EXPECT_EQ(test_mat_symetric(2, A), 1);
     A[1][0] = 2e-18;
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(test_mat_symetric(2, A), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n non symetric matrix : ABORT !\n");
+    EXPECT_EQ(captured([&] { EXPECT_EQ(test_mat_symetric(2, A), 0); }),
+              "\n non symetric matrix : ABORT !\n");
     free_mat(A);
 
     double v[2] = {3e-20, 4e-20};
@@ -157,20 +147,16 @@ TEST(MatPrint, FormatChosenFromLastElement)
             want += "\n";
         }
         want += "\n";
-        EXPECT_EQ(capture(print_mat, 2, 2, A), want) << "last=" << c.last;
+        EXPECT_EQ(captured([&] { print_mat(2, 2, A); }), want) << "last=" << c.last;
         free_mat(A);
     }
     mat A = alloc_mat(1, 2);
     A[0][0] = 1; A[0][1] = 4;
-    EXPECT_EQ(capture(print_mat, 1, 2, A), "  +1.00000   +4.00000 \n\n");
+    EXPECT_EQ(captured([&] { print_mat(1, 2, A); }), "  +1.00000   +4.00000 \n\n");
     free_mat(A);
 
     double v[2] = {1, -2};
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    print_vect(2, v);
-    fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), " 1.00000e+00  -2.00000e+00 \n");
+    EXPECT_EQ(captured([&] { print_vect(2, v); }), " 1.00000e+00  -2.00000e+00 \n");
 }
 
 } // namespace

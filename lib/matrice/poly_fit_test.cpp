@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "mat_test_util.h"
+#include "captured_output.h"
 #include "matrice.h"
+#include "matrix_checks.h"
 
 namespace {
 

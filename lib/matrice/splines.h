@@ -12,7 +12,9 @@ void QLN_spline_deriv_2nd_Order(int last, vecteur x, vecteur y, dReaL yp1, dReaL
                                 vecteur y2);
 // Value at t of the spline (x, y, y2) over points 0..last; beyond the ends
 // the end cubics are extrapolated. Two equal bracketing abscissae: prints
-// "curdonol: big problem", waits for one character on standard input, 0.0.
+// "curdonol: big problem", waits for one character on standard input (the
+// wait ends at end of input: nothing waits on a closed or /dev/null
+// input), 0.0.
 dReaL QLN_spline_base(int last, vecteur x, vecteur y, vecteur y2, dReaL t);
 // Resamples the spline through points 0..i1-i0, clamped to the slopes of the
 // first and last interval, into xo[k], yo[k] for k = i0..nout-1. A single

@@ -7,8 +7,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "mat_test_util.h"
+#include "captured_output.h"
 #include "matrice.h"
+#include "matrix_checks.h"
 
 namespace {
 
@@ -173,7 +174,11 @@ TEST(Splines, EqualAbscissaeWaitForOneCharacter)
     EXPECT_EQ(r, 0.0);
     EXPECT_EQ(getchar(), 'b'); // exactly one character was read
     unlink(path);
+    // At end of input the wait returns at once.
     ASSERT_NE(freopen("/dev/null", "r", stdin), nullptr);
+    r = 1.0;
+    EXPECT_EQ(captured([&] { r = QLN_spline_base(2, x, y, y2, 1.5); }), "curdonol: big problem \n");
+    EXPECT_EQ(r, 0.0);
 }
 
 TEST(Splines, Horner4)

@@ -1,8 +1,9 @@
-// Tests only: the files of a regionalised Earth model written from
-// functions of region, period index, grid row and column, region grids and
-// instrument response files (also the fuzz targets' seeds).
-#ifndef KORMA_MODEL_TEST_UTIL_H
-#define KORMA_MODEL_TEST_UTIL_H
+// Tests only: the files of a regionalised Earth model (group velocity, Q
+// and periods per region, region grids) written from functions of region,
+// period index, grid row and column, and instrument response files, every
+// field at its column.
+#ifndef QLN_MODEL_FILES_H
+#define QLN_MODEL_FILES_H
 
 #include <cstdio>
 #include <functional>
@@ -12,12 +13,35 @@
 
 #include "test_temp_dir.h"
 
-inline std::string num(double v)
+// A number written with every digit it needs to read back the same.
+inline std::string exact_text(double v)
 {
     char b[40];
     snprintf(b, sizeof b, "%.17g", v);
     return b;
 }
+
+// A region grid: nrow x ncol codes, row 0 the band just below 90°N.
+struct Grid {
+    int nrow, ncol;
+    double R;
+    std::function<int(int, int)> code; // (row, col) -> 0..9
+
+    // Row by row, one line a row, with or without blanks between codes.
+    std::string text(bool blanks = false) const
+    {
+        std::string t;
+        for (int r = 0; r < nrow; r++) {
+            for (int c = 0; c < ncol; c++) {
+                t += static_cast<char>('0' + code(r, c));
+                if (blanks)
+                    t += ' ';
+            }
+            t += '\n';
+        }
+        return t;
+    }
+};
 
 // The files of one model in a directory of its own, written from functions
 // of region, period index, row and column.
@@ -34,19 +58,15 @@ struct ModelFiles {
     }
     void grid(const std::string &model, int nrow, int ncol) const
     {
-        std::string t;
-        for (int r = 0; r < nrow; r++) {
-            for (int c = 0; c < ncol; c++)
-                t += static_cast<char>('0' + code(r, c) % 10);
-            t += '\n';
-        }
-        write_file(path("mod_cro", model), t);
+        const auto digit = code;
+        const Grid g{nrow, ncol, 180.0 / nrow, [digit](int r, int c) { return digit(r, c) % 10; }};
+        write_file(path("mod_cro", model), g.text());
     }
     void periods(const std::string &file, int n) const
     {
         std::string t;
         for (int k = 0; k < n; k++)
-            t += num(period(k)) + (k % 8 == 7 ? "\n" : " ");
+            t += exact_text(period(k)) + (k % 8 == 7 ? "\n" : " ");
         write_file(file, t + "\n");
     }
     // Blocks of a region name and (period, value) pairs.
@@ -57,7 +77,7 @@ struct ModelFiles {
         for (int r = 0; r < regions; r++) {
             t += "REGION_" + std::to_string(r) + "\n";
             for (int k = 0; k < n; k++)
-                t += num(period(k)) + "  " + num(v(r, k)) + "\n";
+                t += exact_text(period(k)) + "  " + exact_text(v(r, k)) + "\n";
         }
         write_file(file, t);
     }
@@ -67,7 +87,7 @@ struct ModelFiles {
         std::string t;
         for (int r = 0; r < rows; r++) {
             for (int k = 0; k < n; k++)
-                t += num(v(r, k)) + " ";
+                t += exact_text(v(r, k)) + " ";
             t += "\n";
         }
         write_file(file, t);
@@ -87,9 +107,9 @@ struct ModelFiles {
         grid("ubo", 18, 36);
         std::string t;
         for (int k = 0; k < 31; k++) {
-            t += num(period(k));
+            t += exact_text(period(k));
             for (int r = 0; r < 7; r++)
-                t += " " + num(U(r, k)) + " " + num(Q(r, k));
+                t += " " + exact_text(U(r, k)) + " " + exact_text(Q(r, k));
             t += "\n";
         }
         write_file(path("RAYL_U_Q_T_550", "ubo"), t);
@@ -120,12 +140,6 @@ struct RespFile {
         t.resize(col, ' ');
         return t + value;
     }
-    static std::string num(double v)
-    {
-        char b[40];
-        snprintf(b, sizeof b, "%.17g", v);
-        return b;
-    }
     static std::string row(const char *tag, size_t k, const Root &r)
     {
         char b[160];
@@ -146,8 +160,8 @@ struct RespFile {
             "B053F04     Stage sequence number:                 1",
             at("B053F05     Response in units lookup:", 51, unit + " - Input units"),
             "B053F06     Response out units lookup:             COUNTS - Digital Counts",
-            at("B053F07     A0 normalization factor:", 50, num(A0)),
-            at("B053F08     Normalization frequency:", 50, num(norm_freq)),
+            at("B053F07     A0 normalization factor:", 50, exact_text(A0)),
+            at("B053F08     Normalization frequency:", 50, exact_text(norm_freq)),
             at("B053F09     Number of zeroes:", 50, std::to_string(zeros.size())),
             at("B053F14     Number of poles:", 50, std::to_string(poles.size())),
             "#              Complex zeroes:",
@@ -165,28 +179,6 @@ struct RespFile {
         std::string t;
         for (const std::string &l : L)
             t += l + eol;
-        return t;
-    }
-};
-
-// A region grid: nrow x ncol codes, row 0 the band just below 90°N.
-struct Grid {
-    int nrow, ncol;
-    double R;
-    std::function<int(int, int)> code; // (row, col) -> 0..9
-
-    // Row by row, one line a row, with or without blanks between codes.
-    std::string text(bool blanks = false) const
-    {
-        std::string t;
-        for (int r = 0; r < nrow; r++) {
-            for (int c = 0; c < ncol; c++) {
-                t += static_cast<char>('0' + code(r, c));
-                if (blanks)
-                    t += ' ';
-            }
-            t += '\n';
-        }
         return t;
     }
 };

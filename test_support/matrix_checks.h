@@ -1,13 +1,35 @@
-// Checks shared by the tests of the factorisations and eigen methods: each
-// measures a departure from an identity (a product, orthogonality, the
-// invariants of a similarity).
-#ifndef QLN_MAT_TEST_CHECK_H
-#define QLN_MAT_TEST_CHECK_H
+// Tests only: matrices and vectors written out in a test, and the checks
+// of the factorisations and eigen methods, each the departure from an
+// identity (a product, orthogonality, the invariants of a similarity).
+#ifndef QLN_MATRIX_CHECKS_H
+#define QLN_MATRIX_CHECKS_H
 
 #include <cmath>
+#include <initializer_list>
 
-#include "mat_test_util.h"
+#include "mat_scratch.h"
 #include "matrice.h"
+
+// n x m matrix filled row after row from v (zeros past its end).
+inline scratch_mat make_mat(int n, int m, std::initializer_list<double> v)
+{
+    scratch_mat A(alloc_mat(n, m));
+    auto it = v.begin();
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < m && it != v.end(); j++)
+            A.get()[i][j] = *it++;
+    return A;
+}
+
+// Vector of the values of v.
+inline scratch_vect make_vect(std::initializer_list<double> v)
+{
+    scratch_vect x(alloc_vect(static_cast<int>(v.size())));
+    int i = 0;
+    for (double e : v)
+        x.get()[i++] = e;
+    return x;
+}
 
 // Largest |A[i][j] - B[i][j]| over n x m.
 inline double max_diff(int n, int m, mat A, mat B)
@@ -33,6 +55,13 @@ inline double orthogonality_error(int n, int m, mat Q)
     transpose(n, m, Q, Qt.get());
     eye(m, m, I.get());
     return product_error(m, n, m, Qt.get(), Q, I.get());
+}
+
+// Largest departure of a factorisation A = Q R (Q n x k, R k x m) from A
+// and of Q from orthonormal columns.
+inline double qr_error(int n, int k, int m, mat Q, mat R, mat A)
+{
+    return std::fmax(product_error(n, k, m, Q, R, A), orthogonality_error(n, k, Q));
 }
 
 // Largest departure of V H V' from A (all n x n).

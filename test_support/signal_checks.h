@@ -1,19 +1,11 @@
-// Helpers shared by the tests of the signal-processing routines.
-#ifndef QLN_DSP_TEST_SUPPORT_H
-#define QLN_DSP_TEST_SUPPORT_H
-
-#include <gtest/gtest.h>
+// Tests only: references for the signal-processing routines (a naive DFT,
+// a filter's steady-state gain) and reproducible noise.
+#ifndef QLN_SIGNAL_CHECKS_H
+#define QLN_SIGNAL_CHECKS_H
 
 #include <cmath>
 #include <complex>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
 #include <vector>
-
-#include "captured_output.h"
-#include "test_temp_dir.h"
 
 namespace dsp_test {
 
@@ -62,9 +54,6 @@ double steady_gain(double f, double dt, int total, int window, Apply apply)
     }
     return 2.0 / window * std::sqrt(a * a + b * b);
 }
-
-using ::read_file;
-using ::TempDir;
 
 } // namespace dsp_test
 
