@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "dir_listing.h"
 #include "run_program.h"
 #include "sac_files.h"
 #include "test_temp_dir.h"
@@ -151,6 +152,24 @@ TEST_F(Program, BadConfigurationOrArgumentCreatesNothing)
     }
 }
 
+// A directory of the run whose parent is missing is reported as it is
+// created: the run ends there, before any station or table.
+TEST_F(Program, DirectoryThatCannotBeCreatedEndsTheRun)
+{
+    const std::string missing = at("missing/dir");
+    for (const char *key : {"RESULT_DIR", "R_L_DIR", "SPE_DIR", "LOG_DIR", "LOG_FOR_RESP"}) {
+        SCOPED_TRACE(key);
+        write_ini(std::string(key) + " " + missing + "\n");
+        put_station("KONO", {"Z"});
+        const RunResult r = run(args("SAC_ASCII", data));
+        EXPECT_EQ(r.status, 255);
+        const std::string end = " pb to create the directory " + missing + "\n";
+        ASSERT_GE(r.out.size(), end.size()) << r.out;
+        EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
+        EXPECT_EQ(r.out.find("file: "), std::string::npos);
+    }
+}
+
 // Three stations: KONO with three channels, ANMO with its vertical alone and
 // BAD in the bad-station list, all nearer than DELTA_MIN_DEG. An earlier
 // run's files are replaced, but the linear-fit table is kept and grows.
@@ -203,7 +222,9 @@ TEST_F(Program, SacAsciiRunLoadsEveryStation)
     const std::string debug = read_file(at("logs/debug.log"));
     EXPECT_NE(debug.find("Number of channels 1\n"), std::string::npos);
     EXPECT_NE(debug.find("Number of channels 3\n"), std::string::npos);
-    EXPECT_TRUE(file_exists(tmp + "/KORMA_tmpx.tmpx"));
+    // The channel files were the run's own and are gone; the listing stays.
+    EXPECT_EQ(dir_entries(tmp.c_str(), nullptr, LISTING_NAMES),
+              std::vector<std::string>{"wkx_lst_dir.txt"});
 }
 
 TEST_F(Program, EndingsOfASacAsciiRun)
@@ -225,13 +246,17 @@ TEST_F(Program, EndingsOfASacAsciiRun)
     r = run(args("SAC_ASCII", data));
     EXPECT_EQ(r.status, 255);
     EXPECT_NE(r.out.find("pb to open :" + at("bad.txt") + "\n"), std::string::npos);
-    // The temporary channel file needs QLN_TMP.
-    unsetenv("QLN_TMP");
-    r = run(args("SAC_ASCII", data));
-    EXPECT_EQ(r.status, 255);
-    EXPECT_NE(r.out.find("pb to open KORMA_tmpx.tmpx (QLN_TMP unset"), std::string::npos);
+    // The temporary channel file needs QLN_TMP; an empty value is no
+    // directory (it would mean the root).
+    for (const char *value : {static_cast<const char *>(nullptr), ""}) {
+        ScopedEnv qln("QLN_TMP", value);
+        r = run(args("SAC_ASCII", data));
+        EXPECT_EQ(r.status, 255);
+        EXPECT_NE(r.out.find("pb to open KORMA_tmpx.tmpx (QLN_TMP unset or empty)\n"),
+                  std::string::npos)
+            << r.out;
+    }
     // A KEVNM that is a word ends the run.
-    setenv("QLN_TMP", tmp.c_str(), 1);
     SacAscii s;
     s.kevnm = "KERMADEC";
     s.samples = ramp(0, 10);
