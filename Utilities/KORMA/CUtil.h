@@ -41,6 +41,10 @@ public:
     void log_line(const char *path, const char *format, ...)
         __attribute__((format(printf, 3, 4)));
 
+    // The same line printed on the console, then appended as log_line does.
+    void log_and_print(const char *path, const char *format, ...)
+        __attribute__((format(printf, 3, 4)));
+
     // True when `station` is one of the blank-separated words of the file
     // at `path` (exact, whole words). Exits with -1 ("pb to open :%s") when
     // the file cannot be opened.
