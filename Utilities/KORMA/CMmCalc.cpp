@@ -154,15 +154,16 @@ double CMmCalc::station_mm(char wave, const char *station, const mm_spectrum *sp
     const int n = spe->n;
     const char *name = wave == 0 ? "Rayleigh" : "Love";
     if (n < 1) {
-        printf(" %s: no period in the band, %s Mm not computed\n", station, name);
+        CUtil().log_and_print(cfg->run_log, " %s: no period in the band, %s Mm not computed\n",
+                              station, name);
         clear_last(acc);
         return 0.0;
     }
     double *row = mm_station_row(acc, n);
     if (row == nullptr) {
         if (acc->count >= KORMA_MAX_STATIONS)
-            printf(" %s: more than %d stations, %s Mm not computed\n", station,
-                   KORMA_MAX_STATIONS, name);
+            CUtil().log_and_print(cfg->run_log, " %s: more than %d stations, %s Mm not computed\n",
+                                  station, KORMA_MAX_STATIONS, name);
         else
             printf(" pb to alloc the %s magnitudes of %s\n", name, station);
         clear_last(acc);

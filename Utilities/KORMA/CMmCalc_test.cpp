@@ -91,6 +91,7 @@ struct Station {
         snprintf(cfg.earth_model_dir, sizeof cfg.earth_model_dir, "%s", d.c_str());
         snprintf(cfg.log_dir, sizeof cfg.log_dir, "%s", d.c_str());
         snprintf(cfg.model_name, sizeof cfg.model_name, "zel");
+        snprintf(cfg.run_log, sizeof cfg.run_log, "%s/run.log", d.c_str());
         const struct {
             char *dst;
             const char *name;
@@ -435,6 +436,9 @@ TEST(CalculMm, EmptyBandFullAccumulatorAndShortBand)
     st.acc->count = KORMA_MAX_STATIONS;
     EXPECT_EQ(st.run(1), 0.0);
     EXPECT_EQ(st.out, " KONO: more than 2000 stations, Love Mm not computed\n");
+    // The run log says it too: the station is named with its reason.
+    EXPECT_EQ(read_file(st.cfg.run_log), " KONO: no period in the band, Rayleigh Mm not computed\n"
+                                         " KONO: more than 2000 stations, Love Mm not computed\n");
     EXPECT_FALSE(file_exists(st.model.dir.file("Mm_L_result.txt")));
     EXPECT_FALSE(file_exists(st.model.dir.file("Mm_R_result.txt")));
 

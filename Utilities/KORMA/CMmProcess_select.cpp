@@ -47,12 +47,12 @@ bool window_samples(const mm_config *cfg, const station_record *sta, double *np)
 }
 
 // Distance gate: false, after the run-log line `too_small` or `too_large`
-// (station, delta, angle), when delta lies outside [DELTA_MIN_DEG,
-// DELTA_MAX_DEG]; both bounds are accepted. A station at the epicentre,
-// where the distance term is infinite, is left out too (console and run
-// log).
+// (station, delta, angle; on the console too with `shown`), when delta
+// lies outside [DELTA_MIN_DEG, DELTA_MAX_DEG]; both bounds are accepted. A
+// station at the epicentre, where the distance term is infinite, is left
+// out too (console and run log).
 bool in_distance_range(const mm_config *cfg, const char *station, double delta, double angle,
-                       const char *too_small, const char *too_large)
+                       const char *too_small, const char *too_large, bool shown)
 {
     CUtil util;
     const char *why = delta < cfg->delta_min_deg   ? too_small
@@ -66,7 +66,10 @@ bool in_distance_range(const mm_config *cfg, const char *station, double delta, 
         util.log_line(cfg->run_log, at_epicentre, station);
         return false;
     }
-    util.log_line(cfg->run_log, why, station, delta, angle);
+    if (shown)
+        util.log_and_print(cfg->run_log, why, station, delta, angle);
+    else
+        util.log_line(cfg->run_log, why, station, delta, angle);
     return false;
 }
 
@@ -265,10 +268,10 @@ bool start_selection(char wave, char noise, const mm_config *cfg, const station_
     const bool in_range =
         love ? in_distance_range(cfg, sta->station, s->delta, s->bazim,
                                  "* LOVE:%s delta: %5.1f azim: %5.1f DELTA TOO SHORT ",
-                                 "* LOVE:%s delta: %5.1f azim: %5.1f DELTA TOO LARGE")
+                                 "* LOVE:%s delta: %5.1f azim: %5.1f DELTA TOO LARGE", false)
              : in_distance_range(cfg, sta->station, s->delta, s->azim,
                                  "* Rayleigh delta too small:%s delta: %5.1f azim: %5.1f\n",
-                                 "* Rayleigh delta too large:%s delta: %5.1f azim: %5.1f\n");
+                                 "* Rayleigh delta too large:%s delta: %5.1f azim: %5.1f\n", true);
     if (!in_range)
         return false;
     s->usable = window_samples(cfg, sta, &s->np);
@@ -359,16 +362,16 @@ int CMmProcess::select_rayl(char noise, mm_config *cfg, station_record *sta, dou
         return 0;
     }
     if (!(ideb >= 0.0) || ideb >= last) {
-        util.log_line(cfg->run_log,
-                      "* %s  Rayleigh out of window ideb:%d ifin:%d propR:%1.3E dStart: %1.3E  "
-                      "t0:%1.3E\n",
-                      sta->station, clamp_int(ideb), clamp_int(ifin), t, sta->dStart, sel.t0);
+        util.log_and_print(cfg->run_log,
+                           "* %s  Rayleigh out of window ideb:%d ifin:%d propR:%1.3E dStart: "
+                           "%1.3E  t0:%1.3E\n",
+                           sta->station, clamp_int(ideb), clamp_int(ifin), t, sta->dStart, sel.t0);
         printf("* %s  Rayleigh out of window ideb:%d \n", sta->station, clamp_int(ideb));
         return 0;
     }
     if (ifin >= last || ifin < 1.0) {
-        util.log_line(cfg->run_log, "* %s Rayleigh out of window %d %d\n", sta->station,
-                      clamp_int(ideb), clamp_int(ifin));
+        util.log_and_print(cfg->run_log, "* %s Rayleigh out of window %d %d\n", sta->station,
+                           clamp_int(ideb), clamp_int(ifin));
         if (ifin >= last)
             printf("* %s  Rayleigh out of window  ifin:%d > lNpt\n", sta->station, clamp_int(ifin));
         else

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "CDirList.h"
 #include "CFourier.h"
@@ -28,23 +29,46 @@ void free_spectrum(mm_spectrum *s)
     free_vect(s->snr);
 }
 
+// Why a station measured in Rayleigh waves gets no Love magnitude;
+// `horizontals` says what became of its horizontal channels.
+std::string love_left_out_reason(const station_record *sta, const mm_config *cfg,
+                                 const std::string &horizontals)
+{
+    if (sta->nvo < 3)
+        return "the two horizontal components are not both loaded (" + horizontals + ")";
+    if (cfg->depth_km >= 70.0)
+        return "no Love magnitude for a source 70 km deep or deeper";
+    return "the Love window or magnitude failed (see the lines above)";
+}
+
 // The Rayleigh magnitude of a loaded station, then (Rayleigh positive) its
 // Love magnitude and ALLPARAM.LOG block, into the spectra and accumulators.
-// Returns 1 when the Rayleigh magnitude was positive, else 0.
+// A station left out of a wave is named with its reason. Returns 1 when
+// the Rayleigh magnitude was positive, else 0.
 int station_magnitudes(CMmProcess *p, station_record *sta, mm_config *cfg, mm_accumulator *acc_r,
                        mm_accumulator *acc_l, double **channels, mm_spectrum *rayl,
-                       mm_spectrum *love)
+                       mm_spectrum *love, const std::string &horizontals)
 {
     CUtil util;
     const double mm_r = p->mm_rayleigh(rayl, sta, cfg, acc_r, channels);
     acc_r->Mm_sta[acc_r->count] = mm_r;
-    if (!(mm_r > 0.0))
+    if (!(mm_r > 0.0)) {
+        // A failed selection has said why; a magnitude of 0 exactly is
+        // the computation's own failure, which has said why too.
+        if (rayl->snr != nullptr && mm_r != 0.0)
+            util.log_and_print(cfg->run_log,
+                               " %s left out: Rayleigh magnitude %.2f is not positive\n",
+                               sta->station, mm_r);
         return 0;
+    }
     acc_r->count++;
     const double mm_l = p->mm_love(rayl->n, love, sta, cfg, acc_l, channels);
     acc_l->Mm_sta[acc_l->count] = mm_l;
     if (mm_l != 0.0)
         acc_l->count++;
+    else
+        util.log_and_print(cfg->run_log, " %s left out of Love: %s\n", sta->station,
+                           love_left_out_reason(sta, cfg, horizontals).c_str());
 
     if (rayl->n >= 1) {
         p->write_allparam(cfg, rayl, love, sta);
@@ -109,9 +133,13 @@ void CMmProcess::process_stations(mm_config *cfg)
             qln_fatal("pb to open %s/%s ", cfg->data_dir, list.names[i]);
         process_station_file(path, cfg, acc_r, acc_l);
     }
+    // The statistics drop their outliers from the counts: take them first.
+    const int measured_r = acc_r->count, measured_l = acc_l->count;
     CMmStat stat;
     stat.cal_mm_stat('R', cfg->mm_r_result, acc_r, cfg);
     stat.cal_mm_stat('L', cfg->mm_l_result, acc_l, cfg);
+    printf(" Rayleigh: stations measured %d, left out %d\n", measured_r, count - measured_r);
+    printf(" Love: stations measured %d, left out %d\n", measured_l, count - measured_l);
     free_mm_accumulator(acc_r);
     free_mm_accumulator(acc_l);
     data_entries = nullptr;
@@ -127,16 +155,21 @@ int CMmProcess::process_station_file(const char *path, mm_config *cfg, mm_accumu
     if (strcmp(cfg->format, "SAC_ASCII") != 0) {
         // Only SAC alphanumeric files are read: a DURAX file reaches no
         // selection.
-        util.log_line(cfg->run_log, "%s files are not read: %s left out\n", cfg->format, path);
+        util.log_and_print(cfg->run_log, "%s files are not read: %s left out\n", cfg->format,
+                           path);
         return 0;
     }
     CSacFile sac;
     sac.data_entries = data_entries;
     const scratch_mat big_mat(sac.load_station_channels(1, path, &sta, cfg));
-    if (!big_mat)
+    if (!big_mat) {
+        // The header may name no station: the file names it.
+        util.log_and_print(cfg->run_log, " %s left out: %s\n", path + get_name(path),
+                           sac.rejection.c_str());
         return 0;
+    }
     if (util.station_in_list(sta.station, cfg->station_bad)) {
-        util.log_line(cfg->run_log, "%s bad station removed\n", sta.station);
+        util.log_and_print(cfg->run_log, "%s bad station removed\n", sta.station);
         return 0;
     }
     if (acc_r->count >= KORMA_MAX_STATIONS) {
@@ -147,8 +180,8 @@ int CMmProcess::process_station_file(const char *path, mm_config *cfg, mm_accumu
         return 0;
     }
     mm_spectrum rayl{}, love{};
-    const int accepted =
-        station_magnitudes(this, &sta, cfg, acc_r, acc_l, big_mat.get(), &rayl, &love);
+    const int accepted = station_magnitudes(this, &sta, cfg, acc_r, acc_l, big_mat.get(), &rayl,
+                                            &love, sac.horizontals);
     free_spectrum(&rayl);
     free_spectrum(&love);
     return accepted;

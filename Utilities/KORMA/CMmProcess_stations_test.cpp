@@ -101,8 +101,8 @@ struct Runs : ::testing::Test {
 
 // Five accepted stations whose Rayleigh magnitudes are 6, 6, 6, 6 and 9
 // (the four 6 without a plateau, marked "*", the 9 with one), the fourth
-// without horizontals; and a bad-listed, a too-near, a too-far and a
-// too-short station that the loop leaves out.
+// without horizontals; and a bad-listed, a too-near, a too-far, a
+// too-short and a zero-SCALE station that the loop leaves out.
 TEST_F(Runs, SpikeEventGivesTheClosedFormMagnitudes)
 {
     std::vector<Design> d = {
@@ -127,6 +127,12 @@ TEST_F(Runs, SpikeEventGivesTheClosedFormMagnitudes)
                                 {"SHRT", 80.0, 1000.0, 1000.0, true, 20}};
     for (const Station &s : left_out)
         ev.put(s);
+    SacAscii zero_scale;
+    zero_scale.station = "ZERS";
+    zero_scale.scale = 0.0;
+    zero_scale.samples = ramp(0, 10);
+    const std::string zers = "2009.049.21.28.G.ZERS.00.LHZ.SAC";
+    write_file(ev.data + "/" + zers, zero_scale.text());
 
     const RunResult r = run(ev.args());
     ASSERT_EQ(r.status, 1) << r.out;
@@ -235,17 +241,27 @@ TEST_F(Runs, SpikeEventGivesTheClosedFormMagnitudes)
         EXPECT_EQ(l[block - 1], "");
     }
 
-    // The stations left out, each for its reason.
+    // The stations left out, each named with its reason by one line that the
+    // console and the run log share; then the count for each wave.
     const std::string run_log = read_file(ev.root.file("logs/run.log"));
-    EXPECT_TRUE(contains(run_log, "BADS bad station removed\n"));
-    EXPECT_TRUE(contains(run_log, "* Rayleigh delta too small:NEAR delta:   5.0 azim:  90.0\n"));
-    EXPECT_TRUE(contains(run_log, "* Rayleigh delta too large:FARS delta: 170.0 azim:  90.0\n"));
-    EXPECT_TRUE(contains(run_log, "* SHRT Rayleigh out of window "));
+    for (const std::string &line :
+         {std::string("BADS bad station removed\n"),
+          std::string("* Rayleigh delta too small:NEAR delta:   5.0 azim:  90.0\n"),
+          std::string("* Rayleigh delta too large:FARS delta: 170.0 azim:  90.0\n"),
+          std::string("* SHRT Rayleigh out of window "),
+          " " + zers + " left out: SCALE is 0 or not a number\n",
+          std::string(" STA4 left out of Love: the two horizontal components are not both "
+                      "loaded (north not found, east not found)\n")}) {
+        EXPECT_TRUE(contains(run_log, line)) << line;
+        EXPECT_TRUE(contains(r.out, line)) << line;
+    }
     EXPECT_TRUE(contains(r.out, "* SHRT  Rayleigh out of window  ifin:"));
     EXPECT_TRUE(contains(run_log, "STA4 calling Mm computation for Rayleigh\n"
                                   "LOVE SELECTION station    :STA4_G_00_LH delta:  75.0 azim:  "
                                   "90.0 bazim:270.0 \npb with with Love selection\n"
-                                  "pb with Love selection \nSTA4 spectra are written"));
+                                  "pb with Love selection \n STA4 left out of Love: "));
+    EXPECT_TRUE(contains(r.out, " Rayleigh: stations measured 5, left out 5\n"
+                                " Love: stations measured 4, left out 6\n"));
     for (const char *s : {"BADS", "NEAR", "FARS", "SHRT"})
         EXPECT_FALSE(contains(read_file(dir + "/Mm_R_all_res.txt"), s)) << s;
 

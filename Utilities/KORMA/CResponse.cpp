@@ -10,6 +10,7 @@
 #include "CFourier.h"
 #include "CUtil.h"
 #include "fatal.h"
+#include "safe_files.h"
 #include "text_fields.h"
 #include "path_names.h"
 #include "safe_files.h"
@@ -31,18 +32,33 @@ char unit_class(const char *word)
     return 'A';
 }
 
+// Lines (from 1) where the layout puts the counts of zeros and poles and
+// the first zero row.
+const int kZerosCountLine = 21;
+const int kPolesCountLine = 22;
+const int kFirstZeroLine = 25;
+
 // One table: count rows "tag index re im re_error im_error" into roots.
-// A count outside 0..100 or a short row ends the run with `message`; a
-// root that is not finite, with a message naming the path and the line.
+// A count outside 0..100 or a short row ends the run with `message`, then
+// a line naming the line of the file that the layout expected (count_line,
+// or first_line + the row); a root that is not finite, with a message
+// naming the path and the line.
 void read_roots(FILE *f, int count, dcpx *roots, const char *message, const char *what,
-                const char *path)
+                const char *path, int count_line, int first_line)
 {
-    if (count < 0 || count > RESP_MAX_ROOTS)
-        qln_fatal("%s", message);
+    if (count < 0 || count > RESP_MAX_ROOTS) {
+        printf("%s", message);
+        qln_fatal(" %s line %d: %d %ss, not 0 to %d\n", path, count_line, count, what,
+                  RESP_MAX_ROOTS);
+    }
     for (int k = 0; k < count; k++) {
         double re, im, re_err, im_err;
-        if (fscanf(f, "%*s%*d%lf%lf%lf%lf", &re, &im, &re_err, &im_err) != 4)
-            qln_fatal("%s", message);
+        if (fscanf(f, "%*s%*d%lf%lf%lf%lf", &re, &im, &re_err, &im_err) != 4) {
+            printf("%s", message);
+            qln_fatal(" %s line %d: %s %d of %d expected there (tag, index, real and imaginary "
+                      "parts, two errors)\n",
+                      path, first_line + k, what, k, count);
+        }
         if (!std::isfinite(re) || !std::isfinite(im))
             qln_fatal(" pb to read %s line %d: %s not finite\n", path,
                       CUtil().line_of_position(f), what);
@@ -56,6 +72,23 @@ void skip_words(FILE *f, int n)
     for (int k = 0; k < n; k++)
         if (fscanf(f, "%*s") == EOF)
             return;
+}
+
+// Text of line `number` (from 1) of the file at path, at most 79
+// characters; empty when the file has fewer lines.
+std::string line_text(const char *path, int number)
+{
+    std::string line;
+    FILE *f = open_input(path);
+    if (f == nullptr)
+        return line;
+    for (int n = 1; n <= number; n++)
+        if (!read_text_line(f, line)) {
+            line.clear();
+            break;
+        }
+    fclose(f);
+    return line.substr(0, 79);
 }
 
 // Times the spectrum is divided by 2 pi f to reach displacement.
@@ -130,10 +163,12 @@ void CResponse::read_resp_poles_zeros(FILE *f, char type, int nzeros, int npoles
     // The zeros' heading: two lines, there even when the table is empty.
     read_text_line(f, line);
     read_text_line(f, line);
-    read_roots(f, nzeros, zeros, " pb to read ZERO\n", "zero", path);
+    read_roots(f, nzeros, zeros, " pb to read ZERO\n", "zero", path, kZerosCountLine,
+               kFirstZeroLine);
     // The poles' heading: a line of three words and one of six.
     skip_words(f, 3 + 6);
-    read_roots(f, npoles, poles, " pb to read POLE\n", "pole", path);
+    read_roots(f, npoles, poles, " pb to read POLE\n", "pole", path, kPolesCountLine,
+               kFirstZeroLine + nzeros + 2);
     if (type == 'B') {
         for (int k = 0; k < nzeros; k++)
             zeros[k] = dmulC(zeros[k], w);
@@ -210,7 +245,14 @@ int CResponse::correct_response(const mm_config *cfg, const station_record *sta,
                   r->nzeros, r->npoles);
     if (r->A0 == 0.0 || r->npoles == 0) {
         fclose(f);
-        qln_fatal("pb to read\n");
+        // The header is read at fixed lines: name the line that should
+        // have held the value, and what it holds.
+        const int line = r->A0 == 0.0 ? 19 : kPolesCountLine;
+        printf("pb to read\n");
+        qln_fatal(" %s line %d: %s expected from column 51, the line reads \"%s\"; the header "
+                  "is read at fixed lines, comment lines counted\n",
+                  path.c_str(), line, r->A0 == 0.0 ? "A0 (not 0)" : "the number of poles (not 0)",
+                  line_text(path.c_str(), line).c_str());
     }
     // Header lines 18 and 19 (from 0) hold the gain and its frequency.
     if (!std::isfinite(r->A0))

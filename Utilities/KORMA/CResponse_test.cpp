@@ -239,40 +239,65 @@ TEST(CResponse, HeaderVariants)
     EXPECT_EQ(t.modulus_file().rfind("#Freq_Hz\t_" + std::string(95, 'N') + "_LHZ_00_1.0_Hz_", 0), 0u);
 }
 
-// Every refusal ends the run with status -1 after its message; nothing is
-// written before the tables are read.
+// Every refusal ends the run with status -1 after its message and a line
+// naming the line of the file where the fixed layout expected the value;
+// nothing is written before the tables are read.
 TEST(CResponse, RefusesResponsesItCannotUse)
 {
     auto with = [](std::function<void(RespFile &)> edit) {
         RespFile r = high_pass();
         edit(r);
-        return r;
+        return r.text();
     };
+    const std::string A0_line = "A0 (not 0) expected from column 51, the line reads \"";
+    const std::string poles_line =
+        "the number of poles (not 0) expected from column 51, the line reads \"";
     const struct {
-        RespFile r;
-        const char *message;
+        std::string text;
+        const char *message; // the first line
+        int line;            // the line of the file that the second one names
+        std::string what;    // how the second line goes on
     } cases[] = {
-        {with([](RespFile &r) { r.A0 = 0.0; }), "pb to read\n"},
-        {with([](RespFile &r) { r.poles.clear(); }), "pb to read\n"},
-        {with([](RespFile &r) { r.line[18] = "B053F07     A0 normalization"; }), "pb to read\n"},
-        {with([](RespFile &r) { r.line[21] = "B053F14  short"; }), "pb to read\n"},
-        {with([](RespFile &r) { r.line[20] = RespFile::at("B053F09", 50, "101"); }), " pb to read ZERO\n"},
-        {with([](RespFile &r) { r.line[20] = RespFile::at("B053F09", 50, "-1"); }), " pb to read ZERO\n"},
-        {with([](RespFile &r) { r.line[21] = RespFile::at("B053F14", 50, "101"); }), " pb to read POLE\n"},
-        {with([](RespFile &r) { r.line[21] = RespFile::at("B053F14", 50, "-3"); }), " pb to read POLE\n"},
-        {with([](RespFile &r) { r.line[21] = RespFile::at("B053F14", 50, "2"); }), " pb to read POLE\n"},
-        {with([](RespFile &r) { r.line[24] = "B053F10-13  0  0.0"; }), " pb to read ZERO\n"},
-        {with([](RespFile &r) { r.line[27] = "B053F15-18  0  x  0.0  0.0  0.0"; }), " pb to read POLE\n"},
+        {with([](RespFile &r) { r.A0 = 0.0; }), "pb to read\n", 19,
+         A0_line + "B053F07     A0 normalization factor:              0\"; the header is read at "
+                   "fixed lines, comment lines counted\n"},
+        {with([](RespFile &r) { r.poles.clear(); }), "pb to read\n", 22,
+         poles_line + "B053F14     Number of poles:"},
+        {with([](RespFile &r) { r.line[18] = "B053F07     A0 normalization"; }), "pb to read\n", 19,
+         A0_line + "B053F07     A0 normalization\";"},
+        {with([](RespFile &r) { r.line[21] = "B053F14  short"; }), "pb to read\n", 22,
+         poles_line + "B053F14  short\";"},
+        // One comment line more at the top, as some writers put there: every
+        // field is read a line off, and A0's line holds the output units.
+        {"#\n" + high_pass().text(), "pb to read\n", 19,
+         A0_line + "B053F06     Response out units lookup:"},
+        {with([](RespFile &r) { r.line[20] = RespFile::at("B053F09", 50, "101"); }),
+         " pb to read ZERO\n", 21, "101 zeros, not 0 to 100\n"},
+        {with([](RespFile &r) { r.line[20] = RespFile::at("B053F09", 50, "-1"); }),
+         " pb to read ZERO\n", 21, "-1 zeros, not 0 to 100\n"},
+        {with([](RespFile &r) { r.line[21] = RespFile::at("B053F14", 50, "101"); }),
+         " pb to read POLE\n", 22, "101 poles, not 0 to 100\n"},
+        {with([](RespFile &r) { r.line[21] = RespFile::at("B053F14", 50, "-3"); }),
+         " pb to read POLE\n", 22, "-3 poles, not 0 to 100\n"},
+        {with([](RespFile &r) { r.line[21] = RespFile::at("B053F14", 50, "2"); }),
+         " pb to read POLE\n", 29, "pole 1 of 2 expected there"},
+        {with([](RespFile &r) { r.line[24] = "B053F10-13  0  0.0"; }), " pb to read ZERO\n", 25,
+         "zero 0 of 1 expected there (tag, index, real and imaginary parts, two errors)\n"},
+        {with([](RespFile &r) { r.line[27] = "B053F15-18  0  x  0.0  0.0  0.0"; }),
+         " pb to read POLE\n", 28, "pole 0 of 1 expected there"},
     };
     for (const auto &c : cases) {
         Correction s;
-        s.write(c.r);
+        write_file(s.dir.file(RESP_NAME), c.text);
         std::vector<double> amp(8, 1.0);
         CResponse C;
         const std::string out = output_of_exit(s.dir.file("out.txt"), [&] {
             C.correct_response(&s.cfg, &s.sta, RESP_NAME, 8, 0.1, amp.data());
         });
-        EXPECT_EQ(out, c.message) << c.r.text();
+        const std::string expected = c.message + (" " + s.dir.file(RESP_NAME)) + " line "
+                                     + std::to_string(c.line) + ": " + c.what;
+        EXPECT_EQ(out.substr(0, expected.size()), expected) << c.text;
+        EXPECT_EQ(out.back(), '\n');
         EXPECT_FALSE(file_exists(s.dir.file(std::string(RESP_NAME) + "_2001_123_2999_999.txt")));
     }
 }

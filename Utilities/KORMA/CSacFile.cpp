@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -79,6 +80,40 @@ struct header_line {
     text_field f[5];
 };
 
+// Header names of the fields of each interpreted line, blank-separated.
+const char *header_field_names(int n)
+{
+    switch (n) {
+    case 1:
+        return "DELTA DEPMIN DEPMAX SCALE ODELTA";
+    case 7:
+        return "RESP9 STLA STLO STEL STDP";
+    case 15:
+        return "NZYEAR NZJDAY NZHOUR NZMIN NZSEC";
+    case 16:
+        return "NZMSEC NVHDR NORID NEVID NPTS";
+    case 23:
+        return "KSTNM KEVNM";
+    case 24:
+        return "KHOLE KO";
+    case 29:
+        return "KUSER1 KUSER2 KCMPNM";
+    default:
+        return "KNETWK KDATRD KINST";
+    }
+}
+
+// Word `index` (from 0) of a blank-separated text; empty when it has fewer.
+std::string word_at(const char *text, int index)
+{
+    std::istringstream in(text);
+    std::string word;
+    for (int i = 0; i <= index; i++)
+        if (!(in >> word))
+            return std::string();
+    return word;
+}
+
 // The fields of line n, into *v (unused values into *unused_d, *unused_i).
 header_line header_line_fields(int n, header_values *v, double *unused_d, int32_t *unused_i)
 {
@@ -116,8 +151,9 @@ header_line header_line_fields(int n, header_values *v, double *unused_d, int32_
 }
 
 // Scans interpreted line n into *v; other lines are ignored. Ends the
-// program when a field does not scan.
-void scan_header_line(int n, const char *line, header_values *v)
+// program when a field does not scan: the line's message, then the field
+// that failed, what it holds and the file (path).
+void scan_header_line(int n, const char *line, header_values *v, const char *path)
 {
     double unused_d = 0.0;
     int32_t unused_i = 0;
@@ -125,8 +161,20 @@ void scan_header_line(int n, const char *line, header_values *v)
     if (h.count == 0)
         return;
     const int got = scan_fields(line, h.f, h.count);
-    if (got < h.count)
-        qln_fatal(h.message, got);
+    if (got >= h.count)
+        return;
+    printf(h.message, got);
+    const text_field_kind kind = h.f[got].kind;
+    const char *wanted = kind == FIELD_WORD     ? "a word"
+                         : kind == FIELD_DOUBLE ? "a number"
+                                                : "an integer";
+    const std::string name = word_at(header_field_names(n), got);
+    const std::string value = word_at(line, got);
+    if (value.empty())
+        qln_fatal(" %s (header line %d, field %d) of %s is missing: %s expected\n",
+                  name.c_str(), n, got + 1, path, wanted);
+    qln_fatal(" %s (header line %d, field %d) of %s is \"%.40s\", not %s\n", name.c_str(), n,
+              got + 1, path, value.c_str(), wanted);
 }
 
 // Why a fully read header is not accepted for channel k; null when it is.
@@ -166,6 +214,17 @@ const char *header_rejection(int k, const header_values *v, const station_record
     return nullptr;
 }
 
+// What the search found of one horizontal component: `found` matching
+// files, the one path (empty when none could be formed).
+std::string component_note(int found, const char *path)
+{
+    if (found == 0)
+        return "not found";
+    if (found > 1)
+        return "found " + std::to_string(found) + " times";
+    return path[0] != '\0' ? "loaded" : "path too long";
+}
+
 // Number of samples from `from` to `to` at interval delta, truncated
 // toward zero; 0 when the interval is empty.
 int32_t samples_between(double from, double to, double delta)
@@ -183,6 +242,8 @@ mat CSacFile::load_station_channels(int search, const char *path, station_record
 {
     CUtil util;
     FILE *tmp = open_channel_file();
+    rejection.clear();
+    horizontals.clear();
     sta->nvo = read_channels_to_temp(search, sta, cfg, path, tmp);
     if (sta->nvo == 0) {
         fclose(tmp);
@@ -194,6 +255,7 @@ mat CSacFile::load_station_channels(int search, const char *path, station_record
     npt_new = samples_between(dStart, dEnd, sta->delta);
     if (npt_new <= 0 && sta->nvo > 1) {
         util.log_line(cfg->debug_log, "channels do not overlap: vertical alone\n");
+        horizontals = "the horizontal records do not overlap the vertical one";
         sta->nvo = 1;
         dStart = start[0];
         dEnd = end[0];
@@ -201,6 +263,7 @@ mat CSacFile::load_station_channels(int search, const char *path, station_record
     }
     if (npt_new <= 0) {
         util.log_line(cfg->debug_log, "no common window: %s left out\n", path);
+        rejection = "the record holds no whole sample";
         fclose(tmp);
         return nullptr;
     }
@@ -228,27 +291,37 @@ int CSacFile::read_channels_to_temp(int search, station_record *sta, mm_config *
     printf(" searching horizontal comp.\n");
     char north[QLN_PATH] = "";
     char east[QLN_PATH] = "";
-    find_component_file(north, "N", sta, cfg);
-    find_component_file(east, "E", sta, cfg);
+    const int north_found = find_component_file(north, "N", sta, cfg);
+    const int east_found = find_component_file(east, "E", sta, cfg);
     util.log_line(cfg->debug_log, "ax1:%s %d\n", north, static_cast<int>(strlen(north)));
     util.log_line(cfg->debug_log, "ax2:%s %d\n", east, static_cast<int>(strlen(east)));
     int count = 1;
+    std::string east_note = component_note(east_found, east);
+    std::string north_note = component_note(north_found, north);
     if (strlen(east) > 3) {
         util.log_line(cfg->debug_log, "*-*-*-*-*-*-*-*comp E -> %s\n", east);
-        count += read_channel_to_temp(1, east, t, sta, cfg);
+        const int read = read_channel_to_temp(1, east, t, sta, cfg);
+        count += read;
+        if (!read)
+            east_note = "header rejected (" + rejection + ")";
     }
     if (strlen(north) > 3) {
         util.log_line(cfg->debug_log, "*-*-*-*-*-*-*-*comp N -> %s\n", north);
-        count += read_channel_to_temp(2, north, t, sta, cfg);
+        const int read = read_channel_to_temp(2, north, t, sta, cfg);
+        count += read;
+        if (!read)
+            north_note = "header rejected (" + rejection + ")";
     }
-    if (count < 3)
+    if (count < 3) {
         count = 1;
+        horizontals = "north " + north_note + ", east " + east_note;
+    }
     util.log_line(cfg->debug_log, "Number of channels %d\n", count);
     return count;
 }
 
-void CSacFile::find_component_file(char *out, const char *letter, station_record *sta,
-                                   mm_config *cfg)
+int CSacFile::find_component_file(char *out, const char *letter, station_record *sta,
+                                  mm_config *cfg)
 {
     char pattern[QLN_PATH];
     snprintf(pattern, sizeof pattern, "%d.%03d.*.%s.%s.%s.%s%s.*", sta->year, sta->jday,
@@ -262,6 +335,7 @@ void CSacFile::find_component_file(char *out, const char *letter, station_record
         if (join_path(found, sizeof found, cfg->sac_ascii_dir, list.names[0]))
             strcpy(out, found);
     }
+    return found_count;
 }
 
 int CSacFile::read_channel_to_temp(int k, const char *path, FILE *tmp, station_record *sta,
@@ -271,13 +345,13 @@ int CSacFile::read_channel_to_temp(int k, const char *path, FILE *tmp, station_r
     // A FIFO or device put in place of a listed trace is never waited on.
     FILE *f = open_input(path);
     if (f == nullptr && (errno == EINVAL || errno == ENXIO)) {
-        printf(" %s: not a regular file, left out\n", path);
+        rejection = "not a regular file";
         util.log_line(cfg->debug_log, "channel %d rejected: %s is not a regular file\n", k, path);
         return 0;
     }
     if (f == nullptr)
         qln_fatal("pb to open %s ", path);
-    if (!read_sac_ascii_header(k, f, sta, cfg->debug_log)) {
+    if (!read_sac_ascii_header(k, f, sta, cfg->debug_log, path)) {
         const bool unreadable = ferror(f) != 0;
         fclose(f);
         if (unreadable)
@@ -307,7 +381,8 @@ int CSacFile::read_channel_to_temp(int k, const char *path, FILE *tmp, station_r
     return 1;
 }
 
-int CSacFile::read_sac_ascii_header(int k, FILE *f, station_record *sta, const char *debug_log)
+int CSacFile::read_sac_ascii_header(int k, FILE *f, station_record *sta, const char *debug_log,
+                                    const char *path)
 {
     CUtil util;
     header_values v{};
@@ -315,20 +390,25 @@ int CSacFile::read_sac_ascii_header(int k, FILE *f, station_record *sta, const c
     bool too_long = false;
     for (int n = 1; n <= 30; n++) {
         if (!read_header_line(f, line, &too_long)) {
+            rejection = "header line " + std::to_string(n)
+                        + (too_long ? " is too long" : " is missing or shorter than 5 characters");
             if (too_long)
                 util.log_line(debug_log, "channel %d rejected: header line %d is too long\n", k,
                               n);
             return 0;
         }
-        scan_header_line(n, line, &v);
-        if (n == 1 && v.scale == -12345.0)
+        scan_header_line(n, line, &v, path);
+        if (n == 1 && v.scale == -12345.0) {
+            rejection = "SCALE is undefined (-12345)";
             return 0;
+        }
     }
     if (strcmp(v.location, kUndefined) == 0)
         v.location[0] = '\0';
     const char *why = header_rejection(k, &v, sta, bytes_left(f));
     if (why != nullptr) {
         util.log_line(debug_log, "channel %d rejected: %s\n", k, why);
+        rejection = why;
         return 0;
     }
     sta->delta = v.delta;

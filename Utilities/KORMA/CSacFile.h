@@ -33,21 +33,24 @@ public:
 
     // Writes into out the path of the one file of cfg->sac_ascii_dir that
     // holds component `letter` of the station of *sta; out is left as it
-    // was when no file or several match.
-    void find_component_file(char *out, const char *letter, station_record *sta,
-                             mm_config *cfg);
+    // was when no file or several match. Returns the number of matches.
+    int find_component_file(char *out, const char *letter, station_record *sta,
+                            mm_config *cfg);
 
     // Reads channel k from the trace file at path and appends its samples
-    // to tmp. Returns 1, or 0 when its header is not accepted or path is no
-    // regular file (" %s: not a regular file, left out"; never waited on).
+    // to tmp. Returns 1, or 0 with the reason in `rejection` when its header
+    // is not accepted or path is no regular file (never waited on).
     // Exits with -1 when a regular file cannot be opened or read.
     int read_channel_to_temp(int k, const char *path, FILE *tmp, station_record *sta,
                              mm_config *cfg);
 
-    // Reads the 30 header lines of channel k from f into *sta, unchanged
-    // when the header is rejected. Returns 1, or 0 (reason in debug_log
-    // but for an undefined SCALE); exits -1 when a line does not scan.
-    int read_sac_ascii_header(int k, FILE *f, station_record *sta, const char *debug_log);
+    // Reads the 30 header lines of channel k from f (the file at path) into
+    // *sta, unchanged when the header is rejected. Returns 1, or 0 with the
+    // reason in `rejection` (and debug_log but for an undefined SCALE);
+    // exits -1 when a line does not scan, naming the field, its text and
+    // the file after the line's own message.
+    int read_sac_ascii_header(int k, FILE *f, station_record *sta, const char *debug_log,
+                              const char *path = "");
 
     // Reads the nvo channels back from the start of tmp and copies each
     // one's common window, from its start time `start`[k], into the rows of
@@ -100,6 +103,13 @@ public:
     // horizontal search matches them instead of listing the directory for
     // every station. Null: the directory is listed.
     const std::vector<std::string> *data_entries = nullptr;
+
+    // Why the last header was rejected, or why load_station_channels gave
+    // no station: for the line that names the station left out.
+    std::string rejection;
+    // Why the station keeps its vertical channel alone (empty when all
+    // three channels are loaded): what became of each horizontal.
+    std::string horizontals;
 
     // Alignment figures of the station being loaded.
     int32_t npt_new = 0;     // samples of the common window

@@ -52,6 +52,13 @@ bool component_nameable(const char *kcmpnm)
     return true;
 }
 
+// The header version of a SAC file is 6. A header that, reversed, does not
+// say so but does as stored comes from a file in this machine's byte order.
+bool stored_in_host_order(const sac_bin_header *h)
+{
+    return h->ival[SAC_NVHDR] != 6 && swap_long(h->ival[SAC_NVHDR]) == 6;
+}
+
 } // namespace
 
 void CSacFile::convert_sac_bin_dir(mm_config *cfg)
@@ -82,6 +89,12 @@ int CSacFile::sac_bin_to_ascii(const char *path, const char *name, mm_config *cf
     printf("file: %s ", name);
     if (!read_sac_bin(0, path, h.get(), nullptr)) {
         printf("Pb to read header %s\n", path);
+        return 0;
+    }
+    if (stored_in_host_order(h.get())) {
+        printf(" pb: %s is already in this machine's byte order (header version 6 without "
+               "reversal): the conversion reads files of the opposite byte order; skipped\n",
+               path);
         return 0;
     }
     const int32_t npts = h->ival[SAC_NPTS];

@@ -230,6 +230,31 @@ TEST_F(Convert, LinksFifosAndFailedWrites)
     EXPECT_FALSE(file_exists(out));
 }
 
+// A file written in this machine's own byte order (little-endian files are
+// the common case on Linux) reads, reversed, as a header of another
+// version: it is named as such, not by its absurd NPTS, and nothing is
+// written.
+TEST_F(Convert, FileInTheMachinesOwnByteOrder)
+{
+    SacBin s;
+    s.samples = {1.0f, 2.0f, 3.0f};
+    s.file(); // NPTS from the samples
+    std::string native(reinterpret_cast<const char *>(s.fval), sizeof s.fval);
+    native.append(reinterpret_cast<const char *>(s.ival), sizeof s.ival);
+    native.append(s.kval, sizeof s.kval);
+    native.append(reinterpret_cast<const char *>(s.samples.data()), 3 * sizeof(float));
+    ASSERT_TRUE(write_file(bin.file("le.sac"), native));
+    const std::string path = bin.file("le.sac");
+    int r = -1;
+    const std::string out = captured([&] { r = sac.sac_bin_to_ascii(path.c_str(), "le.sac", &cfg); });
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(out, "file: le.sac  pb: " + path + " is already in this machine's byte order "
+                   "(header version 6 without reversal): the conversion reads files of the "
+                   "opposite byte order; skipped\n");
+    char names[4][QLN_PATH];
+    captured([&] { EXPECT_EQ(list_dir_unix3(4, bin.path().c_str(), "*", names), 1); });
+}
+
 // The whole directory with standard input at its end: the empty answer
 // selects every entry; a bad file is passed over.
 TEST_F(Convert, DirectoryWithEmptyAnswer)

@@ -124,16 +124,19 @@ TEST_F(Loader, HorizontalSearchTable)
         std::string location;           // KHOLE of every file
         std::string eol;
         int nvo;
+        const char *horizontals; // what the station's line left out of Love says
     } cases[] = {
-        {"both", {kE, kN}, "00", "\n", 3},
-        {"only N", {kN}, "00", "\n", 1},
-        {"only E", {kE}, "00", "\n", 1},
-        {"two E matches", {kE, "2009.049.22.10.G.KONO.00.LHE.SAC", kN}, "00", "\n", 1},
+        {"both", {kE, kN}, "00", "\n", 3, ""},
+        {"only N", {kN}, "00", "\n", 1, "north loaded, east not found"},
+        {"only E", {kE}, "00", "\n", 1, "north not found, east loaded"},
+        {"two E matches", {kE, "2009.049.22.10.G.KONO.00.LHE.SAC", kN}, "00", "\n", 1,
+         "north loaded, east found 2 times"},
         {"another station's horizontals", {"2009.049.21.53.G.KONA.00.LHE.SAC",
-                                           "2009.049.21.53.G.KONA.00.LHN.SAC"}, "00", "\n", 1},
+                                           "2009.049.21.53.G.KONA.00.LHN.SAC"}, "00", "\n", 1,
+         "north not found, east not found"},
         {"empty location", {"2009.049.21.53.G.KONO..LHE.SAC", "2009.049.21.53.G.KONO..LHN.SAC"},
-         "-12345", "\n", 3},
-        {"CRLF", {kE, kN}, "00", "\r\n", 3},
+         "-12345", "\n", 3, ""},
+        {"CRLF", {kE, kN}, "00", "\r\n", 3, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -156,6 +159,7 @@ TEST_F(Loader, HorizontalSearchTable)
         printed = captured([&] { big = sac.load_station_channels(1, path.c_str(), &sta, &cfg); });
         ASSERT_NE(big, nullptr);
         EXPECT_EQ(sta.nvo, c.nvo);
+        EXPECT_EQ(sac.horizontals, c.horizontals);
         EXPECT_NE(debug().find("Number of channels " + std::to_string(c.nvo) + "\n"),
                   std::string::npos);
         // One channel keeps the vertical's own 100 samples.
@@ -180,17 +184,17 @@ TEST_F(Loader, TracesThatAreNoRegularFileAreLeftOut)
         remove(cfg.debug_log);
         printed = captured([&] { big = sac.load_station_channels(1, path.c_str(), &sta, &cfg); });
         EXPECT_EQ(big, nullptr);
-        EXPECT_NE(printed.find(" " + path + ": not a regular file, left out\n"), std::string::npos)
-            << printed;
+        EXPECT_EQ(sac.rejection, "not a regular file");
         EXPECT_NE(debug().find("channel 0 rejected: " + path + " is not a regular file\n"),
                   std::string::npos);
     }
     // A horizontal likewise: the station keeps its other channels.
     FILE *t = tmpfile();
     ASSERT_NE(t, nullptr);
-    printed = captured([&] { EXPECT_EQ(sac.read_channel_to_temp(1, fifo.c_str(), t, &sta, &cfg), 0); });
+    sac.rejection.clear();
+    captured([&] { EXPECT_EQ(sac.read_channel_to_temp(1, fifo.c_str(), t, &sta, &cfg), 0); });
     fclose(t);
-    EXPECT_NE(printed.find(" " + fifo + ": not a regular file, left out\n"), std::string::npos);
+    EXPECT_EQ(sac.rejection, "not a regular file");
 }
 
 TEST_F(Loader, HorizontalsThatCannotBeAlignedLeaveTheVerticalAlone)
@@ -199,16 +203,22 @@ TEST_F(Loader, HorizontalsThatCannotBeAlignedLeaveTheVerticalAlone)
         const char *what;
         SacAscii east;
         const char *log;
+        const char *horizontals;
     } cases[] = {
         {"undefined SCALE", [] { SacAscii s = channel("LHE", 0); s.scale = -12345.0; return s; }(),
-         nullptr},
+         nullptr, "north loaded, east header rejected (SCALE is undefined (-12345))"},
         {"other DELTA", [] { SacAscii s = channel("LHE", 0); s.delta = 0.5; return s; }(),
-         "channel 1 rejected: DELTA differs from the vertical channel's\n"},
-        {"no overlap", channel("LHE", 0, 100), "channels do not overlap: vertical alone\n"},
+         "channel 1 rejected: DELTA differs from the vertical channel's\n",
+         "north loaded, east header rejected (DELTA differs from the vertical channel's)"},
+        {"no overlap", channel("LHE", 0, 100), "channels do not overlap: vertical alone\n",
+         "the horizontal records do not overlap the vertical one"},
         {"short header", [] { SacAscii s = channel("LHE", 0); s.header_lines = 20; return s; }(),
-         nullptr},
+         nullptr,
+         "north loaded, east header rejected (header line 21 is missing or shorter than 5 "
+         "characters)"},
         {"NPTS 0", [] { SacAscii s = channel("LHE", 0); s.npts = 0; return s; }(),
-         "channel 1 rejected: NPTS is not positive\n"},
+         "channel 1 rejected: NPTS is not positive\n",
+         "north loaded, east header rejected (NPTS is not positive)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -225,6 +235,7 @@ TEST_F(Loader, HorizontalsThatCannotBeAlignedLeaveTheVerticalAlone)
         EXPECT_EQ(sta.npts, 100);
         EXPECT_EQ(big[0][99], 99.0);
         EXPECT_EQ(sta.delta, 1.0);
+        EXPECT_EQ(sac.horizontals, c.horizontals);
         if (c.log != nullptr) {
             EXPECT_NE(debug().find(c.log), std::string::npos) << debug();
         }
@@ -250,7 +261,8 @@ TEST_F(Loader, ShortTraceIsZeroFilledAndUndefinedLocationIsEmpty)
 }
 
 // Vertical headers that are not accepted: the station is left out, with a
-// debug-log line except for an undefined SCALE.
+// debug-log line except for an undefined SCALE, and the reason kept for the
+// line that names it (the reason of the debug-log line, when there is one).
 TEST_F(Loader, RejectedHeaders)
 {
     const struct {
@@ -289,7 +301,24 @@ TEST_F(Loader, RejectedHeaders)
             EXPECT_EQ(debug(), "");
         } else {
             EXPECT_NE(debug().find(c.log), std::string::npos) << debug();
+            EXPECT_NE(debug().find("rejected: " + sac.rejection + "\n"), std::string::npos)
+                << sac.rejection;
         }
+    }
+    // The reasons that reach no debug log.
+    const struct {
+        std::function<void(SacAscii &)> edit;
+        const char *why;
+    } silent[] = {
+        {[](SacAscii &s) { s.scale = -12345.0; }, "SCALE is undefined (-12345)"},
+        {[](SacAscii &s) { s.line[12] = "abc"; },
+         "header line 12 is missing or shorter than 5 characters"},
+        {[](SacAscii &s) { s.header_lines = 20; },
+         "header line 21 is missing or shorter than 5 characters"},
+    };
+    for (const auto &c : silent) {
+        EXPECT_EQ(load_edited(c.edit, 1), nullptr);
+        EXPECT_EQ(sac.rejection, c.why);
     }
 }
 
@@ -346,14 +375,23 @@ TEST_F(Loader, FatalHeaderScans)
         const char *text;
         const char *message;
     } cases[] = {
-        {1, "1.0 -12345 -12345 1.0", "^ pb to read sens\n$"},
-        {7, "-12345 10 20", "^ pb to read sta coord.\n$"},
-        {15, "2009 49 21", "^ pb to read date \\( 3 read\n$"},
-        {16, "0 6 -12345 -12345", "^ pb to read nber of points\n$"},
-        {23, "KONO KERMADEC", "^ pb to read date\n$"},
-        {24, "00 KO KA", "^ pb to read location\n$"},
-        {29, "-12345 -12345", "^ pb to read axe\n$"},
-        {30, "G KDATRD -12345", "^ pb to read Network\n$"},
+        {1, "1.0 -12345 -12345 1.0", "^ pb to read sens\n ODELTA \\(header line 1, field 5\\) "
+                                     "of (.*) is missing: a number expected\n$"},
+        {7, "-12345 10 20", "^ pb to read sta coord.\n STEL \\(header line 7, field 4\\) of "
+                            "(.*) is missing: a number expected\n$"},
+        {15, "2009 49 21", "^ pb to read date \\( 3 read\n NZMIN \\(header line 15, field 4\\) "
+                           "of (.*) is missing: an integer expected\n$"},
+        {16, "0 6 -12345 x 10", "^ pb to read nber of points\n NEVID \\(header line 16, field "
+                                "4\\) of (.*) is \"x\", not an integer\n$"},
+        // Real files often carry the event's name in KEVNM.
+        {23, "KONO KERMADEC", "^ pb to read date\n KEVNM \\(header line 23, field 2\\) of (.*) is "
+                              "\"KERMADEC\", not an integer\n$"},
+        {24, "00 KO KA", "^ pb to read location\n KO \\(header line 24, field 2\\) of (.*) is "
+                         "\"KO\", not an integer\n$"},
+        {29, "-12345 -12345", "^ pb to read axe\n KCMPNM \\(header line 29, field 3\\) of (.*) "
+                              "is missing: a word expected\n$"},
+        {30, "G KDATRD -12345", "^ pb to read Network\n KDATRD \\(header line 30, field 2\\) of "
+                                "(.*) is \"KDATRD\", not an integer\n$"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
@@ -361,8 +399,11 @@ TEST_F(Loader, FatalHeaderScans)
         z.line[c.line] = c.text;
         put(kZ, z);
         const std::string path = data.file(kZ);
+        // The file is named whole.
+        std::string message = c.message;
+        message.replace(message.find("(.*)"), 4, path);
         EXPECT_EXIT(on_stderr([&] { sac.load_station_channels(0, path.c_str(), &sta, &cfg); }),
-                    testing::ExitedWithCode(255), c.message);
+                    testing::ExitedWithCode(255), message);
     }
 }
 
@@ -373,10 +414,12 @@ TEST_F(Loader, MissingTraceOrTemporaryDirectoryEndsTheRun)
                 testing::ExitedWithCode(255), "^pb to open .*/none.SAC $");
     put(kZ, channel("LHZ", 0));
     const std::string path = data.file(kZ);
-    {
-        ScopedEnv unset("QLN_TMP", nullptr);
+    // Set but empty counts as unset (it would name the root).
+    for (const char *value : {static_cast<const char *>(nullptr), ""}) {
+        ScopedEnv unset("QLN_TMP", value);
         EXPECT_EXIT(on_stderr([&] { sac.load_station_channels(1, path.c_str(), &sta, &cfg); }),
-                    testing::ExitedWithCode(255), "^pb to open KORMA_tmpx.tmpx \\(QLN_TMP unset");
+                    testing::ExitedWithCode(255),
+                    "^pb to open KORMA_tmpx.tmpx \\(QLN_TMP unset or empty\\)");
     }
     ScopedEnv bad("QLN_TMP", "/nonexistent_dir");
     EXPECT_EXIT(on_stderr([&] { sac.load_station_channels(1, path.c_str(), &sta, &cfg); }),

@@ -108,6 +108,17 @@ void CUtil::log_line(const char *path, const char *format, ...)
     va_end(ap);
 }
 
+void CUtil::log_and_print(const char *path, const char *format, ...)
+{
+    va_list ap, again;
+    va_start(ap, format);
+    va_copy(again, ap);
+    vprintf(format, ap);
+    log_appendv(path, format, again);
+    va_end(again);
+    va_end(ap);
+}
+
 void CUtil::close_result(FILE *f, const char *path)
 {
     if (!close_output(f, path))

@@ -41,6 +41,10 @@ public:
     void log_line(const char *path, const char *format, ...)
         __attribute__((format(printf, 3, 4)));
 
+    // The same line printed on the console, then appended as log_line does.
+    void log_and_print(const char *path, const char *format, ...)
+        __attribute__((format(printf, 3, 4)));
+
     // Closes an output of the run (table, window, spectrum, modulus file,
     // log) opened with open_output. Exits with -1 after " pb to write %s\n"
     // when a write, the flush or the close failed: a run whose results did

@@ -209,8 +209,10 @@ struct Confinement : ::testing::Test {
 
     // Runs KORMA and checks the three promises; `new_files_dir` is a
     // directory of the inputs that the run may add files to (a conversion
-    // writes beside the binary files), empty for none.
-    RunResult run_checked(const std::vector<std::string> &a, const std::string &new_files_dir)
+    // writes beside the binary files), empty for none. A run `refused`
+    // before its set-up writes nothing at all.
+    RunResult run_checked(const std::vector<std::string> &a, const std::string &new_files_dir,
+                          bool refused = false)
     {
         remove(log.c_str());
         const std::map<std::string, uint64_t> before_inputs = hash_inputs();
@@ -239,13 +241,16 @@ struct Confinement : ::testing::Test {
             return false;
         };
         const std::vector<Watched> calls = read_watch_log(log);
-        EXPECT_FALSE(calls.empty()) << "the write watcher was not loaded";
+        if (refused)
+            EXPECT_TRUE(calls.empty()) << calls.front().op << " " << calls.front().path;
+        else
+            EXPECT_FALSE(calls.empty()) << "the write watcher was not loaded";
         for (const Watched &c : calls) {
             if (c.op == "system") {
                 EXPECT_EQ(c.path, "cat " + ev.event_dir() + "/Mm_R_result.txt");
                 continue;
             }
-            // The data directory is created when missing, as every directory
+            // The data directory is "created" (it exists) as every directory
             // the run names.
             if (c.op == "mkdir" && c.path == normalise(a[1]))
                 continue;
@@ -422,7 +427,7 @@ TEST_F(Confinement, DataDirectoryWithABlankIsRefused)
         ASSERT_TRUE(write_file(spaced + name, read_file(ev.data + name)));
     }
     a[1] = spaced;
-    const RunResult r = run_checked(a, "");
+    const RunResult r = run_checked(a, "", true);
     EXPECT_EQ(r.status, 255);
     EXPECT_NE(r.out.find(" listing of " + spaced + " refused\n"), std::string::npos) << r.out;
 }
@@ -435,7 +440,7 @@ TEST_F(Confinement, PatternWithShellCharactersRunsNothing)
         SCOPED_TRACE(pattern);
         std::vector<std::string> a = ev.args();
         a[7] = pattern;
-        const RunResult r = run_checked(a, "");
+        const RunResult r = run_checked(a, "", true);
         EXPECT_EQ(r.status, 255);
         EXPECT_NE(r.out.find(" listing refused: "), std::string::npos) << r.out;
         EXPECT_FALSE(file_exists(work + "/pwned"));

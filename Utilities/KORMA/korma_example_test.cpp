@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <map>
 #include <sstream>
@@ -249,33 +250,42 @@ TEST_F(ExampleEvent, TwoRunsSharingTheirTemporaryDirectoriesGiveTheSoloTables)
               std::vector<std::string>{"wkx_lst_dir.txt"});
 }
 
-// The example's data with every station longitude (header line 7, third
-// field) turned by whole turns, up to two either way.
-void write_turned_data(const std::string &src, const std::string &dst)
+// The files of src copied into the new directory dst, header line
+// `line_no` of each replaced by `edit` of its five numbers.
+void copy_editing_line(const std::string &src, const std::string &dst, int line_no,
+                       const std::function<std::string(double *)> &edit)
 {
     ASSERT_EQ(mkdir(dst.c_str(), 0700), 0);
-    int turn = 0;
     for (const auto &kv : files_of(src)) {
         std::istringstream in(kv.second);
         std::string out, line;
         for (int n = 1; std::getline(in, line); n++) {
-            if (n == 7) {
+            if (n == line_no) {
                 std::istringstream f(line);
                 double v[5];
                 f >> v[0] >> v[1] >> v[2] >> v[3] >> v[4];
-                const double turns[] = {360.0, -360.0, 720.0, -720.0};
-                double lon = v[2] + turns[turn++ % 4];
-                if (std::fabs(lon) > 720.0)
-                    lon = v[2] + (v[2] < 0 ? 360.0 : -360.0);
-                char buf[160];
-                snprintf(buf, sizeof buf, "%15.7g%15.7g%15.10g%15.7g%15.7g", v[0], v[1], lon, v[3],
-                         v[4]);
-                line = buf;
+                line = edit(v);
             }
             out += line + "\n";
         }
         ASSERT_TRUE(write_file(dst + "/" + kv.first, out));
     }
+}
+
+// The example's data with every station longitude (header line 7, third
+// field) turned by whole turns, up to two either way.
+void write_turned_data(const std::string &src, const std::string &dst)
+{
+    int turn = 0;
+    copy_editing_line(src, dst, 7, [&](double *v) {
+        const double turns[] = {360.0, -360.0, 720.0, -720.0};
+        double lon = v[2] + turns[turn++ % 4];
+        if (std::fabs(lon) > 720.0)
+            lon = v[2] + (v[2] < 0 ? 360.0 : -360.0);
+        char buf[160];
+        snprintf(buf, sizeof buf, "%15.7g%15.7g%15.10g%15.7g%15.7g", v[0], v[1], lon, v[3], v[4]);
+        return std::string(buf);
+    });
 }
 
 // One place under five names: the epicentre longitude -174.8 as 185.2,
@@ -326,6 +336,48 @@ TEST_F(ExampleEvent, EqualPlacesGiveEqualTables)
             EXPECT_TRUE(tables.count(kv.first) != 0 && tables.at(kv.first) == kv.second)
                 << kv.first;
     }
+}
+
+// The example with SCALE undefined in every file, as a writer that knows
+// no gain leaves it: every station is left out, each named on the console
+// with the reason its run-log line gives, and the counts say so; the run
+// completes (status 1) with no station in the statistics.
+TEST_F(ExampleEvent, UndefinedScaleNamesEveryStation)
+{
+    TempDir work;
+    const std::string src = QLN_SOURCE_DIR;
+    ScopedEnv cfg("TOLVACFGDIR", (src + "/examples/config").c_str());
+    KormaTmp env(work.path());
+    const std::string data = work.file("data");
+    copy_editing_line(src + "/examples/event/data", data, 1, [](double *v) {
+        char buf[160];
+        snprintf(buf, sizeof buf, "%15.7g%15.7g%15.7g%15.7g%15.7g", v[0], v[1], v[2], -12345.0,
+                 v[4]);
+        return std::string(buf);
+    });
+    ASSERT_EQ(symlink((src + "/examples").c_str(), work.file("examples").c_str()), 0);
+    for (const char *d : {"build-example", "build-example/run"})
+        ASSERT_EQ(mkdir(work.file(d).c_str(), 0700), 0);
+    const RunResult r = run_program(KORMA_EXE,
+                                    {"SAC_ASCII", data, "15/06/2011", "10:12:30", "-21.30",
+                                     "-174.80", "25", "*.LHZ.*", "tonga"},
+                                    work.path());
+    EXPECT_EQ(r.status, 1) << r.out;
+    const std::string run_log = read_file(work.file("build-example/run/logs/run.log"));
+    int named = 0;
+    for (const auto &kv : files_of(data)) {
+        if (kv.first.find(".LHZ.") == std::string::npos)
+            continue;
+        const std::string line = " " + kv.first + " left out: SCALE is undefined (-12345)\n";
+        EXPECT_NE(r.out.find(line), std::string::npos) << line;
+        EXPECT_NE(run_log.find(line), std::string::npos) << line;
+        named++;
+    }
+    EXPECT_EQ(named, 14);
+    EXPECT_NE(r.out.find(" Rayleigh: stations measured 0, left out 14\n"
+                         " Love: stations measured 0, left out 14\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("#R: BEFORE removing extrema values : Nsta:0\n"), std::string::npos);
 }
 
 } // namespace

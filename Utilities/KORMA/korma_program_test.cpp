@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -102,6 +104,44 @@ TEST_F(Program, WrongArgumentCountPrintsTheUsage)
     }
 }
 
+// The usage needs no configuration: no argument, -h and --help print it
+// with where the configuration file is looked for, and end with status 0.
+TEST_F(Program, HelpWithoutConfiguration)
+{
+    const std::string ini = cfg_dir + "/KORMA_1_17.ini";
+    remove(ini.c_str());
+    const std::string usage =
+        "KORMA version 1_17 \n needs  10 arguments\n example: \n"
+        "KORMA_1_17 SAC_ASCII  /home/Public/Signal/Sac_ascii/2009_02_18_kermadec/00   "
+        "18/02/2009 21:53:45 -27.41 -176.42 25 *.LHZ.* kermadec\n"
+        " usage: KORMA FORMAT DATA_DIR DD/MM/YYYY HH:MM:SS LAT LON DEPTH PATTERN REGION\n";
+    const std::string where = " configuration file: $TOLVACFGDIR/KORMA_1_17.ini, or "
+                              "KORMA_1_17.ini in the working directory when TOLVACFGDIR is "
+                              "unset or empty\n";
+    for (const std::vector<std::string> &a :
+         {std::vector<std::string>{}, std::vector<std::string>{"-h"},
+          std::vector<std::string>{"--help"}}) {
+        SCOPED_TRACE(a.empty() ? "no argument" : a[0]);
+        const RunResult r = run(a);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.rfind(usage, 0), 0u) << r.out;
+        const std::string tail = where + "   TOLVACFGDIR=" + cfg_dir + ": " + ini + " not found\n";
+        ASSERT_GE(r.out.size(), tail.size());
+        EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+    }
+    ASSERT_TRUE(write_file(work + "/KORMA_1_17.ini", "; here\n"));
+    // Set but empty counts as unset: it would name the root.
+    for (const char *value : {static_cast<const char *>(nullptr), ""}) {
+        ScopedEnv env("TOLVACFGDIR", value);
+        const RunResult r = run({"--help"});
+        EXPECT_EQ(r.status, 0);
+        const std::string tail =
+            where + "   TOLVACFGDIR is unset or empty: KORMA_1_17.ini found\n";
+        ASSERT_GE(r.out.size(), tail.size());
+        EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+    }
+}
+
 TEST_F(Program, MissingConfigurationEndsBeforeTheBanner)
 {
     remove((cfg_dir + "/KORMA_1_17.ini").c_str());
@@ -197,11 +237,14 @@ TEST_F(Program, SacAsciiRunLoadsEveryStation)
     for (const char *sta : {"ANMO", "BAD", "KONO"})
         EXPECT_NE(r.out.find("file: " + data + "/2009.049.21.53.G." + sta + ".00.LHZ.SAC\n"),
                   std::string::npos);
-    // The closing display shows the Rayleigh result table.
+    // The closing lines count the stations and name the log and result
+    // directories; the closing display shows the Rayleigh result table.
     const std::string result = read_file(event + "/Mm_R_result.txt");
     EXPECT_EQ(result.rfind("\n\n#Origin time (TU): 2009/02/18 21:53:45.0\t", 0), 0u) << result;
-    const std::string tail =
-        "\n\nALL RESULTS are written in " + at("logs") + "\n End of program \n" + result;
+    const std::string tail = " Rayleigh: stations measured 0, left out 3\n Love: stations "
+                             "measured 0, left out 3\n\n\nALL RESULTS are written in "
+                             + at("logs") + "\n result tables are in " + event
+                             + "\n End of program \n" + result;
     ASSERT_GE(r.out.size(), tail.size());
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
 
@@ -219,6 +262,11 @@ TEST_F(Program, SacAsciiRunLoadsEveryStation)
               "\nfile: " + data + "/2009.049.21.53.G.KONO.00.LHZ.SAC\n"
               "RAYLEIGH SELECTION station :KONO_G_00_LH_Z" + near + " bazim:189.9 \n"
               "* Rayleigh delta too small:KONO" + near + "\n");
+    // Each station left out is named on the console with its run-log line.
+    for (const std::string &line : {"* Rayleigh delta too small:ANMO" + near + "\n",
+                                   std::string("BAD bad station removed\n"),
+                                   "* Rayleigh delta too small:KONO" + near + "\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line;
     const std::string debug = read_file(at("logs/debug.log"));
     EXPECT_NE(debug.find("Number of channels 1\n"), std::string::npos);
     EXPECT_NE(debug.find("Number of channels 3\n"), std::string::npos);
@@ -227,43 +275,104 @@ TEST_F(Program, SacAsciiRunLoadsEveryStation)
               std::vector<std::string>{"wkx_lst_dir.txt"});
 }
 
+// Every file and directory under dir, by path: a file with its content, a
+// directory as "<dir>".
+std::map<std::string, std::string> tree(const std::string &dir)
+{
+    std::map<std::string, std::string> t;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(dir))
+        t[e.path().string()] = e.is_directory() ? "<dir>" : read_file(e.path().string());
+    return t;
+}
+
+// A mistyped rerun of an event measured before: every check that can fail
+// runs before a directory is created or a result removed, so the earlier
+// run's files stay byte-identical and nothing new appears.
+TEST_F(Program, MistypedRerunLeavesThePreviousResults)
+{
+    put_station("KONO", {"Z", "E", "N"});
+    put_station("ANMO", {"Z"});
+    ASSERT_EQ(run(args("SAC_ASCII", data)).status, 1);
+    const std::string event = at("res/") + kEvent;
+    ASSERT_TRUE(file_exists(event + "/Mm_R_result.txt"));
+    ASSERT_TRUE(file_exists(at("logs/run.log")));
+    ASSERT_EQ(mkdir(at("da ta").c_str(), 0700), 0);
+    const std::string a_file = at("a_file");
+    ASSERT_TRUE(write_file(a_file, "x\n"));
+    const std::map<std::string, std::string> before = tree(root.path());
+
+    const auto with = [&](int index, const std::string &value, const char *format = "SAC_ASCII") {
+        std::vector<std::string> a = args(format, data);
+        a[static_cast<size_t>(index)] = value;
+        return a;
+    };
+    const struct {
+        const char *what;
+        std::vector<std::string> a;
+        const char *qln_tmp; // null: unset
+        int status;
+        std::string ending;
+    } cases[] = {
+        {"format word run together", with(0, "SACASCII"), tmp.c_str(), 255,
+         " pb: unknown format SACASCII: the format is SAC_ASCII, SAC_BIN or DURAX\n"},
+        {"format word in lower case", with(0, "sac_ascii"), tmp.c_str(), 255,
+         " pb: unknown format sac_ascii: the format is SAC_ASCII, SAC_BIN or DURAX\n"},
+        {"pattern matching nothing", with(7, "*.LHX.*"), tmp.c_str(), 0,
+         " no files *.LHX.* in " + data + " \n"},
+        {"data directory missing", with(1, at("nodata")), tmp.c_str(), 255,
+         " pb: data directory " + at("nodata") + " does not exist\n"},
+        {"conversion of a missing directory", with(1, at("nodata"), "SAC_BIN"), tmp.c_str(), 255,
+         " pb: data directory " + at("nodata") + " does not exist\n"},
+        {"data directory a file", with(1, a_file), tmp.c_str(), 255,
+         " pb: data directory " + a_file + " is not a directory\n"},
+        {"data directory with a blank", with(1, at("da ta")), tmp.c_str(), 255,
+         " listing of " + at("da ta") + " refused\n"},
+        {"pattern with a semicolon", with(7, "*.LHZ.*;ls"), tmp.c_str(), 255,
+         " listing of " + data + " refused\n"},
+        {"QLN_TMP unset", args("SAC_ASCII", data), nullptr, 255,
+         " pb: QLN_TMP is unset or empty: it must name a directory for the temporary channel "
+         "file\n"},
+        {"QLN_TMP empty", args("SAC_ASCII", data), "", 255,
+         " pb: QLN_TMP is unset or empty: it must name a directory for the temporary channel "
+         "file\n"},
+        {"QLN_TMP a file", args("SAC_ASCII", data), a_file.c_str(), 255,
+         " pb: QLN_TMP=" + a_file + " is not a directory this run can write in\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedEnv env("QLN_TMP", c.qln_tmp);
+        const RunResult r = run(c.a);
+        EXPECT_EQ(r.status, c.status);
+        ASSERT_GE(r.out.size(), c.ending.size()) << r.out;
+        EXPECT_EQ(r.out.substr(r.out.size() - c.ending.size()), c.ending);
+        EXPECT_EQ(r.out.find("jj day"), std::string::npos);
+        EXPECT_TRUE(tree(root.path()) == before);
+    }
+    EXPECT_FALSE(file_exists(at("nodata")));
+}
+
 TEST_F(Program, EndingsOfASacAsciiRun)
 {
     put_station("KONO", {"Z"});
-    // No file matches: status 0, no closing lines.
-    RunResult r = run(args("SAC_ASCII", data, "*.XYZ"));
-    EXPECT_EQ(r.status, 0);
-    const std::string none = " no files *.XYZ in " + data + " \n";
-    ASSERT_GE(r.out.size(), none.size());
-    EXPECT_EQ(r.out.substr(r.out.size() - none.size()), none);
-    EXPECT_EQ(r.out.find("ALL RESULTS"), std::string::npos);
-    // An unknown format lists nothing.
-    r = run(args("SEED", data));
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find(" no files *.LHZ.* in  \n"), std::string::npos);
     // The bad-station file must exist.
     remove(at("bad.txt").c_str());
-    r = run(args("SAC_ASCII", data));
+    RunResult r = run(args("SAC_ASCII", data));
     EXPECT_EQ(r.status, 255);
     EXPECT_NE(r.out.find("pb to open :" + at("bad.txt") + "\n"), std::string::npos);
-    // The temporary channel file needs QLN_TMP; an empty value is no
-    // directory (it would mean the root).
-    for (const char *value : {static_cast<const char *>(nullptr), ""}) {
-        ScopedEnv qln("QLN_TMP", value);
-        r = run(args("SAC_ASCII", data));
-        EXPECT_EQ(r.status, 255);
-        EXPECT_NE(r.out.find("pb to open KORMA_tmpx.tmpx (QLN_TMP unset or empty)\n"),
-                  std::string::npos)
-            << r.out;
-    }
-    // A KEVNM that is a word ends the run.
+    // A KEVNM that is a word (real files carry the event's name there) ends
+    // the run: the date message, then the field, its value and the file.
+    ASSERT_TRUE(write_file(at("bad.txt"), ""));
     SacAscii s;
     s.kevnm = "KERMADEC";
     s.samples = ramp(0, 10);
-    ASSERT_TRUE(write_file(data + "/2009.049.21.53.G.KONO.00.LHZ.SAC", s.text()));
+    const std::string file = data + "/2009.049.21.53.G.KONO.00.LHZ.SAC";
+    ASSERT_TRUE(write_file(file, s.text()));
     r = run(args("SAC_ASCII", data));
     EXPECT_EQ(r.status, 255);
-    EXPECT_NE(r.out.find(" pb to read date\n"), std::string::npos);
+    const std::string end = " pb to read date\n KEVNM (header line 23, field 2) of " + file
+                            + " is \"KERMADEC\", not an integer\n";
+    ASSERT_GE(r.out.size(), end.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
 }
 
 // A conversion run: the empty answer (end of input) converts every entry

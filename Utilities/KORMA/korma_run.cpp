@@ -1,10 +1,14 @@
 #include "korma_run.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "CDirList.h"
 #include "CMmProcess.h"
@@ -16,16 +20,57 @@
 
 namespace {
 
-void print_banner(int argc, char **argv)
+void print_usage()
 {
     printf("KORMA version %s \n", KORMA_VERSION);
     printf(" needs  10 arguments\n");
     printf(" example: \n");
     printf("KORMA_1_17 SAC_ASCII  /home/Public/Signal/Sac_ascii/2009_02_18_kermadec/00   "
            "18/02/2009 21:53:45 -27.41 -176.42 25 *.LHZ.* kermadec\n");
+}
+
+void print_banner(int argc, char **argv)
+{
+    print_usage();
     printf("nArg: %d\n", argc);
     for (int i = 1; i < argc; i++)
         printf("%d : %s\n", i, argv[i]);
+}
+
+// No argument, -h or --help: the usage is asked for, configuration or not.
+bool help_requested(int argc, char **argv)
+{
+    return argc == 1
+           || (argc == 2 && (strcmp(argv[1], "-h") == 0 || strcmp(argv[1], "--help") == 0));
+}
+
+// The usage with the arguments spelled out, then where the configuration
+// file is looked for and whether it is there.
+void print_help()
+{
+    print_usage();
+    printf(" usage: KORMA FORMAT DATA_DIR DD/MM/YYYY HH:MM:SS LAT LON DEPTH PATTERN REGION\n");
+    printf("   FORMAT: SAC_ASCII (measure the SAC alphanumeric traces of DATA_DIR), SAC_BIN "
+           "(convert the binary SAC files of DATA_DIR), DURAX (listed, not read)\n");
+    printf("   PATTERN selects the vertical-component files (quote it); QLN_TMP must name a "
+           "directory for the temporary channel file\n");
+    printf(" configuration file: $TOLVACFGDIR/KORMA_%s.ini, or KORMA_%s.ini in the working "
+           "directory when TOLVACFGDIR is unset or empty\n",
+           KORMA_VERSION, KORMA_VERSION);
+    const char *dir = env_value("TOLVACFGDIR");
+    if (dir == nullptr)
+        printf("   TOLVACFGDIR is unset or empty: ");
+    else
+        printf("   TOLVACFGDIR=%s: ", dir);
+    char ini[QLN_PATH];
+    if (!config_file_path(ini, sizeof ini)) {
+        printf("the path is too long\n");
+        return;
+    }
+    FILE *f = open_input(ini);
+    printf("%s %s\n", ini, f != nullptr ? "found" : "not found");
+    if (f != nullptr)
+        fclose(f);
 }
 
 // Copies argument `index` into a field; false, after a message, when it
@@ -87,6 +132,70 @@ bool form_path(char *field, size_t size, const char *dir, const char *name)
         return true;
     printf(" pb: path too long: %s/%s\n", dir, name);
     return false;
+}
+
+// Data directory of the format word of *cfg; null for an unknown word.
+const char *format_dir(const mm_config *cfg)
+{
+    if (strcmp(cfg->format, "SAC_ASCII") == 0)
+        return cfg->sac_ascii_dir;
+    if (strcmp(cfg->format, "SAC_BIN") == 0)
+        return cfg->sac_bin_dir;
+    if (strcmp(cfg->format, "DURAX") == 0)
+        return cfg->durax_dir;
+    return nullptr;
+}
+
+// True when dir is a directory that can be read; false after a message.
+bool data_dir_usable(const char *dir)
+{
+    struct stat st;
+    if (stat(dir, &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            printf(" pb: data directory %s does not exist\n", dir);
+        else
+            printf(" pb: data directory %s cannot be reached (%s)\n", dir, strerror(errno));
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        printf(" pb: data directory %s is not a directory\n", dir);
+        return false;
+    }
+    DIR *d = opendir(dir);
+    if (d == nullptr) {
+        printf(" pb: data directory %s cannot be listed (%s)\n", dir, strerror(errno));
+        return false;
+    }
+    closedir(d);
+    return true;
+}
+
+// True when QLN_TMP names a directory the run can create its temporary
+// channel file in; false after a message.
+bool temp_dir_usable()
+{
+    const char *tmp = env_value("QLN_TMP");
+    if (tmp == nullptr) {
+        printf(" pb: QLN_TMP is unset or empty: it must name a directory for the temporary "
+               "channel file\n");
+        return false;
+    }
+    struct stat st;
+    if (stat(tmp, &st) != 0 || !S_ISDIR(st.st_mode) || access(tmp, W_OK | X_OK) != 0) {
+        printf(" pb: QLN_TMP=%s is not a directory this run can write in\n", tmp);
+        return false;
+    }
+    return true;
+}
+
+// Files of dir that the station loop's listing would give for select,
+// counted without a message.
+int matching_files(const char *dir, const char *select)
+{
+    int count = 0;
+    for (const std::string &e : dir_entries(dir, nullptr, LISTING_NAMES))
+        count += listing_match(select, e.c_str()) && listable_entry(dir, e.c_str(), 0);
+    return count;
 }
 
 // Creates a directory of the run (none for an empty name); a missing parent
@@ -154,6 +263,33 @@ bool store_arguments(char **argv, mm_config *cfg)
     return true;
 }
 
+int check_run_inputs(const mm_config *cfg)
+{
+    const char *dir = format_dir(cfg);
+    if (dir == nullptr) {
+        printf(" pb: unknown format %s: the format is SAC_ASCII, SAC_BIN or DURAX\n",
+               cfg->format);
+        return -1;
+    }
+    if (!data_dir_usable(dir))
+        return -1;
+    // A conversion asks for its selection later, at the console.
+    const bool conversion = strcmp(cfg->format, "SAC_BIN") == 0;
+    if (!listing_allowed(dir, conversion ? "*.*" : cfg->sSelect)) {
+        printf(" listing of %s refused\n", dir);
+        return -1;
+    }
+    if (conversion)
+        return 1;
+    if (strcmp(cfg->format, "SAC_ASCII") == 0 && !temp_dir_usable())
+        return -1;
+    if (matching_files(dir, cfg->sSelect) == 0) {
+        printf(" no files %s in %s \n", cfg->sSelect, dir);
+        return 0;
+    }
+    return 1;
+}
+
 bool form_run_paths(mm_config *cfg)
 {
     char event_dir[QLN_PATH];
@@ -197,6 +333,10 @@ int korma_main(int argc, char **argv)
     CMmProcess process;
     CDirList dirs;
 
+    if (help_requested(argc, argv)) {
+        print_help();
+        exit(0);
+    }
     char ini[QLN_PATH];
     if (!config_file_path(ini, sizeof ini))
         qln_fatal(" pn to open %s/KORMA_%s.ini (path too long)\n", env_value("TOLVACFGDIR"),
@@ -212,6 +352,13 @@ int korma_main(int argc, char **argv)
     // Each check prints its own message.
     if (!store_arguments(argv, cfg.get()) || !check_config(cfg.get()))
         qln_fatal("%s", "");
+    // Every check that can fail runs before a directory is created or an
+    // earlier result removed.
+    const int inputs = check_run_inputs(cfg.get());
+    if (inputs < 0)
+        qln_fatal("%s", "");
+    if (inputs == 0)
+        exit(0);
 
     char configured_result_dir[QLN_PATH];
     copy_text(configured_result_dir, sizeof configured_result_dir, cfg->result_dir);
@@ -221,12 +368,8 @@ int korma_main(int argc, char **argv)
     printf("jj day: %d \n", cfg->origin_jday);
     printf("Format: %s\n", cfg->format);
 
-    // A data directory that cannot be created holds no file to list: only
-    // the directories written to end the run here.
-    dirs.my_mkdir(cfg->sac_bin_dir);
-    dirs.my_mkdir(cfg->sac_ascii_dir);
-    const char *to_create[] = {cfg->r_l_dir, cfg->spe_dir, cfg->log_dir, cfg->log_for_resp,
-                               cfg->result_dir};
+    const char *to_create[] = {cfg->sac_bin_dir, cfg->sac_ascii_dir, cfg->r_l_dir,     cfg->spe_dir,
+                               cfg->log_dir,     cfg->log_for_resp,  cfg->result_dir};
     for (const char *d : to_create)
         create_directory(&dirs, d);
 
@@ -242,6 +385,7 @@ int korma_main(int argc, char **argv)
     process.process_stations(cfg.get());
 
     printf("\n\nALL RESULTS are written in %s\n", cfg->log_dir);
+    printf(" result tables are in %s\n", cfg->result_dir);
     printf(" End of program \n");
     show_file(cfg->mm_r_result);
     return 1;

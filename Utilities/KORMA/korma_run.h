@@ -8,8 +8,9 @@
 #include "korma_records.h"
 
 // The whole run for the command line argc/argv. Returns 1 after a completed
-// run; every other ending is an exit (0 for a wrong argument count or no
-// file to process, -1 for a fatal error).
+// run; every other ending is an exit (0 for a wrong argument count, a
+// request for the usage (no argument, -h, --help) or no file to process,
+// -1 for a fatal error).
 int korma_main(int argc, char **argv);
 
 // Path of the configuration file: "$TOLVACFGDIR/KORMA_1_17.ini", or
@@ -21,6 +22,14 @@ bool config_file_path(char *dst, size_t size);
 // and computes the origin's day of the year. False, after a message naming
 // the argument, when one does not fit or is no valid date, time or number.
 bool store_arguments(char **argv, mm_config *cfg);
+
+// Checks, before anything is created or removed, what the run needs: a
+// known format word, a data directory that exists and can be listed, and
+// for SAC_ASCII a usable QLN_TMP; for SAC_ASCII and DURAX at least one file
+// matching the selection. Returns 1 when the run can go on; 0 after
+// " no files %s in %s " when nothing matches; -1 after a message naming
+// what is wrong.
+int check_run_inputs(const mm_config *cfg);
 
 // Replaces result_dir by the event directory RES_<y>_<m>_<d>_<h>_<mn>_<region>
 // inside it and forms the paths of the logs and result tables. False, after

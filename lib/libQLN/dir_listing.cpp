@@ -36,7 +36,7 @@ int listing_match(const char *pattern, const char *name)
     return fnmatch(listing_pattern(pattern), name, FNM_PERIOD) == 0;
 }
 
-int listable_entry(const char *dir, const char *name)
+int listable_entry(const char *dir, const char *name, int report)
 {
     bool plain = true;
     std::string shown;
@@ -46,14 +46,16 @@ int listable_entry(const char *dir, const char *name)
         shown.push_back(bad ? '?' : static_cast<char>(*p));
     }
     if (!plain) {
-        printf(" \"%s\": name holds white space or a control character, left out\n",
-               shown.c_str());
+        if (report)
+            printf(" \"%s\": name holds white space or a control character, left out\n",
+                   shown.c_str());
         return 0;
     }
     struct stat st;
     const std::string path = join_path(std::string(dir[0] != '\0' ? dir : "."), name);
     if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        printf(" %s: not a regular file, left out\n", name);
+        if (report)
+            printf(" %s: not a regular file, left out\n", name);
         return 0;
     }
     return 1;

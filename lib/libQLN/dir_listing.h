@@ -29,9 +29,9 @@ int listing_match(const char *pattern, const char *name);
 // 1 when the entry name of dir may be listed as a file to read: a name
 // without white space or control characters (the listing file is read
 // back a word a line) naming a regular file (or a link to one). 0, after
-// one message naming it, otherwise. An entry that has gone counts as
-// listable: opening it reports it.
-int listable_entry(const char *dir, const char *name);
+// one message naming it (none when report is 0), otherwise. An entry
+// that has gone counts as listable: opening it reports it.
+int listable_entry(const char *dir, const char *name, int report = 1);
 
 // The entries of dir ("" = ".") matching pattern and listable (see
 // listable_entry), sorted bytewise, in the form given; with a null

@@ -123,6 +123,11 @@ int read_listing_names(const char *listing_path, int max, char names[][QLN_PATH]
     return count;
 }
 
+int listing_allowed(const char *dir, const char *select)
+{
+    return inert_values(dir, select, listing_path()) ? 1 : 0;
+}
+
 int list_dir_unix3(int max, const char *dir, const char *select, char names[][QLN_PATH])
 {
     const std::string listing = listing_path();

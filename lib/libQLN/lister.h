@@ -19,6 +19,10 @@
 // interpreter would act on; exits -1 when the listing file fails.
 int list_dir_unix3(int max, const char *dir, const char *select, char names[][QLN_PATH]);
 
+// 1 when list_dir_unix3 would list dir with select; 0, after the message
+// it would print, when it would refuse them (its -1).
+int listing_allowed(const char *dir, const char *select);
+
 // list_dir_unix3 on `entries`, the names of dir read once before
 // (dir_entries of dir, every entry): the same names and console lines,
 // without reading the directory again or writing the listing file.

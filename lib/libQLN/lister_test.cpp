@@ -95,6 +95,13 @@ TEST_F(ListerFixture, EntriesThatAreNotReadableTraceFilesAreLeftOut)
     const std::string again = captured(
         [&] { EXPECT_EQ(list_dir_entries(16, data.path().c_str(), entries, "*.sac", table), 3); });
     EXPECT_NE(again.find(" f.sac: not a regular file, left out\n"), std::string::npos);
+    // The same test without a word: what a check ahead of the listing uses.
+    const std::string quiet = captured([&] {
+        for (const char *name : {"d.sac", "f.sac", "my file.sac", "nl\nx.sac"})
+            EXPECT_EQ(listable_entry(data.path().c_str(), name, 0), 0) << name;
+        EXPECT_EQ(listable_entry(data.path().c_str(), "l.sac", 0), 1);
+    });
+    EXPECT_EQ(quiet, "");
 }
 
 // A link planted at the listing name is replaced, never written through;
@@ -230,11 +237,17 @@ TEST_F(ListerFixture, InjectionIsRefusedAndNothingRuns)
         const std::string dir = data.path() + "/" + v;
         EXPECT_EQ(list(16, dir.c_str(), "*.sac", got), -1) << v;
         EXPECT_FALSE(file_exists(X)) << v;
+        // The check alone says the same, without listing.
+        const std::string said =
+            captured([&] { EXPECT_EQ(listing_allowed(data.path().c_str(), v.c_str()), 0) << v; });
+        EXPECT_EQ(said.rfind(" listing refused: ", 0), 0u) << v;
     }
+    EXPECT_EQ(listing_allowed(data.path().c_str(), "*.sac"), 1);
     // The listing-file path is checked too.
     ScopedEnv bad("TMP", (tmp.path() + ";touch " + X).c_str());
     std::vector<std::string> got;
     EXPECT_EQ(list(16, data.path().c_str(), "*.sac", got), -1);
+    captured([&] { EXPECT_EQ(listing_allowed(data.path().c_str(), "*.sac"), 0); });
     EXPECT_FALSE(file_exists(X));
 }
 
