@@ -1,9 +1,14 @@
-// The two FFTs at 2^10 to 2^18 points: the signal library's float QLN_fft
-// and KORMA's double CFourier::fft, forward then inverse per iteration.
+// The two FFTs at 2^10 to 2^18 points beside FFTW's complex double transform
+// (FFTW_ESTIMATE, in place, both plans made once before timing): the signal
+// library's float QLN_fft and KORMA's double CFourier::fft. An iteration is
+// a forward then an inverse transform of the same N points.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <complex>
 #include <vector>
+
+#include <fftw3.h>
 
 #include "CFourier.h"
 #include "libQLN.h"
@@ -18,6 +23,33 @@ template <typename T> void fill(std::vector<T> &re, std::vector<T> &im)
     }
 }
 
+void report(benchmark::State &state, int n)
+{
+    state.SetComplexityN(n);
+    state.SetItemsProcessed(state.iterations() * 2 * n);
+}
+
+void BM_FFTW(benchmark::State &state)
+{
+    const int n = static_cast<int>(state.range(0));
+    fftw_complex *x = fftw_alloc_complex(static_cast<size_t>(n));
+    const fftw_plan fwd = fftw_plan_dft_1d(n, x, x, FFTW_FORWARD, FFTW_ESTIMATE);
+    const fftw_plan inv = fftw_plan_dft_1d(n, x, x, FFTW_BACKWARD, FFTW_ESTIMATE);
+    for (int i = 0; i < n; i++) {
+        x[i][0] = std::sin(0.01 * i);
+        x[i][1] = 0.0;
+    }
+    for (auto _ : state) {
+        fftw_execute(fwd);
+        fftw_execute(inv);
+        benchmark::DoNotOptimize(x);
+    }
+    fftw_destroy_plan(fwd);
+    fftw_destroy_plan(inv);
+    fftw_free(x);
+    report(state, n);
+}
+
 void BM_QLN_fft(benchmark::State &state)
 {
     const int n = static_cast<int>(state.range(0));
@@ -28,8 +60,7 @@ void BM_QLN_fft(benchmark::State &state)
         QLN_fft(1, n, 1.0, re.data(), im.data());
         benchmark::DoNotOptimize(re.data());
     }
-    state.SetComplexityN(n);
-    state.SetItemsProcessed(state.iterations() * 2 * n);
+    report(state, n);
 }
 
 void BM_CFourier_fft(benchmark::State &state)
@@ -43,11 +74,11 @@ void BM_CFourier_fft(benchmark::State &state)
         f.fft(1.0, re.data(), im.data(), n, 1);
         benchmark::DoNotOptimize(re.data());
     }
-    state.SetComplexityN(n);
-    state.SetItemsProcessed(state.iterations() * 2 * n);
+    report(state, n);
 }
 
 } // namespace
 
-BENCHMARK(BM_QLN_fft)->RangeMultiplier(2)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oNLogN);
-BENCHMARK(BM_CFourier_fft)->RangeMultiplier(2)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_FFTW)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_QLN_fft)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_CFourier_fft)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oNLogN);
