@@ -1,7 +1,9 @@
 // The two FFTs at 2^10 to 2^18 points beside FFTW's complex double transform
 // (FFTW_ESTIMATE, in place, both plans made once before timing): the signal
-// library's float QLN_fft and KORMA's double CFourier::fft. An iteration is
-// a forward then an inverse transform of the same N points.
+// library's float QLN_fft and KORMA's double CFourier::fft, with the vectors
+// the processor offers (32 bytes with AVX2) and with 16-byte vectors (the
+// figures of a processor without AVX2). An iteration is a forward then an
+// inverse transform of the same N points.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +13,7 @@
 #include <fftw3.h>
 
 #include "CFourier.h"
+#include "fft_core.h"
 #include "libQLN.h"
 
 namespace {
@@ -21,6 +24,12 @@ template <typename T> void fill(std::vector<T> &re, std::vector<T> &im)
         re[i] = static_cast<T>(std::sin(0.01 * static_cast<double>(i)));
         im[i] = 0;
     }
+}
+
+// Wide: the widest vectors the processor has; else 16-byte vectors.
+void choose_vectors(benchmark::State &state, bool wide)
+{
+    state.SetLabel(fft_core::use_wide_vectors(wide) ? "32-byte vectors" : "16-byte vectors");
 }
 
 void report(benchmark::State &state, int n)
@@ -50,8 +59,9 @@ void BM_FFTW(benchmark::State &state)
     report(state, n);
 }
 
-void BM_QLN_fft(benchmark::State &state)
+template <bool Wide> void BM_QLN_fft(benchmark::State &state)
 {
+    choose_vectors(state, Wide);
     const int n = static_cast<int>(state.range(0));
     std::vector<float> re(static_cast<size_t>(n)), im(static_cast<size_t>(n));
     fill(re, im);
@@ -63,8 +73,9 @@ void BM_QLN_fft(benchmark::State &state)
     report(state, n);
 }
 
-void BM_CFourier_fft(benchmark::State &state)
+template <bool Wide> void BM_CFourier_fft(benchmark::State &state)
 {
+    choose_vectors(state, Wide);
     const int n = static_cast<int>(state.range(0));
     std::vector<double> re(static_cast<size_t>(n)), im(static_cast<size_t>(n));
     fill(re, im);
@@ -80,5 +91,7 @@ void BM_CFourier_fft(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_FFTW)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oNLogN);
-BENCHMARK(BM_QLN_fft)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oNLogN);
-BENCHMARK(BM_CFourier_fft)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oNLogN);
+BENCHMARK_TEMPLATE(BM_QLN_fft, true)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oNLogN);
+BENCHMARK_TEMPLATE(BM_CFourier_fft, true)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oNLogN);
+BENCHMARK_TEMPLATE(BM_QLN_fft, false)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oNLogN);
+BENCHMARK_TEMPLATE(BM_CFourier_fft, false)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oNLogN);

@@ -3,10 +3,10 @@
 // power of two): X[k] = sum of x[j] exp(i sign 2 pi j k / N) for sign -1 or
 // +1. Radix-4 decimation in frequency, depth first so that the blocks of the
 // later passes stay in cache, with the twiddle factors of each block length
-// computed once per run and kept (about 2N values of the largest length
-// transformed, never freed before exit), then a bit-reversal permutation
-// done tile by tile. Any other sign, or twiddle storage that cannot be had,
-// runs the plain radix-2 butterflies of fft_radix2.h.
+// computed once per run and kept (at most 3N values, N the largest length
+// transformed, freed at exit), then a bit-reversal permutation done tile by
+// tile. Any other sign, or twiddle storage that cannot be had, runs the
+// plain radix-2 butterflies of fft_radix2.h.
 #ifndef QLN_FFT_CORE_H
 #define QLN_FFT_CORE_H
 
