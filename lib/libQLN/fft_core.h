@@ -6,7 +6,8 @@
 // computed once per run and kept (at most 3N values, N the largest length
 // transformed, freed at exit), then a bit-reversal permutation done tile by
 // tile. Any other sign, or twiddle storage that cannot be had, runs the
-// plain radix-2 butterflies of fft_radix2.h.
+// plain radix-2 butterflies of fft_radix2.h. The kept tables make it unfit
+// for concurrent calls; the programs are single-threaded.
 #ifndef QLN_FFT_CORE_H
 #define QLN_FFT_CORE_H
 
