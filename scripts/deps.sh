@@ -21,8 +21,8 @@ qln_need_packages() {
 QLN_BUILD_PACKAGES=(g++ make cmake libgtest-dev)
 # Packages to build and run the fuzz targets (clang++ with libFuzzer).
 QLN_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-# Packages to build the benchmarks.
-QLN_BENCH_PACKAGES=(libbenchmark-dev time)
+# Packages to build the benchmarks (FFTW: the FFT benchmark's reference only).
+QLN_BENCH_PACKAGES=(libbenchmark-dev time libfftw3-dev)
 # Packages tornel's tests read its WAV files back with (sox, soxi).
 QLN_SOX_PACKAGES=(sox)
 # Packages tyvold's plot script runs (GMT 6's `gmt` command) and its test

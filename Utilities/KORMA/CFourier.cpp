@@ -6,7 +6,7 @@
 
 #include "CUtil.h"
 #include "fft.h"
-#include "fft_radix2.h"
+#include "fft_core.h"
 #include "text_fields.h"
 #include "path_names.h"
 #include "safe_files.h"
@@ -36,15 +36,17 @@ int CFourier::fft(double dt, double *re, double *im, int n, int sign)
         printf(" pb fft length %d is not a power of 2\n", n);
         return 0;
     }
-    const int N = n;
-    fft_radix2::transform(N, sign, re, im);
-    for (int i = 0; i < n; i++) {
-        if (sign == -1) {
+    fft_core::transform(n, sign, re, im);
+    if (sign == -1) {
+        for (int i = 0; i < n; i++) {
             re[i] *= dt;
             im[i] *= dt;
-        } else {
-            re[i] /= N * dt;
-            im[i] /= N * dt;
+        }
+    } else {
+        const double s = n * dt;
+        for (int i = 0; i < n; i++) {
+            re[i] /= s;
+            im[i] /= s;
         }
     }
     return 1;

@@ -21,7 +21,7 @@ public:
     // 0 when it does not fit in an int.
     int select_npfr(int n);
 
-    // In-place radix-2 transform of re, im (n points): sign -1 is forward,
+    // In-place transform of re, im (n points): sign -1 is forward,
     // X[k] = dt * sum x[j] exp(-2 pi i jk/n); any other sign divides by n dt.
     // Returns 1; 0, with nothing changed, when n is not a power of two >= 1.
     int fft(double dt, double *re, double *im, int n, int sign);

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cmath>
 
-#include "fft_radix2.h"
+#include "fft_core.h"
 
 int select_npfr(int n)
 {
@@ -22,14 +22,16 @@ void QLN_fft(int isign, int n, double dt, float re[], float im[])
     long N = 1;
     while (N < n)
         N *= 2;
-    fft_radix2::transform(N, isign, re, im);
+    fft_core::transform(N, isign, re, im);
     // Physical scaling of the first n elements only.
-    for (long k = 0; k < n; k++) {
-        if (isign == -1) {
+    if (isign == -1) {
+        for (long k = 0; k < n; k++) {
             re[k] = static_cast<float>(re[k] * dt);
             im[k] = static_cast<float>(im[k] * dt);
-        } else {
-            const double s = static_cast<double>(N) * dt;
+        }
+    } else {
+        const double s = static_cast<double>(N) * dt;
+        for (long k = 0; k < n; k++) {
             re[k] = static_cast<float>(re[k] / s);
             im[k] = static_cast<float>(im[k] / s);
         }

@@ -1,4 +1,4 @@
-// Radix-2 FFT of float traces with physical scaling, FFT lengths, modulus
+// Power-of-two FFT of float traces with physical scaling, FFT lengths, modulus
 // and power-spectral-density normalisation of a spectrum.
 // A spectrum is a pair of float arrays re, im of N elements; bin k stands for
 // k / (N dt) Hz below N/2 and (k - N) / (N dt) Hz above.

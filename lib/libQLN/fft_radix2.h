@@ -1,9 +1,10 @@
-// The radix-2 decimation-in-time core shared by the float FFT of the
-// library and KORMA's double FFT: bit reversal and butterfly stages,
-// without scaling. Every butterfly is computed in double and stored in T
-// (so a float transform rounds after each stage); the twiddle of j is
-// (cos(pi (j-1)/half), sin(sign pi (j-1)/half)), computed afresh, never by
-// recurrence.
+// The plain radix-2 decimation-in-time transform: bit reversal and butterfly
+// stages, without scaling. fft_core runs it for a sign other than -1 and +1
+// (whose twiddles are not those of a DFT, and are kept as they were) and when
+// its twiddle tables cannot be allocated. Every butterfly is computed in
+// double and stored in T (so a float transform rounds after each stage); the
+// twiddle of j is (cos(pi (j-1)/half), sin(sign pi (j-1)/half)), computed
+// afresh, never by recurrence.
 #ifndef QLN_FFT_RADIX2_H
 #define QLN_FFT_RADIX2_H
 

@@ -6,6 +6,7 @@
 
 #include "signal_checks.h"
 #include "fft.h"
+#include "fft_reference.h"
 
 namespace {
 
@@ -22,24 +23,39 @@ TEST(SelectNpfr, PowerOfTwoStrictlyGreater)
         EXPECT_EQ(select_npfr(c.n), c.p) << c.n;
 }
 
-// The transform of random data against a naive DFT, both directions.
-TEST(Fft, MatchesNaiveDftBothWays)
+// Every length from 1 to 2^16 points (small lengths, lengths reordered tile
+// by tile from 2^8, blocks done depth first above 2^10), both directions with
+// their scaling, against the naive DFT: within 1e-6 of the spectrum's rms
+// amplitude at every bin compared.
+TEST(Fft, MatchesNaiveDftAtEveryLength)
 {
-    const int N = 64;
-    std::vector<float> r = dsp_test::noise(N, 1), i = dsp_test::noise(N, 2);
-    for (int isign : {-1, 1}) {
-        std::vector<float> re = r, im = i;
-        std::vector<cplx> x(N);
-        for (int k = 0; k < N; k++)
-            x[k] = cplx(r[k], i[k]);
-        std::vector<cplx> X = naive_dft(x, isign);
-        const double dt = 0.25;
-        QLN_fft(isign, N, dt, re.data(), im.data());
-        const double scale = isign == -1 ? dt : 1.0 / (N * dt);
-        for (int k = 0; k < N; k++) {
-            EXPECT_NEAR(re[k], X[k].real() * scale, 2e-5 * N * scale) << isign << " bin " << k;
-            EXPECT_NEAR(im[k], X[k].imag() * scale, 2e-5 * N * scale) << isign << " bin " << k;
+    const double dt = 0.25;
+    for (int logN = 0; logN <= 16; logN++) {
+        const int N = 1 << logN;
+        const std::vector<float> r = dsp_test::noise(N, 1 + logN), i = dsp_test::noise(N, 50 + logN);
+        for (int isign : {-1, 1}) {
+            std::vector<float> re = r, im = i;
+            QLN_fft(isign, N, dt, re.data(), im.data());
+            const double scale = isign == -1 ? dt : 1.0 / (N * dt);
+            EXPECT_LT(fft_test::dft_error(r, i, isign, scale, re.data(), im.data()), 1e-6)
+                << "N " << N << " isign " << isign;
         }
+    }
+}
+
+// Any isign other than -1 and +1 keeps the plain radix-2 butterflies with the
+// twiddle (cos(pi j / half), sin(isign pi j / half)), and the inverse scaling:
+// over 4 points with isign 2 the twiddle of bins 1 and 3 is (cos(pi/2),
+// sin(pi)), next to 0, so both hold x0 - x2, where a transform with
+// exp(2i 2 pi j k / N) would give x0 - x1 + x2 - x3.
+TEST(Fft, OtherSignsKeepThePlainButterflies)
+{
+    std::vector<float> re = {1, 2, 4, 8}, im(4, 0.0f);
+    QLN_fft(2, 4, 1.0, re.data(), im.data());
+    const float expected[] = {15 / 4.0f, -3 / 4.0f, -5 / 4.0f, -3 / 4.0f};
+    for (int k = 0; k < 4; k++) {
+        EXPECT_NEAR(re[k], expected[k], 1e-6) << k;
+        EXPECT_NEAR(im[k], 0.0f, 1e-6) << k;
     }
 }
 
@@ -110,10 +126,15 @@ TEST(Fft, ScalesOnlyTheFirstNElements)
         x[k] = r[k];
     std::vector<cplx> X = naive_dft(x, -1);
     QLN_fft(-1, 1000, 0.5, re.data(), im.data());
+    // 1e-6 of the spectrum's rms amplitude, root of the energy by Parseval.
+    double energy = 0;
+    for (int k = 0; k < N; k++)
+        energy += static_cast<double>(r[k]) * r[k];
+    const double tol = 1e-6 * std::sqrt(energy);
     for (int k = 0; k < N; k++) {
         const double s = k < 1000 ? 0.5 : 1.0;
-        EXPECT_NEAR(re[k], X[k].real() * s, 2e-3) << k;
-        EXPECT_NEAR(im[k], X[k].imag() * s, 2e-3) << k;
+        EXPECT_NEAR(re[k], X[k].real() * s, tol * s) << k;
+        EXPECT_NEAR(im[k], X[k].imag() * s, tol * s) << k;
     }
     EXPECT_EQ(re[N], 123.0f);
     EXPECT_EQ(im[N], 456.0f);
