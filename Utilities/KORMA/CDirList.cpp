@@ -22,9 +22,9 @@ int CDirList::list_entries(const std::vector<std::string> &entries, const char *
     return ::list_dir_entries(KORMA_MAX_FILES, dir, entries, select, names);
 }
 
-void CDirList::my_mkdir(const char *path)
+int CDirList::my_mkdir(const char *path)
 {
-    ::my_mkdir(path);
+    return make_dir(path);
 }
 
 int CDirList::get_name(const char *s)

@@ -24,8 +24,10 @@ public:
     int list_entries(const std::vector<std::string> &entries, const char *dir,
                      const char *select);
 
-    // Creates the directory path (one level), ignoring every failure.
-    void my_mkdir(const char *path);
+    // Creates the directory path (one level, mode 0777 under the umask)
+    // when it is missing. Returns 1 when path is a directory afterwards (an
+    // existing one keeps its permissions), 0 otherwise (a missing parent).
+    int my_mkdir(const char *path);
 
     // The library's path routines (path_names.h): the index of the first
     // character after the last "/" of s (0 without one), and the text of

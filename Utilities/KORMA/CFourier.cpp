@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "CUtil.h"
 #include "fft.h"
 #include "fft_core.h"
 #include "text_fields.h"
 #include "path_names.h"
+#include "safe_files.h"
 
 namespace {
 
@@ -67,7 +69,7 @@ int CFourier::write_spectrum_xls(int n, double df, const char *dir, const char *
     // A code with a "/" would put the file elsewhere: it cannot be created.
     const bool ok = len > 0 && static_cast<size_t>(len) < sizeof name &&
                     is_name_part(name) && join_path(path, sizeof path, dir, name) == 1;
-    FILE *f = ok ? fopen(path, "w") : nullptr;
+    FILE *f = ok ? open_output(path) : nullptr;
     if (f == nullptr) {
         printf(" pb to open %s/%s ", dir, name);
         return 0;
@@ -80,7 +82,7 @@ int CFourier::write_spectrum_xls(int n, double df, const char *dir, const char *
         fprintf(f, " %E\t%E\n", 1.0 / (j * df), amp[j]);
         rows++;
     }
-    fclose(f);
+    CUtil().close_result(f, path);
     return rows;
 }
 

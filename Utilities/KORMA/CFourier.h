@@ -31,7 +31,9 @@ public:
 
     // Writes "dir/type_station_location.xls": a header line, then one row
     // (period, amp[j]) for each bin 1 <= j < n with fmin <= j df <= fmax.
-    // Returns the rows written; 0 after " pb to open %s " on failure.
+    // Returns the rows written; 0 after " pb to open %s " when the file
+    // cannot be created (a link at its name is not followed). Exits with -1
+    // after " pb to write %s\n" when it cannot be written whole.
     int write_spectrum_xls(int n, double df, const char *dir, const char *station,
                            const char *type, const char *location, double fmax, double fmin,
                            const double *amp);

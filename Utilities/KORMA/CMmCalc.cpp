@@ -9,6 +9,7 @@
 #include "CMmPath.h"
 #include "CUtil.h"
 #include "mm_accumulator.h"
+#include "safe_files.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ struct mm_tables {
 
 FILE *open_table(const char *path)
 {
-    FILE *fp = fopen(path, "a");
+    FILE *fp = open_output(path, "a");
     if (fp == nullptr) {
         printf(" pb to open %s in calcul_mm ", path);
         CUtil().stop_with_message("calcul_mm", -1);
@@ -73,11 +74,12 @@ mm_tables open_tables(char wave, const mm_config *cfg, bool headers)
     return t;
 }
 
-void close_tables(const mm_tables &t)
+void close_tables(const mm_tables &t, char wave, const mm_config *cfg)
 {
-    fclose(t.result);
-    fclose(t.all);
-    fclose(t.azim);
+    CUtil util;
+    util.close_result(t.result, wave == 0 ? cfg->mm_r_result : cfg->mm_l_result);
+    util.close_result(t.all, wave == 0 ? cfg->mm_r_all_res : cfg->mm_l_all_res);
+    util.close_result(t.azim, wave == 0 ? cfg->mm_r_vs_azim : cfg->mm_l_vs_azim);
 }
 
 // Figures of the last station when no magnitude was computed.
@@ -255,7 +257,7 @@ double CMmCalc::station_mm(char wave, const char *station, const mm_spectrum *sp
     fprintf(t.result, "%02d\t%5.2f\t#\t%4.1f\t%1.1E\t%5.1f\t%1.1E\t%5s\t%s", acc->nlines,
             acc->last_Mm, moment_magnitude(acc->last_Mm), acc->last_Mo, acc->last_period,
             spe->snr[acc->idx], station, acc->no_plateau ? "*\n" : " \n");
-    close_tables(t);
+    close_tables(t, wave, cfg);
     acc->nlines++;
     return acc->last_Mm;
 }

@@ -15,7 +15,8 @@ class CMmCalc {
 public:
     // Rayleigh magnitude from spe (n, period, signal, snr) into row count and
     // the last-station fields of acc, lines appended to the Rayleigh tables.
-    // Returns it; 0.0 for an empty band or past 2000 rows; -1 exit on a table.
+    // Returns it; 0.0 for an empty band or past 2000 rows; -1 exit on a table
+    // that cannot be opened or written.
     double calcul_mm_R(const char *station, const mm_spectrum *spe, double stla, double stlo,
                        const char *model_name, const mm_config *cfg, mm_accumulator *acc);
 

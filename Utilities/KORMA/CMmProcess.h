@@ -40,7 +40,8 @@ public:
                    mm_accumulator *acc, double **channels);
 
     // Appends the station's block to "<result_dir>/ALLPARAM.LOG": one line
-    // per Rayleigh period. Exits with -1 (" pb to open :%s") when it cannot.
+    // per Rayleigh period. Exits with -1 (" pb to open :%s") when it cannot
+    // be opened, (" pb to write %s") when it cannot be written whole.
     void write_allparam(mm_config *cfg, const mm_spectrum *spec_r, const mm_spectrum *spec_l,
                         const station_record *sta);
 

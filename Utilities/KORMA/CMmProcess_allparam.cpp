@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "CUtil.h"
 #include "libQLN.h"
 
 namespace {
@@ -23,7 +24,7 @@ void CMmProcess::write_allparam(mm_config *cfg, const mm_spectrum *spec_r,
     char path[QLN_PATH];
     FILE *f = nullptr;
     if (join_path(path, sizeof path, cfg->result_dir, "ALLPARAM.LOG"))
-        f = fopen(path, "a+");
+        f = open_output(path, "a");
     if (f == nullptr)
         qln_fatal(" pb to open :%s\n", path);
     fprintf(f, "1\n");
@@ -40,5 +41,5 @@ void CMmProcess::write_allparam(mm_config *cfg, const mm_spectrum *spec_r,
                 spec_r->snr[i], at(spec_l, spec_l->signal, i), at(spec_l, spec_l->snr, i));
     }
     fprintf(f, "\n");
-    fclose(f);
+    CUtil().close_result(f, path);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "fatal.h"
+#include "safe_files.h"
 #include "text_fields.h"
 
 namespace {
@@ -79,7 +80,7 @@ bool read_config_line(FILE *f, char *line, int size, bool *too_long)
 
 void CMmProcess::read_config_ini(const char *path, mm_config *cfg)
 {
-    FILE *f = fopen(path, "r");
+    FILE *f = open_input(path);
     if (f == nullptr)
         qln_fatal(" pn to open %s\n", path);
     printf(" file %s opened \n", path);

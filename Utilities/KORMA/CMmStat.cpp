@@ -12,6 +12,7 @@
 #include "CUtil.h"
 #include "fatal.h"
 #include "mm_accumulator.h"
+#include "safe_files.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ int fit_index(double x, int nper)
 
 FILE *open_table(const char *path, const char *mode)
 {
-    FILE *fp = fopen(path, mode);
+    FILE *fp = open_output(path, mode);
     if (fp == nullptr)
         qln_fatal(" pb to open %s \n", path);
     return fp;
@@ -152,13 +153,13 @@ void CMmStat::write_mm_vs_period(char wave, const char *path, const mm_accumulat
         const double T = acc->periods[k];
         fprintf(fp, "%5.2f\t%5.3f\t#\t%4.1f\n", 1000.0 / T, period_mean(acc, nsta, k, 0.5), T);
     }
-    fclose(fp);
+    CUtil().close_result(fp, path);
 }
 
 void CMmStat::write_linear_fits(char /*wave*/, const char *path, const mm_accumulator *acc,
                                 const mm_config *cfg)
 {
-    FILE *fp = open_table(path, "a+");
+    FILE *fp = open_table(path, "a");
     write_origin(fp, cfg, "\t");
     const int nper = band_length(acc), nsta = station_count(acc);
     double slope[3] = {0.0, 0.0, 0.0}, slope_err[3] = {0.0, 0.0, 0.0};
@@ -212,13 +213,13 @@ void CMmStat::write_linear_fits(char /*wave*/, const char *path, const mm_accumu
     for (int b = 0; b < 3; b++)
         fprintf(fp, "%05.4f\t%1.1E\t%05.2f\t%1.1E\t", slope[b], slope_err[b], icpt[b], icpt_err[b]);
     fprintf(fp, "%5.1f\n", ax);
-    fclose(fp);
+    CUtil().close_result(fp, path);
 }
 
 int CMmStat::cal_mm_stat(char wave, const char *result_path, mm_accumulator *acc,
                          const mm_config *cfg)
 {
-    FILE *fp = fopen(result_path, "a");
+    FILE *fp = open_output(result_path, "a");
     if (fp == nullptr) {
         printf(" pb to open %s in calcul_mm ", result_path);
         CUtil().stop_with_message("cal_mm_stat", -1);
@@ -258,6 +259,6 @@ int CMmStat::cal_mm_stat(char wave, const char *result_path, mm_accumulator *acc
            nf.imin);
     fprintf(fp, "#Mm_max : %4.2f (index:%d)  Mm_min: %4.2f (index:%d)\n", nf.mmax, nf.imax,
             nf.mmin, nf.imin);
-    fclose(fp);
+    CUtil().close_result(fp, result_path);
     return 1;
 }

@@ -11,17 +11,20 @@ class CMmStat {
 public:
     // Writes the wave's ('R' or 'L') per-period table, Rayleigh fit line and
     // summary blocks (console, result_path); compacts Mm_sta, count = kept
-    // stations. Returns 1; exits -1 when a table cannot be opened.
+    // stations. Returns 1; exits -1 when a table cannot be opened or written
+    // (" pb to write %s\n").
     int cal_mm_stat(char wave, const char *result_path, mm_accumulator *acc,
                     const mm_config *cfg);
 
     // Appends to `path` the mean magnitude (above 0.5) of every band index
-    // over the accepted stations. Exits -1 when the table cannot be opened.
+    // over the accepted stations. Exits -1 when the table cannot be opened or
+    // written.
     void write_mm_vs_period(char wave, const char *path, const mm_accumulator *acc);
 
     // Appends to `path` one line: the origin time and three straight-line
     // fits of the mean magnitude (above 0) against frequency. Zeros where a
-    // fit has fewer than 3 points. Exits -1 when the table cannot be opened.
+    // fit has fewer than 3 points. Exits -1 when the table cannot be opened
+    // or written.
     void write_linear_fits(char wave, const char *path, const mm_accumulator *acc,
                            const mm_config *cfg);
 

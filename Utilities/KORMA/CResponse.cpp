@@ -13,6 +13,7 @@
 #include "safe_files.h"
 #include "text_fields.h"
 #include "path_names.h"
+#include "safe_files.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ void CResponse::write_response_modulus(const char *path, const resp_record *r,
                                        const station_record *sta, int nptx, double Df,
                                        double *spectrum, const dcpx *zeros, const dcpx *poles)
 {
-    FILE *f = fopen(path, "w");
+    FILE *f = open_output(path);
     if (f == nullptr)
         qln_fatal(" pb to open %s\n", path);
     fprintf(f, "#Freq_Hz\t%s_%s_%s_%s_%3.1f_Hz_%d_%03d_%d_%03d\n", r->station, r->network,
@@ -214,7 +215,7 @@ void CResponse::write_response_modulus(const char *path, const resp_record *r,
         if (m != 0.0)
             spectrum[i] /= m;
     }
-    fclose(f);
+    CUtil().close_result(f, path);
 }
 
 int CResponse::correct_response(const mm_config *cfg, const station_record *sta,
@@ -225,7 +226,7 @@ int CResponse::correct_response(const mm_config *cfg, const station_record *sta,
     const std::string path = join_path(std::string(cfg->response_dir), resp_name);
     util.log_line(cfg->debug_log, "to_read:%s nptx:%d Df:%f \n", path.c_str(), nptx, Df);
     // A name with a "/" names no file of the response directory.
-    FILE *f = is_name_part(resp_name) ? fopen(path.c_str(), "r") : nullptr;
+    FILE *f = is_name_part(resp_name) ? open_input(path.c_str()) : nullptr;
     if (f == nullptr)
         qln_fatal_after_key(" pb to read %s\n", path.c_str());
     read_resp_header(f, r.get());

@@ -55,8 +55,9 @@ public:
 
     // Writes the modulus |H(i Df)| for 1 <= i < nptx to the file at path and
     // divides spectrum[i] by each non-zero modulus. Exits -1 (" pb to open")
-    // when the file cannot be created, and before writing a modulus that is
-    // not finite (a response whose values overflow).
+    // when the file cannot be created (a link at its name is not followed),
+    // (" pb to write") when it cannot be written whole, and before writing a
+    // modulus that is not finite (a response whose values overflow).
     void write_response_modulus(const char *path, const resp_record *r,
                                 const station_record *sta, int nptx, double Df,
                                 double *spectrum, const dcpx *zeros, const dcpx *poles);

@@ -2,11 +2,14 @@
 // time window.
 #include "CSacFile.h"
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <string>
+#include <unistd.h>
 
 #include "CDirList.h"
 #include "CUtil.h"
@@ -22,14 +25,22 @@ const int kHeaderLine = 130;
 // Text of an undefined SAC field.
 const char kUndefined[] = "-12345";
 
-// "$QLN_TMP/KORMA_tmpx.tmpx" into tmp; empty when QLN_TMP is unset or the
-// path does not fit.
-void temp_channel_path(char *tmp, size_t size)
+// A fresh channel file "$QLN_TMP/KORMA_tmpx.tmpx.XXXXXX" (mode 0600, never
+// an existing name, never through a link), removed from the directory at
+// once: the open stream is the run's alone, and nothing is left behind,
+// whatever ends the run. Ends the run when QLN_TMP is unset or empty or
+// the file cannot be created there.
+FILE *open_channel_file()
 {
-    const char *dir = getenv("QLN_TMP");
-    tmp[0] = '\0';
-    if (dir != nullptr)
-        join_path(tmp, size, dir, kTempName);
+    const char *dir = env_value("QLN_TMP");
+    if (dir == nullptr)
+        qln_fatal("pb to open %s (QLN_TMP unset or empty)\n", kTempName);
+    std::string path;
+    FILE *t = create_temp_file(dir, kTempName, &path);
+    if (t == nullptr)
+        qln_fatal("pb to open %s/%s.XXXXXX ", dir, kTempName);
+    unlink(path.c_str());
+    return t;
 }
 
 // Reads the next header line into line. False for a missing line, a line
@@ -230,13 +241,14 @@ mat CSacFile::load_station_channels(int search, const char *path, station_record
                                     mm_config *cfg)
 {
     CUtil util;
-    char tmp[QLN_PATH];
-    temp_channel_path(tmp, sizeof tmp);
+    FILE *tmp = open_channel_file();
     rejection.clear();
     horizontals.clear();
     sta->nvo = read_channels_to_temp(search, sta, cfg, path, tmp);
-    if (sta->nvo == 0)
+    if (sta->nvo == 0) {
+        fclose(tmp);
         return nullptr;
+    }
     int idx = 0;
     dStart = util.max_with_index(0, sta->nvo, &idx, start);
     dEnd = util.min_with_index(0, sta->nvo, &idx, end);
@@ -252,6 +264,7 @@ mat CSacFile::load_station_channels(int search, const char *path, station_record
     if (npt_new <= 0) {
         util.log_line(cfg->debug_log, "no common window: %s left out\n", path);
         rejection = "the record holds no whole sample";
+        fclose(tmp);
         return nullptr;
     }
     sta->npts = npt_new;
@@ -261,28 +274,20 @@ mat CSacFile::load_station_channels(int search, const char *path, station_record
         qln_fatal(" pb to alloc big_mat (%ld npt %d voies)\n", static_cast<long>(npt_new),
                   sta->nvo);
     read_aligned_channels(tmp, sta->nvo, npt_new, sta->delta, big_mat, start, cfg);
+    fclose(tmp);
     sta->dStart = dStart;
     util.log_line(cfg->debug_log, " dStart: %1.3E\n", dStart);
     return big_mat;
 }
 
 int CSacFile::read_channels_to_temp(int search, station_record *sta, mm_config *cfg,
-                                    const char *path, const char *tmp)
+                                    const char *path, FILE *t)
 {
     CUtil util;
-    FILE *t = (tmp[0] != '\0') ? fopen(tmp, "w+b") : nullptr;
-    if (t == nullptr && tmp[0] == '\0')
-        qln_fatal("pb to open %s (QLN_TMP unset or too long)\n", kTempName);
-    if (t == nullptr)
-        qln_fatal("pb to open %s ", tmp);
-    if (!read_channel_to_temp(0, path, t, sta, cfg)) {
-        fclose(t);
+    if (!read_channel_to_temp(0, path, t, sta, cfg))
         return 0;
-    }
-    if (!search) {
-        fclose(t);
+    if (!search)
         return 1;
-    }
     printf(" searching horizontal comp.\n");
     char north[QLN_PATH] = "";
     char east[QLN_PATH] = "";
@@ -312,7 +317,6 @@ int CSacFile::read_channels_to_temp(int search, station_record *sta, mm_config *
         horizontals = "north " + north_note + ", east " + east_note;
     }
     util.log_line(cfg->debug_log, "Number of channels %d\n", count);
-    fclose(t);
     return count;
 }
 
@@ -338,11 +342,20 @@ int CSacFile::read_channel_to_temp(int k, const char *path, FILE *tmp, station_r
                                    mm_config *cfg)
 {
     CUtil util;
-    FILE *f = fopen(path, "r");
+    // A FIFO or device put in place of a listed trace is never waited on.
+    FILE *f = open_input(path);
+    if (f == nullptr && (errno == EINVAL || errno == ENXIO)) {
+        rejection = "not a regular file";
+        util.log_line(cfg->debug_log, "channel %d rejected: %s is not a regular file\n", k, path);
+        return 0;
+    }
     if (f == nullptr)
         qln_fatal("pb to open %s ", path);
     if (!read_sac_ascii_header(k, f, sta, cfg->debug_log, path)) {
+        const bool unreadable = ferror(f) != 0;
         fclose(f);
+        if (unreadable)
+            qln_fatal(" pb to read %s\n", path);
         return 0;
     }
     const int32_t n = sta->npts;
@@ -356,9 +369,13 @@ int CSacFile::read_channel_to_temp(int k, const char *path, FILE *tmp, station_r
     for (int32_t i = 0; i < n; i++)
         if (fscanf(f, "%lf", &samples[i]) != 1)
             break;
+    if (ferror(f))
+        qln_fatal(" pb to read %s\n", path);
     const size_t written = fwrite(samples, sizeof(double), static_cast<size_t>(n), tmp);
-    if (written != static_cast<size_t>(n))
+    if (written != static_cast<size_t>(n)) {
+        printf(" pb to write %s/%s.XXXXXX\n", env_value("QLN_TMP"), kTempName);
         qln_fatal("%d points written / %ld\n", static_cast<int>(written), static_cast<long>(n));
+    }
     free_vect(samples);
     fclose(f);
     return 1;
@@ -417,13 +434,12 @@ int CSacFile::read_sac_ascii_header(int k, FILE *f, station_record *sta, const c
     return 1;
 }
 
-void CSacFile::read_aligned_channels(const char *tmp, int nvo, int n_common, double delta,
+void CSacFile::read_aligned_channels(FILE *f, int nvo, int n_common, double delta,
                                      mat big_mat, const double *starts, mm_config *cfg)
 {
     CUtil util;
-    FILE *f = fopen(tmp, "rb");
-    if (f == nullptr)
-        qln_fatal("pb to open %s ", tmp);
+    if (fflush(f) != 0 || ferror(f) != 0 || fseek(f, 0L, SEEK_SET) != 0)
+        qln_fatal(" pb to write %s/%s.XXXXXX\n", env_value("QLN_TMP"), kTempName);
     for (int k = 0; k < nvo; k++) {
         vecteur samples = alloc_vect(npts[k]);
         util.log_line(cfg->debug_log, " t_npt:%d \n", npts[k]);
@@ -443,5 +459,4 @@ void CSacFile::read_aligned_channels(const char *tmp, int nvo, int n_common, dou
             memcpy(big_mat[k], samples + decalage, sizeof(double) * static_cast<size_t>(count));
         free_vect(samples);
     }
-    fclose(f);
 }

@@ -20,13 +20,16 @@ public:
     // `search`, its east and north channels from cfg->sac_ascii_dir, into
     // *sta and a new nvo x npt_new matrix of the common window (the caller
     // frees it). Null when channel 0 is not accepted or nothing overlaps.
+    // The channels pass through a fresh temporary file of the run's own,
+    // "KORMA_tmpx.tmpx.XXXXXX" in $QLN_TMP, removed at once; exits with -1
+    // when QLN_TMP is unset or empty or the file cannot be created there.
     mat load_station_channels(int search, const char *path, station_record *sta,
                               mm_config *cfg);
 
-    // Reads channel 0 and, with `search`, the horizontals into the
+    // Reads channel 0 and, with `search`, the horizontals into the open
     // temporary file tmp. Returns 3, 1, or 0 when channel 0 is not accepted.
     int read_channels_to_temp(int search, station_record *sta, mm_config *cfg,
-                              const char *path, const char *tmp);
+                              const char *path, FILE *tmp);
 
     // Writes into out the path of the one file of cfg->sac_ascii_dir that
     // holds component `letter` of the station of *sta; out is left as it
@@ -35,7 +38,9 @@ public:
                             mm_config *cfg);
 
     // Reads channel k from the trace file at path and appends its samples
-    // to tmp. Returns 1, or 0 when its header is not accepted.
+    // to tmp. Returns 1, or 0 with the reason in `rejection` when its header
+    // is not accepted or path is no regular file (never waited on).
+    // Exits with -1 when a regular file cannot be opened or read.
     int read_channel_to_temp(int k, const char *path, FILE *tmp, station_record *sta,
                              mm_config *cfg);
 
@@ -47,16 +52,19 @@ public:
     int read_sac_ascii_header(int k, FILE *f, station_record *sta, const char *debug_log,
                               const char *path = "");
 
-    // Reads the nvo channels back from tmp and copies each one's common
-    // window, from its start time `start`[k], into the rows of big_mat.
-    void read_aligned_channels(const char *tmp, int nvo, int npt_new, double delta,
+    // Reads the nvo channels back from the start of tmp and copies each
+    // one's common window, from its start time `start`[k], into the rows of
+    // big_mat. Exits with -1 when tmp cannot be written or read whole.
+    void read_aligned_channels(FILE *tmp, int nvo, int npt_new, double delta,
                                mat big_mat, const double *start, mm_config *cfg);
 
     // --- Windowed traces ---
 
     // Writes the window of *w (w->npts samples of x) as the SAC alphanumeric
     // file "<dir>/<type>_<yyyy>_<mm>_<dd>.<station>.<hhmn>_<comp>_<loc>.SAC".
-    // Exits with -1 ("pb to write %s in write_sac_file") when it cannot.
+    // Exits with -1 ("pb to write %s in write_sac_file") when it cannot be
+    // created (a link at its name is not followed), after " pb to write
+    // %s\n" when it cannot be written whole.
     void write_sac_file(const char *type, const char *dir, station_record *w,
                         const double *x);
 
@@ -75,12 +83,16 @@ public:
 
     // Converts the binary file at path (listed as name) into
     // "<y>.<jjj>.<hh>.<mn>.<net>.<sta>.<loc>.<cmp>.SAC.ASC". Returns 1 after
-    // the file was written; 0, after a message, when it was skipped.
+    // the file was written; 0, after a message, when it was skipped (it
+    // cannot be read, or created: a link at its name is not followed).
+    // Exits with -1 after " pb to write %s\n" when the file cannot be
+    // written whole; the cut file is removed.
     int sac_bin_to_ascii(const char *path, const char *name, mm_config *cfg);
 
     // Reads and byte-reverses the header (flag 0) or the header and the NPTS
     // samples into x (flag 1). Returns 1, or 0 when the file cannot be
-    // opened, is short, or has NPTS <= 0 or more samples than it holds.
+    // opened (or is no regular file), is short, or has NPTS <= 0 or more
+    // samples than it holds.
     int read_sac_bin(int flag, const char *path, sac_bin_header *h, double *x);
 
     // Writes a byte-reversed binary header as the 30 header lines of a SAC

@@ -136,7 +136,7 @@ int CSacFile::sac_bin_to_ascii(const char *path, const char *name, mm_config *cf
     const bool nameable = n > 0 && static_cast<size_t>(n) < sizeof out && is_name_part(station)
                           && is_name_part(network) && is_name_part(location)
                           && component_nameable(cmp);
-    FILE *f = nameable ? fopen(out, "w") : nullptr;
+    FILE *f = nameable ? open_output(out) : nullptr;
     if (f == nullptr) {
         printf(" pb to create %s\n", out);
         free_vect(x);
@@ -145,13 +145,18 @@ int CSacFile::sac_bin_to_ascii(const char *path, const char *name, mm_config *cf
     print_sac_header_ascii(f, h.get());
     write_sac_ascii_data(f, npts, x);
     free_vect(x);
-    fclose(f);
+    // A file cut by a failed write is no trace: it is removed, and the run
+    // ends (a full disk fails every file after it).
+    if (!close_output(f, out)) {
+        remove(out);
+        qln_fatal("%s", "");
+    }
     return 1;
 }
 
 int CSacFile::read_sac_bin(int flag, const char *path, sac_bin_header *h, double *x)
 {
-    FILE *f = fopen(path, "rb");
+    FILE *f = open_input(path, "rb");
     if (f == nullptr)
         return 0;
     if (fread(h, sizeof *h, 1, f) != 1) {

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "captured_output.h"
 #include "CByteSwap.h"
 #include "CSacFile.h"
+#include "exit_output.h"
 #include "korma_test_util.h"
 #include "run_program.h"
 #include "sac_files.h"
@@ -188,6 +193,41 @@ TEST_F(Convert, FilesThatAreSkipped)
         char names[4][QLN_PATH];
         captured([&] { EXPECT_EQ(list_dir_unix3(4, dir.path().c_str(), "*", names), 1); });
     }
+}
+
+// The converted file is never written through a link planted at its name,
+// a FIFO named as a binary file is passed over unread, and a write that
+// fails ends the run without leaving a cut file.
+TEST_F(Convert, LinksFifosAndFailedWrites)
+{
+    SacBin s;
+    s.samples = std::vector<float>(1000, 1.5f);
+    const std::string out = bin.file(kOut);
+    ASSERT_TRUE(write_file(bin.file("victim.txt"), "keep\n"));
+    ASSERT_EQ(symlink(bin.file("victim.txt").c_str(), out.c_str()), 0);
+    std::string printed;
+    EXPECT_EQ(convert("x.bin", s, &printed), 0);
+    EXPECT_NE(printed.find(" pb to create " + out + "\n"), std::string::npos) << printed;
+    EXPECT_EQ(read_file(bin.file("victim.txt")), "keep\n");
+    ASSERT_EQ(unlink(out.c_str()), 0);
+
+    const std::string fifo = bin.file("fifo.bin");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int r = -1;
+    printed = captured([&] { r = sac.sac_bin_to_ascii(fifo.c_str(), "fifo.bin", &cfg); });
+    EXPECT_EQ(r, 0);
+    EXPECT_NE(printed.find("Pb to read header " + fifo + "\n"), std::string::npos) << printed;
+
+    // The converted file takes about 18 kB: files may not grow past 4096.
+    const std::string path = bin.file("x.bin");
+    printed = output_of_exit(logs.file("out.txt"), [&] {
+        signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit = {4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        sac.sac_bin_to_ascii(path.c_str(), "x.bin", &cfg);
+    });
+    EXPECT_NE(printed.find(" pb to write " + out + "\n"), std::string::npos) << printed;
+    EXPECT_FALSE(file_exists(out));
 }
 
 // A file written in this machine's own byte order (little-endian files are

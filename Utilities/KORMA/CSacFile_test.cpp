@@ -3,9 +3,11 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "captured_output.h"
+#include "dir_listing.h"
 #include "CSacFile.h"
 #include "CUtil.h"
 #include "korma_test_util.h"
@@ -108,14 +110,10 @@ TEST_F(Loader, ThreeChannelsAlignOnTheCommonWindow)
     EXPECT_STREQ(sta.location, "00");
     EXPECT_EQ(sta.stla, -21.2);
     EXPECT_NE(printed.find(" searching horizontal comp.\n"), std::string::npos);
-    // The temporary file holds the three blocks as read: vertical, east, north.
-    const std::string raw = read_file(tmp.file("KORMA_tmpx.tmpx"));
-    ASSERT_EQ(raw.size(), 300 * sizeof(double));
-    double v[300];
-    memcpy(v, raw.data(), raw.size());
-    EXPECT_EQ(v[0], 0.0);
-    EXPECT_EQ(v[100], 2.0);
-    EXPECT_EQ(v[299], 100.0);
+    // The channels passed through a temporary file of the load's own, gone
+    // with it: QLN_TMP holds the listing file alone.
+    EXPECT_EQ(dir_entries(tmp.path().c_str(), nullptr, LISTING_NAMES),
+              std::vector<std::string>{"wkx_lst_dir.txt"});
 }
 
 TEST_F(Loader, HorizontalSearchTable)
@@ -173,6 +171,30 @@ TEST_F(Loader, HorizontalSearchTable)
         free_mat(big);
         big = nullptr;
     }
+}
+
+// A trace that is no regular file when it is opened (a FIFO or device put in
+// place of a listed name) is left out at once, never waited on or read.
+TEST_F(Loader, TracesThatAreNoRegularFileAreLeftOut)
+{
+    const std::string fifo = data.file(kZ);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string &path : {fifo, data.path(), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        remove(cfg.debug_log);
+        printed = captured([&] { big = sac.load_station_channels(1, path.c_str(), &sta, &cfg); });
+        EXPECT_EQ(big, nullptr);
+        EXPECT_EQ(sac.rejection, "not a regular file");
+        EXPECT_NE(debug().find("channel 0 rejected: " + path + " is not a regular file\n"),
+                  std::string::npos);
+    }
+    // A horizontal likewise: the station keeps its other channels.
+    FILE *t = tmpfile();
+    ASSERT_NE(t, nullptr);
+    sac.rejection.clear();
+    captured([&] { EXPECT_EQ(sac.read_channel_to_temp(1, fifo.c_str(), t, &sta, &cfg), 0); });
+    fclose(t);
+    EXPECT_EQ(sac.rejection, "not a regular file");
 }
 
 TEST_F(Loader, HorizontalsThatCannotBeAlignedLeaveTheVerticalAlone)
@@ -392,14 +414,16 @@ TEST_F(Loader, MissingTraceOrTemporaryDirectoryEndsTheRun)
                 testing::ExitedWithCode(255), "^pb to open .*/none.SAC $");
     put(kZ, channel("LHZ", 0));
     const std::string path = data.file(kZ);
-    {
-        ScopedEnv unset("QLN_TMP", nullptr);
+    // Set but empty counts as unset (it would name the root).
+    for (const char *value : {static_cast<const char *>(nullptr), ""}) {
+        ScopedEnv unset("QLN_TMP", value);
         EXPECT_EXIT(on_stderr([&] { sac.load_station_channels(1, path.c_str(), &sta, &cfg); }),
-                    testing::ExitedWithCode(255), "^pb to open KORMA_tmpx.tmpx \\(QLN_TMP unset");
+                    testing::ExitedWithCode(255),
+                    "^pb to open KORMA_tmpx.tmpx \\(QLN_TMP unset or empty\\)");
     }
     ScopedEnv bad("QLN_TMP", "/nonexistent_dir");
     EXPECT_EXIT(on_stderr([&] { sac.load_station_channels(1, path.c_str(), &sta, &cfg); }),
-                testing::ExitedWithCode(255), "^pb to open /nonexistent_dir/KORMA_tmpx.tmpx $");
+                testing::ExitedWithCode(255), "^pb to open /nonexistent_dir/KORMA_tmpx.tmpx.XXXXXX $");
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 
+#include "CUtil.h"
 #include "fatal.h"
+#include "safe_files.h"
 #include "text_fields.h"
 
 namespace {
@@ -29,12 +31,12 @@ void CSacFile::write_sac_file(const char *type, const char *dir, station_record 
     const bool nameable = is_name_part(w->station) && is_name_part(w->comp[0])
                           && is_name_part(w->location) && n > 0
                           && static_cast<size_t>(n) < sizeof path;
-    FILE *f = nameable ? fopen(path, "w") : nullptr;
+    FILE *f = nameable ? open_output(path) : nullptr;
     if (f == nullptr)
         qln_fatal("pb to write %s in write_sac_file", path);
     write_sac_ascii_header(f, w);
     write_sac_ascii_data(f, w->npts, x);
-    fclose(f);
+    CUtil().close_result(f, path);
 }
 
 int CSacFile::write_sac_ascii_header(FILE *f, station_record *w)

@@ -19,7 +19,8 @@ class CTpropag {
 public:
     // Travel time (s) of wave 0 Rayleigh / else Love through `model`: period
     // 0, the shortest over model periods <= per_max (1e20 when none); else at
-    // the first period whose whole seconds equal it. Exits -1 on file failure.
+    // the first period whose whole seconds equal it. Exits -1 on file failure
+    // (a model file that is no regular file, a log that cannot be written).
     double Calcul_Tpropag_R_L(int wave, int period, double per_min, double per_max,
                               double epi_lat, double epi_lon, double sta_lat, double sta_lon,
                               const char *station, const char *model_dir, const char *log_dir,
@@ -27,7 +28,8 @@ public:
 
     // Walks the great circle leaving the epicentre at `azimuth` over the grid
     // of grid_path; writes code[k], dbloc[k] per segment (at most 100, adding
-    // up to `distance`). Exits -1 when a file cannot be opened or read.
+    // up to `distance`). Exits -1 when a file cannot be opened, read or
+    // (cobloc.log) written.
     void Cobloc2(double epi_lat, double epi_lon, double sta_lat, double sta_lon,
                  double azimuth, double distance, int32_t *code, double *dbloc,
                  const char *grid_path, int nrow, int ncol, double R, const char *log_dir);

@@ -7,6 +7,7 @@
 #include "CUtil.h"
 #include "fatal.h"
 #include "path_names.h"
+#include "safe_files.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ static_assert(QLN_PATH == 260, "the %259s conversion below reads into a QLN_PATH
 
 FILE *open_model_file(const char *path)
 {
-    FILE *f = fopen(path, "r");
+    FILE *f = open_input(path);
     if (f == nullptr)
         qln_fatal("pb to open %s\n", path);
     return f;

@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "CUtil.h"
 #include "calendar.h"
 #include "fatal.h"
 #include "path_names.h"
+#include "safe_files.h"
 
 namespace {
 
@@ -99,7 +101,7 @@ bool turn_at_pole(int i, double *lat, double *lon, double *c)
 // nrow x ncol one-digit codes, row by row, with or without separators.
 std::vector<int> read_grid(const char *path, int nrow, int ncol)
 {
-    FILE *f = nrow > 0 && ncol > 0 ? fopen(path, "r") : nullptr;
+    FILE *f = nrow > 0 && ncol > 0 ? open_input(path) : nullptr;
     // The byte sequence EF BF BD, as the message has always carried it.
     if (f == nullptr)
         qln_fatal("\nERROR \xEF\xBF\xBDopening %s\n", path);
@@ -183,7 +185,7 @@ void CTpropag::Cobloc2(double epi_lat, double epi_lon, double sta_lat, double st
 {
     char log_path[QLN_PATH];
     FILE *log = join_path(log_path, sizeof log_path, log_dir, "cobloc.log") == 1
-                    ? fopen(log_path, "w")
+                    ? open_output(log_path)
                     : nullptr;
     if (log == nullptr)
         qln_fatal("ERROR in function Cobloc2\n pb to open  %s/cobloc.log\n", log_dir);
@@ -301,5 +303,5 @@ void CTpropag::Cobloc2(double epi_lat, double epi_lon, double sta_lat, double st
     dbloc[i - 1] = distance - sdis;
     sdis = distance;
     fprintf(log, " i: %d sdis :%f \n bloc final :%f\n ", i, sdis, dbloc[i - 1]);
-    fclose(log);
+    CUtil().close_result(log, log_path);
 }

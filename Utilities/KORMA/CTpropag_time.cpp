@@ -9,6 +9,7 @@
 #include "CUtil.h"
 #include "fatal.h"
 #include "path_names.h"
+#include "safe_files.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ double CTpropag::Calcul_Tpropag_R_L(int wave, int period, double per_min, double
     int best = 0;
 
     const std::string log_path = join_path(std::string(log_dir), "tps_surface.log");
-    FILE *log = fopen(log_path.c_str(), "a+");
+    FILE *log = open_output(log_path.c_str(), "a");
     if (log == nullptr)
         qln_fatal("\nERROR in function Calcul_Tpropag_R_L \npb to open  %s", log_path.c_str());
     fprintf(log, "\nSTATION : %s ", station);
@@ -89,7 +90,7 @@ double CTpropag::Calcul_Tpropag_R_L(int wave, int period, double per_min, double
             k++;
         if (k == nper)
             k = 0;
-        fclose(log);
+        CUtil().close_result(log, log_path.c_str());
         return nper > 0 ? travel_time(k, code, dbloc, U) : 1e20;
     }
     for (int k = 0; k < nper; k++) {
@@ -103,6 +104,6 @@ double CTpropag::Calcul_Tpropag_R_L(int wave, int period, double per_min, double
     }
     fprintf(log, "%s tps prop mini : %f delta: %f vit_moyenne: %f periode la plus rapide:%3.0f\n",
             love ? " LOVE: " : "Rayl:", tmin, delta, delta * KM_PER_DEG / tmin, periods[best]);
-    fclose(log);
+    CUtil().close_result(log, log_path.c_str());
     return tmin;
 }

@@ -119,6 +119,12 @@ void CUtil::log_and_print(const char *path, const char *format, ...)
     va_end(ap);
 }
 
+void CUtil::close_result(FILE *f, const char *path)
+{
+    if (!close_output(f, path))
+        qln_fatal("%s", "");
+}
+
 bool CUtil::station_in_list(const char *station, const char *path)
 {
     return word_in_file(station, path);
@@ -238,7 +244,7 @@ int CUtil::line_of_position(FILE *f)
 void CUtil::read_station_coords(const char *path, const char *station,
                                 double *lat, double *lon, double *elev)
 {
-    FILE *f = fopen(path, "r");
+    FILE *f = open_input(path);
     if (f == nullptr)
         qln_fatal(" pb to open %s\n", path);
     char name[QLN_PATH];

@@ -45,6 +45,12 @@ public:
     void log_and_print(const char *path, const char *format, ...)
         __attribute__((format(printf, 3, 4)));
 
+    // Closes an output of the run (table, window, spectrum, modulus file,
+    // log) opened with open_output. Exits with -1 after " pb to write %s\n"
+    // when a write, the flush or the close failed: a run whose results did
+    // not reach the disk does not claim success.
+    void close_result(FILE *f, const char *path);
+
     // True when `station` is one of the blank-separated words of the file
     // at `path` (exact, whole words). Exits with -1 ("pb to open :%s") when
     // the file cannot be opened.

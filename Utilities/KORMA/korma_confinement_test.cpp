@@ -6,15 +6,19 @@
 // file stands anywhere else in the tree.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <ftw.h>
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "korma_spike_test_util.h"
 #include "korma_test_util.h"
+#include "private_tmpfs.h"
 #include "run_program.h"
 #include "sac_files.h"
 #include "test_temp_dir.h"
@@ -299,6 +303,121 @@ TEST_F(Confinement, StationCodesThatLeaveTheirDirectory)
     }
 }
 
+// Links planted at the temporary and listing names and at the output names
+// of an earlier run: no run writes through one. Each run ends as a file
+// that cannot be created ends it (the spectrum goes on without its file); a
+// link at a name the run removes first is gone. The link's target keeps its
+// hash (it is checked as an input).
+TEST_F(Confinement, LinksPlantedAtItsFileNamesAreNeverFollowed)
+{
+    const std::string victim = root + "/victim.txt";
+    ASSERT_TRUE(write_file(victim, "keep\n"));
+    inputs.push_back(victim);
+    ev.put(station("KONO", 40.0));
+    const std::string listing = ev.tmp + "/wkx_lst_dir.txt";
+    const std::string channels = ev.tmp + "/KORMA_tmpx.tmpx";
+    for (const std::string &name : {listing, channels})
+        ASSERT_EQ(symlink(victim.c_str(), name.c_str()), 0);
+    RunResult r = run_checked(ev.args(), "");
+    ASSERT_EQ(r.status, 1) << r.out;
+    struct stat st;
+    EXPECT_TRUE(lstat(listing.c_str(), &st) == 0 && S_ISREG(st.st_mode)) << "listing in place";
+    EXPECT_TRUE(lstat(channels.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << "name not used";
+
+    // The first file of a directory of the run just made.
+    const auto first_in = [&](const std::string &dir) {
+        const std::map<std::string, uint64_t> t = hash_tree(root + "/" + dir);
+        return t.empty() ? std::string() : t.begin()->first;
+    };
+    const struct {
+        std::string path;
+        int status;
+        std::string message; // "" when the run ends well
+    } cases[] = {
+        {ev.event_dir() + "/Mm_R_result.txt", 1, ""},
+        {root + "/logs/run.log", 1, ""},
+        {ev.event_dir() + "/Res_R_linear_fit.txt", 255, " pb to open %s \n"},
+        {first_in("rl"), 255, "pb to write %s in write_sac_file"},
+        {first_in("spe"), 1, " pb to open %s "},
+        {first_in("mod"), 255, " pb to open %s\n"},
+        {root + "/logs/cobloc.log", 255, "pb to open  %s\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_EQ(unlink(c.path.c_str()), 0);
+        ASSERT_EQ(symlink(victim.c_str(), c.path.c_str()), 0);
+        r = run_checked(ev.args(), "");
+        EXPECT_EQ(r.status, c.status) << r.out;
+        if (!c.message.empty()) {
+            const size_t at = c.message.find("%s");
+            const std::string message = c.message.substr(0, at) + c.path + c.message.substr(at + 2);
+            EXPECT_NE(r.out.find(message), std::string::npos) << r.out;
+        }
+        unlink(c.path.c_str());
+    }
+}
+
+// A FIFO among the station files, as a vertical and as another station's
+// horizontal, is left out at listing time: the run never waits on it.
+TEST_F(Confinement, FifosAmongTheStationFilesAreLeftOut)
+{
+    ev.put(station("ANMO", 40.0));
+    ev.put(station("KONO", 50.0));
+    const std::string vertical = ev.data + "/2009.049.21.28.G.FIFO.00.LHZ.SAC";
+    const std::string east = ev.data + "/2009.049.21.28.G.KONO.00.LHE.SAC";
+    ASSERT_EQ(unlink(east.c_str()), 0);
+    for (const std::string &f : {vertical, east})
+        ASSERT_EQ(mkfifo(f.c_str(), 0600), 0);
+    // A run that waited on a FIFO would never end: the alarm ends the test.
+    alarm(600);
+    const RunResult r = run_checked(ev.args(), "");
+    alarm(0);
+    ASSERT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(" 2009.049.21.28.G.FIFO.00.LHZ.SAC: not a regular file, left out\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find(" 2009.049.21.28.G.KONO.00.LHE.SAC: not a regular file, left out\n"),
+              std::string::npos);
+    const std::string rayl = read_file(ev.event_dir() + "/Mm_R_result.txt");
+    const std::string love = read_file(ev.event_dir() + "/Mm_L_result.txt");
+    EXPECT_NE(rayl.find("ANMO"), std::string::npos);
+    EXPECT_NE(rayl.find("KONO"), std::string::npos);
+    EXPECT_NE(love.find("ANMO"), std::string::npos);
+    EXPECT_EQ(love.find("KONO"), std::string::npos) << "KONO has no east channel";
+}
+
+// Every other input the run opens (configuration, bad-station list,
+// response, model and grid files) replaced by a FIFO: the run ends with its
+// message for a file it cannot open, never waiting on one.
+TEST_F(Confinement, OtherInputsThatAreFifosEndTheRun)
+{
+    ev.put(station("KONO", 40.0));
+    const std::string model = ev.model.dir.path();
+    const struct {
+        std::string path, message;
+    } cases[] = {
+        {ev.cfg_dir + "/KORMA_1_17.ini", " pn to open %s\n"},
+        {root + "/bad.txt", "pb to open :%s\n"},
+        {ev.resp + "/RESP.G.KONO.00.LHZ", " pb to read %s\n"},
+        {model + "/rvit.zel", "pb to open %s\n"},
+        {model + "/mod_cro.zel", "\nERROR \xEF\xBF\xBDopening %s\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string kept = read_file(c.path);
+        ASSERT_EQ(unlink(c.path.c_str()), 0);
+        ASSERT_EQ(mkfifo(c.path.c_str(), 0600), 0);
+        alarm(600); // a run that waited would never end: the alarm ends the test
+        const RunResult r = run_program(KORMA_EXE, ev.args(), work);
+        alarm(0);
+        EXPECT_EQ(r.status, 255);
+        const size_t at = c.message.find("%s");
+        const std::string message = c.message.substr(0, at) + c.path + c.message.substr(at + 2);
+        EXPECT_NE(r.out.find(message), std::string::npos) << r.out;
+        ASSERT_EQ(unlink(c.path.c_str()), 0);
+        ASSERT_TRUE(write_file(c.path, kept));
+    }
+}
+
 TEST_F(Confinement, DataDirectoryWithABlankIsRefused)
 {
     ev.put(station("KONO", 40.0));
@@ -340,6 +459,51 @@ TEST_F(Confinement, ConversionOfHostileBinaryHeaders)
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(file_exists(bin + "/2009.049.21.53.G.KONO.00.LHZ.SAC.ASC"));
     EXPECT_EQ(hash_tree(bin).size(), 7u) << "one converted file besides the six binary files";
+}
+
+// A full disk under each output directory in turn (a tmpfs of one page
+// seen by the run alone): the run ends with -1, its last words naming the
+// file it could not write, never "End of program". Where no tmpfs can be
+// mounted, a file-size limit of 4096 bytes on every file stops the run at
+// its first large file (the temporary channel file).
+TEST(FullDisk, AFailedWriteEndsTheRunNamingItsFile)
+{
+    for (const char *dir : {"res", "rl", "spe", "logs", "mod"}) {
+        SCOPED_TRACE(dir);
+        Event ev;
+        ev.put(Confinement::station("KONO", 40.0));
+        ev.put(Confinement::station("ANMO", 70.0));
+        ScopedEnv tolva{"TOLVACFGDIR", ev.cfg_dir.c_str()};
+        KormaTmp env{ev.tmp};
+        const std::string full = ev.root.file(dir);
+        ASSERT_EQ(mkdir(full.c_str(), 0700), 0);
+        std::vector<std::string> args = ev.args();
+        args.insert(args.begin(), KORMA_EXE);
+        const TmpfsRun r = with_private_tmpfs(full, "4k", [&](bool mounted) {
+            if (!mounted) {
+                signal(SIGXFSZ, SIG_IGN);
+                const struct rlimit limit = {4096, 4096};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            std::vector<char *> argv;
+            for (const std::string &a : args)
+                argv.push_back(const_cast<char *>(a.c_str()));
+            argv.push_back(nullptr);
+            if (chdir(ev.root.path().c_str()) == 0)
+                execv(KORMA_EXE, argv.data());
+            return 127;
+        });
+        EXPECT_EQ(r.status, 255) << r.out;
+        EXPECT_EQ(r.out.find("End of program"), std::string::npos);
+        if (!r.mounted) {
+            EXPECT_NE(r.out.find(" pb to write " + ev.tmp + "/KORMA_tmpx.tmpx."), std::string::npos)
+                << r.out;
+            break;
+        }
+        const size_t last = r.out.rfind('\n', r.out.size() - 2);
+        const std::string last_line = r.out.substr(last == std::string::npos ? 0 : last + 1);
+        EXPECT_EQ(last_line.rfind(" pb to write " + full + "/", 0), 0u) << last_line;
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "dir_listing.h"
 #include "korma_test_util.h"
 #include "run_program.h"
 #include "test_temp_dir.h"
@@ -203,6 +205,49 @@ std::map<std::string, std::string> run_tables(const std::string &root)
         for (const auto &kv : files_of(run + d))
             all[std::string(d) + "/" + kv.first] = kv.second;
     return all;
+}
+
+// Two runs of the example at the same time, from two working directories but
+// with the same QLN_TMP and TMP: each has temporary files of its own, and
+// both give the tables, windows, spectra and modulus files of the run alone.
+TEST_F(ExampleEvent, TwoRunsSharingTheirTemporaryDirectoriesGiveTheSoloTables)
+{
+    ASSERT_EQ(run->status, 1);
+    TempDir both;
+    const std::string src = QLN_SOURCE_DIR;
+    ScopedEnv cfg("TOLVACFGDIR", (src + "/examples/config").c_str());
+    KormaTmp env(both.file("shared-tmp"));
+    ASSERT_EQ(mkdir(both.file("shared-tmp").c_str(), 0700), 0);
+    std::vector<std::string> roots;
+    for (const char *r : {"a", "b"}) {
+        roots.push_back(both.file(r));
+        ASSERT_EQ(mkdir(roots.back().c_str(), 0700), 0);
+        ASSERT_EQ(symlink((src + "/examples").c_str(), (roots.back() + "/examples").c_str()), 0);
+        for (const char *d : {"/build-example", "/build-example/run"})
+            ASSERT_EQ(mkdir((roots.back() + d).c_str(), 0700), 0);
+    }
+    const std::vector<std::string> args = {"SAC_ASCII", "examples/event/data", "15/06/2011",
+                                           "10:12:30",  "-21.30",              "-174.80",
+                                           "25",        "*.LHZ.*",             "tonga"};
+    std::vector<std::future<RunResult>> runs;
+    for (const std::string &root : roots)
+        runs.push_back(std::async(std::launch::async,
+                                  [&args, root] { return run_program(KORMA_EXE, args, root); }));
+    const std::map<std::string, std::string> solo = run_tables(work->path());
+    ASSERT_GT(solo.size(), 100u);
+    for (size_t i = 0; i < roots.size(); i++) {
+        SCOPED_TRACE(roots[i]);
+        const RunResult r = runs[i].get();
+        ASSERT_EQ(r.status, 1) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+        const std::map<std::string, std::string> tables = run_tables(roots[i]);
+        EXPECT_EQ(tables.size(), solo.size());
+        for (const auto &kv : solo)
+            EXPECT_TRUE(tables.count(kv.first) != 0 && tables.at(kv.first) == kv.second)
+                << kv.first;
+    }
+    // Nothing of either run's own is left in the shared directory.
+    EXPECT_EQ(dir_entries(both.file("shared-tmp").c_str(), nullptr, LISTING_NAMES),
+              std::vector<std::string>{"wkx_lst_dir.txt"});
 }
 
 // The files of src copied into the new directory dst, header line

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "dir_listing.h"
 #include "run_program.h"
 #include "sac_files.h"
 #include "test_temp_dir.h"
@@ -116,7 +117,7 @@ TEST_F(Program, HelpWithoutConfiguration)
         " usage: KORMA FORMAT DATA_DIR DD/MM/YYYY HH:MM:SS LAT LON DEPTH PATTERN REGION\n";
     const std::string where = " configuration file: $TOLVACFGDIR/KORMA_1_17.ini, or "
                               "KORMA_1_17.ini in the working directory when TOLVACFGDIR is "
-                              "unset\n";
+                              "unset or empty\n";
     for (const std::vector<std::string> &a :
          {std::vector<std::string>{}, std::vector<std::string>{"-h"},
           std::vector<std::string>{"--help"}}) {
@@ -128,13 +129,17 @@ TEST_F(Program, HelpWithoutConfiguration)
         ASSERT_GE(r.out.size(), tail.size());
         EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
     }
-    unsetenv("TOLVACFGDIR");
     ASSERT_TRUE(write_file(work + "/KORMA_1_17.ini", "; here\n"));
-    const RunResult r = run({"--help"});
-    EXPECT_EQ(r.status, 0);
-    const std::string tail = where + "   TOLVACFGDIR is unset: KORMA_1_17.ini found\n";
-    ASSERT_GE(r.out.size(), tail.size());
-    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+    // Set but empty counts as unset: it would name the root.
+    for (const char *value : {static_cast<const char *>(nullptr), ""}) {
+        ScopedEnv env("TOLVACFGDIR", value);
+        const RunResult r = run({"--help"});
+        EXPECT_EQ(r.status, 0);
+        const std::string tail =
+            where + "   TOLVACFGDIR is unset or empty: KORMA_1_17.ini found\n";
+        ASSERT_GE(r.out.size(), tail.size());
+        EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+    }
 }
 
 TEST_F(Program, MissingConfigurationEndsBeforeTheBanner)
@@ -184,6 +189,24 @@ TEST_F(Program, BadConfigurationOrArgumentCreatesNothing)
         EXPECT_EQ(at_msg + c.message.size(), r.out.size());
         EXPECT_FALSE(file_exists(at("res")));
         EXPECT_FALSE(file_exists(at("logs")));
+    }
+}
+
+// A directory of the run whose parent is missing is reported as it is
+// created: the run ends there, before any station or table.
+TEST_F(Program, DirectoryThatCannotBeCreatedEndsTheRun)
+{
+    const std::string missing = at("missing/dir");
+    for (const char *key : {"RESULT_DIR", "R_L_DIR", "SPE_DIR", "LOG_DIR", "LOG_FOR_RESP"}) {
+        SCOPED_TRACE(key);
+        write_ini(std::string(key) + " " + missing + "\n");
+        put_station("KONO", {"Z"});
+        const RunResult r = run(args("SAC_ASCII", data));
+        EXPECT_EQ(r.status, 255);
+        const std::string end = " pb to create the directory " + missing + "\n";
+        ASSERT_GE(r.out.size(), end.size()) << r.out;
+        EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
+        EXPECT_EQ(r.out.find("file: "), std::string::npos);
     }
 }
 
@@ -247,7 +270,9 @@ TEST_F(Program, SacAsciiRunLoadsEveryStation)
     const std::string debug = read_file(at("logs/debug.log"));
     EXPECT_NE(debug.find("Number of channels 1\n"), std::string::npos);
     EXPECT_NE(debug.find("Number of channels 3\n"), std::string::npos);
-    EXPECT_TRUE(file_exists(tmp + "/KORMA_tmpx.tmpx"));
+    // The channel files were the run's own and are gone; the listing stays.
+    EXPECT_EQ(dir_entries(tmp.c_str(), nullptr, LISTING_NAMES),
+              std::vector<std::string>{"wkx_lst_dir.txt"});
 }
 
 // Every file and directory under dir, by path: a file with its content, a

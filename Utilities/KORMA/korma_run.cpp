@@ -55,11 +55,11 @@ void print_help()
     printf("   PATTERN selects the vertical-component files (quote it); QLN_TMP must name a "
            "directory for the temporary channel file\n");
     printf(" configuration file: $TOLVACFGDIR/KORMA_%s.ini, or KORMA_%s.ini in the working "
-           "directory when TOLVACFGDIR is unset\n",
+           "directory when TOLVACFGDIR is unset or empty\n",
            KORMA_VERSION, KORMA_VERSION);
-    const char *dir = getenv("TOLVACFGDIR");
+    const char *dir = env_value("TOLVACFGDIR");
     if (dir == nullptr)
-        printf("   TOLVACFGDIR is unset: ");
+        printf("   TOLVACFGDIR is unset or empty: ");
     else
         printf("   TOLVACFGDIR=%s: ", dir);
     char ini[QLN_PATH];
@@ -198,6 +198,14 @@ int matching_files(const char *dir, const char *select)
     return count;
 }
 
+// Creates a directory of the run (none for an empty name); a missing parent
+// ends the run here rather than at the first file written into it.
+void create_directory(CDirList *dirs, const char *path)
+{
+    if (path[0] != '\0' && !dirs->my_mkdir(path))
+        qln_fatal(" pb to create the directory %s\n", path);
+}
+
 void remove_previous_results(const mm_config *cfg)
 {
     const char *files[] = {
@@ -213,7 +221,7 @@ void remove_previous_results(const mm_config *cfg)
 
 bool config_file_path(char *dst, size_t size)
 {
-    const char *dir = getenv("TOLVACFGDIR");
+    const char *dir = env_value("TOLVACFGDIR");
     const char *name = "KORMA_" KORMA_VERSION ".ini";
     if (dir == nullptr)
         return copy_text(dst, size, name);
@@ -331,7 +339,7 @@ int korma_main(int argc, char **argv)
     }
     char ini[QLN_PATH];
     if (!config_file_path(ini, sizeof ini))
-        qln_fatal(" pn to open %s/KORMA_%s.ini (path too long)\n", getenv("TOLVACFGDIR"),
+        qln_fatal(" pn to open %s/KORMA_%s.ini (path too long)\n", env_value("TOLVACFGDIR"),
                   KORMA_VERSION);
     process.read_config_ini(ini, cfg.get());
 
@@ -356,14 +364,14 @@ int korma_main(int argc, char **argv)
     copy_text(configured_result_dir, sizeof configured_result_dir, cfg->result_dir);
     if (!form_run_paths(cfg.get()))
         qln_fatal("%s", "");
-    dirs.my_mkdir(configured_result_dir);
+    create_directory(&dirs, configured_result_dir);
     printf("jj day: %d \n", cfg->origin_jday);
     printf("Format: %s\n", cfg->format);
 
     const char *to_create[] = {cfg->sac_bin_dir, cfg->sac_ascii_dir, cfg->r_l_dir,     cfg->spe_dir,
                                cfg->log_dir,     cfg->log_for_resp,  cfg->result_dir};
     for (const char *d : to_create)
-        dirs.my_mkdir(d);
+        create_directory(&dirs, d);
 
     char allparam[QLN_PATH];
     join_path(allparam, sizeof allparam, cfg->result_dir, "ALLPARAM.LOG");

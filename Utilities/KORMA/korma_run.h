@@ -14,7 +14,8 @@
 int korma_main(int argc, char **argv);
 
 // Path of the configuration file: "$TOLVACFGDIR/KORMA_1_17.ini", or
-// "KORMA_1_17.ini" when TOLVACFGDIR is unset. False when it does not fit.
+// "KORMA_1_17.ini" when TOLVACFGDIR is unset or empty. False when it does
+// not fit.
 bool config_file_path(char *dst, size_t size);
 
 // Stores arguments 1 to 9 into *cfg, echoing format, selection and region,

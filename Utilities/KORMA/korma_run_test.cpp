@@ -160,8 +160,9 @@ TEST(FormRunPaths, RefusesAPathThatWouldBeCut)
 TEST(ConfigFilePath, FromTolvacfgdirOrTheWorkingDirectory)
 {
     char path[QLN_PATH];
-    {
-        ScopedEnv env("TOLVACFGDIR", nullptr);
+    // Set but empty counts as unset: it would name the root.
+    for (const char *value : {static_cast<const char *>(nullptr), ""}) {
+        ScopedEnv env("TOLVACFGDIR", value);
         ASSERT_TRUE(config_file_path(path, sizeof path));
         EXPECT_STREQ(path, "KORMA_1_17.ini");
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "path_names.h"
+#include "safe_files.h"
 
 int interpreter_inert(const char *text)
 {
@@ -87,12 +88,12 @@ int write_dir_listing(const char *dir, const char *pattern, const char *listing_
                       listing_form form)
 {
     const std::vector<std::string> names = dir_entries(dir, pattern, form);
-    FILE *f = fopen(listing_path, "w");
+    FILE *f = open_output(listing_path);
     if (f == nullptr)
         return -1;
     for (const std::string &name : names)
         fprintf(f, "%s\n", name.c_str());
-    if (fclose(f) != 0)
+    if (!close_output(f, listing_path))
         return -1;
     return static_cast<int>(names.size());
 }

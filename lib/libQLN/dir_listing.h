@@ -39,9 +39,10 @@ int listable_entry(const char *dir, const char *name, int report = 1);
 // message, when dir cannot be read.
 std::vector<std::string> dir_entries(const char *dir, const char *pattern, listing_form form);
 
-// Writes dir_entries(dir, pattern, form) to listing_path, one a line.
-// Returns the count; 0 with a message when dir cannot be read; -1 when
-// listing_path cannot be written.
+// Writes dir_entries(dir, pattern, form) to listing_path, one a line
+// (open_output: never through a link). Returns the count; 0 with a message
+// when dir cannot be read; -1 when listing_path cannot be opened, or after
+// " pb to write %s\n" when it cannot be written whole.
 int write_dir_listing(const char *dir, const char *pattern, const char *listing_path,
                       listing_form form);
 

@@ -6,16 +6,18 @@
 
 #include "matrice.h"
 #include "path_names.h"
+#include "safe_files.h"
 
 namespace {
 
 const char kCoefFile[] = "QLN_Fourier_Coef.txt";
 
-// "$QLN_LOG/QLN_Fourier_Coef.txt", or the bare name when QLN_LOG is unset.
+// "$QLN_LOG/QLN_Fourier_Coef.txt", or the bare name when QLN_LOG is unset
+// or empty.
 // Returns 0 when the path does not fit in the buffer.
 int coef_path(char path[QLN_PATH])
 {
-    const char *dir = getenv("QLN_LOG");
+    const char *dir = env_value("QLN_LOG");
     const int n = dir != nullptr ? snprintf(path, QLN_PATH, "%s/%s", dir, kCoefFile)
                                  : snprintf(path, QLN_PATH, "%s", kCoefFile);
     return n >= 0 && n < QLN_PATH;
@@ -24,7 +26,7 @@ int coef_path(char path[QLN_PATH])
 // Writes the coefficient table; returns 1 when every line reached the file.
 int write_table(const char *path, int ncoef, double f0, const float A[], const float B[])
 {
-    FILE *fp = fopen(path, "w");
+    FILE *fp = open_output(path);
     if (fp == nullptr)
         return 0;
     fprintf(fp, "Freq_Hz\tA\tB\tsqrt(A*A+B*B)\n");

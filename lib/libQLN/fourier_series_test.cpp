@@ -108,23 +108,35 @@ TEST(FourierSeries, ResidualKeepsWhatTheSeriesLacks)
 }
 
 // One coefficient: the mean, and a table of its header line only, here in
-// the current directory since QLN_LOG is unset.
+// the current directory since QLN_LOG is unset (or empty, which would name
+// the root). A link planted at the table's name is not written through.
 TEST(FourierSeries, OneCoefficientIsTheMean)
 {
-    TempDir dir;
-    LogDir env(nullptr);
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    std::vector<float> x = {1, 2, 6, 7};
-    const std::string out =
-        captured([&] { EXPECT_EQ(QLN_CoefFourier(0, 0, 4, 1, 4, 1.0, 0.25, x.data()), 1); });
-    const std::string table = read_file("QLN_Fourier_Coef.txt");
-    ASSERT_EQ(chdir(cwd), 0);
-    EXPECT_EQ(table, "Freq_Hz\tA\tB\tsqrt(A*A+B*B)\n");
-    EXPECT_NE(out.find("written in QLN_Fourier_Coef.txt \n"), std::string::npos);
-    for (float v : x)
-        EXPECT_EQ(v, 4.0f);
+    for (const char *log : {static_cast<const char *>(nullptr), ""}) {
+        TempDir dir;
+        LogDir env(log);
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        ASSERT_EQ(chdir(dir.path().c_str()), 0);
+        std::vector<float> x = {1, 2, 6, 7};
+        const std::string out =
+            captured([&] { EXPECT_EQ(QLN_CoefFourier(0, 0, 4, 1, 4, 1.0, 0.25, x.data()), 1); });
+        const std::string table = read_file("QLN_Fourier_Coef.txt");
+        ASSERT_TRUE(write_file("victim.txt", "keep\n"));
+        ASSERT_EQ(rename("QLN_Fourier_Coef.txt", "old.txt"), 0);
+        ASSERT_EQ(symlink("victim.txt", "QLN_Fourier_Coef.txt"), 0);
+        const std::string linked =
+            captured([&] { EXPECT_EQ(QLN_CoefFourier(0, 0, 4, 1, 4, 1.0, 0.25, x.data()), 1); });
+        const std::string victim = read_file("victim.txt");
+        ASSERT_EQ(chdir(cwd), 0);
+        EXPECT_EQ(table, "Freq_Hz\tA\tB\tsqrt(A*A+B*B)\n");
+        EXPECT_NE(out.find("written in QLN_Fourier_Coef.txt \n"), std::string::npos);
+        for (float v : x)
+            EXPECT_EQ(v, 4.0f);
+        EXPECT_NE(linked.find(" pb to write the coefficient table QLN_Fourier_Coef.txt\n"),
+                  std::string::npos);
+        EXPECT_EQ(victim, "keep\n");
+    }
 }
 
 TEST(FourierSeries, RefusesBadArgumentsAndLeavesTheTrace)

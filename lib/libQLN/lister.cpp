@@ -115,7 +115,7 @@ std::string longest_literal(const char *pattern)
 
 int read_listing_names(const char *listing_path, int max, char names[][QLN_PATH])
 {
-    FILE *f = fopen(listing_path, "r");
+    FILE *f = open_input(listing_path);
     if (f == nullptr)
         return -1;
     const int count = read_listing_words(f, max, names);

@@ -31,7 +31,8 @@ int list_dir_entries(int max, const char *dir, const std::vector<std::string> &e
 
 // Reads listing_path word by word into names[0..max) (the text after each
 // word's last "/"; too long: skipped) until a word under 2 characters.
-// Returns the count, or -1 when the file cannot be opened.
+// Returns the count, or -1 when the file cannot be opened or is no regular
+// file.
 int read_listing_names(const char *listing_path, int max, char names[][QLN_PATH]);
 
 #endif

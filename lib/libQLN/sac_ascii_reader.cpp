@@ -5,6 +5,7 @@
 
 #include "calendar.h"
 #include "sac_readers.h"
+#include "safe_files.h"
 #include "text_fields.h"
 
 char sUnit[32] = "";
@@ -162,7 +163,7 @@ fvecteur read_ascii_trace(FILE *f, int want_data, double *t0, sac *h)
 fvecteur read_sac_ascii_ONE_COMP(int want_data, const char *path, double *t0, sac *h)
 {
     printf(" in read_header_ascii: file: %s \n", path);
-    FILE *f = fopen(path, "r");
+    FILE *f = open_input(path);
     if (f == nullptr) {
         perror(path);
         return nullptr;

@@ -14,12 +14,17 @@ extern char sUnit[32];
 
 // Reads SAC alphanumeric file path into *h, *t0; returns NPTS samples times
 // unit factor / SCALE, then 2 zeros. Null on any failure (perror when path
-// cannot be opened) and when want_data is 0 (*h, *t0 then filled).
+// cannot be opened or is no regular file) and when want_data is 0 (*h, *t0
+// then filled).
 fvecteur read_sac_ascii_ONE_COMP(int want_data, const char *path, double *t0, sac *h);
 
 // Reads SAC binary file path (byte order opposite to the host's) into *h,
 // *t0 and the dump "/tmp/flog.txt"; returns NPTS samples / SCALE. Null when
-// path cannot be opened; exits -1 when header or samples cannot be read.
+// path cannot be opened or is no regular file; exits -1 when header or
+// samples cannot be read. The dump is written under a fresh name of its own
+// and renamed into place once whole (a link at /tmp/flog.txt is replaced,
+// never followed); one that cannot be created or written is reported
+// (" pb to opne: %s\n", " pb to write %s\n") and the read goes on.
 fvecteur read_sac_bin_ONE_COMP(int unused, const char *path, double *t0, sac *h);
 
 #endif

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "captured_output.h"
 #include "libQLN.h"
+#include "private_tmpfs.h"
 #include "run_program.h"
 #include "sac_files.h"
 #include "test_temp_dir.h"
@@ -381,6 +385,80 @@ TEST(SacBinReader, MissingFileGivesNull)
     read_bin(t.file("none.bin"), r);
     EXPECT_EQ(r.x, nullptr);
     EXPECT_NE(r.out.find("pb to open :" + t.file("none.bin") + " \n"), std::string::npos);
+}
+
+// A FIFO, a directory or a device named as a trace is refused at once by
+// both readers: never waited on, never read as samples.
+TEST(SacReaders, InputsThatAreNoRegularFileAreRefused)
+{
+    TempDir t;
+    const std::string fifo = t.file("fifo.sac");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string &path : {fifo, t.path(), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        AsciiRead a;
+        read_ascii(path, a);
+        EXPECT_EQ(a.x, nullptr);
+        EXPECT_NE(a.err.find(path + ": "), std::string::npos) << a.err;
+        BinRead b;
+        read_bin(path, b);
+        EXPECT_EQ(b.x, nullptr);
+        EXPECT_NE(b.out.find("pb to open :" + path + " \n"), std::string::npos) << b.out;
+    }
+}
+
+// The header dump /tmp/flog.txt, in a /tmp of the test's own: a link planted
+// at that name is replaced by the dump, its target kept; a read that gives
+// up leaves the last dump in place and no file of its own behind.
+TEST(SacBinReader, HeaderDumpReplacesALinkAndLeavesNothingBehind)
+{
+    const TmpfsRun r = with_private_tmpfs("/tmp", "1m", [](bool mounted) {
+        if (!mounted)
+            return 77;
+        int failures = 0;
+        const auto check = [&](bool ok, const char *what) {
+            if (!ok) {
+                printf("FAILED: %s\n", what);
+                failures++;
+            }
+        };
+        check(write_file("/tmp/victim.txt", "keep\n") && write_file("/tmp/t.bin", bin_fixture())
+                  && write_file("/tmp/short.bin", bin_fixture().substr(0, 100))
+                  && symlink("/tmp/victim.txt", "/tmp/flog.txt") == 0,
+              "fixture");
+        double t0 = 0;
+        sac h{};
+        fvecteur x = read_sac_bin_ONE_COMP(1, "/tmp/t.bin", &t0, &h);
+        check(x != nullptr, "the trace is read");
+        free_fvect(x);
+        check(read_file("/tmp/victim.txt") == "keep\n", "the link's target is kept");
+        struct stat st;
+        check(lstat("/tmp/flog.txt", &st) == 0 && S_ISREG(st.st_mode), "the dump is a file");
+        const std::string dump = read_file("/tmp/flog.txt");
+        // 22 header lines, then the three samples as stored.
+        const std::string samples = "1.000000E+00\n-2.500000E+00\n2.500000E-01\n";
+        check(std::count(dump.begin(), dump.end(), '\n') == 25
+                  && dump.substr(dump.size() - samples.size()) == samples,
+              "the dump holds the header and the samples");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            double t1 = 0;
+            sac h1{};
+            read_sac_bin_ONE_COMP(1, "/tmp/short.bin", &t1, &h1);
+            _exit(0);
+        }
+        int status = 0;
+        check(waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 255,
+              "a short header ends the reader");
+        check(read_file("/tmp/flog.txt") == dump, "the last whole dump stays");
+        check(dir_entries("/tmp", nullptr, LISTING_NAMES)
+                  == std::vector<std::string>{"flog.txt", "short.bin", "t.bin", "victim.txt"},
+              "no other file in /tmp");
+        return failures == 0 ? 0 : 1;
+    });
+    if (!r.mounted)
+        GTEST_SKIP() << "no private mount can be made here";
+    EXPECT_EQ(r.status, 0) << r.out;
 }
 
 // The reader's messages go to standard output; the death tests send them to
