@@ -180,13 +180,7 @@ void CResponse::read_resp_poles_zeros(FILE *f, char type, int nzeros, int npoles
 dcpx CResponse::transfer_function(double f, double A0, int nzeros, int npoles,
                                   const dcpx *zeros, const dcpx *poles)
 {
-    const dcpx s = dcmplx(0.0, 2.0 * PI * f);
-    dcpx P = dcmplx(1.0, 0.0);
-    for (int k = 0; k < nzeros; k++)
-        P = dmulC(P, dsubC(s, zeros[k]));
-    for (int k = 0; k < npoles; k++)
-        P = ddivC(P, dsubC(s, poles[k]));
-    return dmulC(dcmplx(A0, 0.0), P);
+    return dpz_response(f, A0, nzeros, npoles, zeros, poles);
 }
 
 void CResponse::write_response_modulus(const char *path, const resp_record *r,

@@ -223,13 +223,7 @@ bool roots_finite(const resp_header &r)
 
 dcpx resgeo(double f, double A0, int nzeros, int npoles, const dcpx *zeros, const dcpx *poles)
 {
-    const dcpx s = dcmplx(0.0, 2.0 * PI * f);
-    dcpx P = dcmplx(1.0, 0.0);
-    for (int i = 0; i < nzeros; i++)
-        P = dmulC(P, dsubC(s, zeros[i]));
-    for (int i = 0; i < npoles; i++)
-        P = ddivC(P, dsubC(s, poles[i]));
-    return dmulC(dcmplx(A0, 0.0), P);
+    return dpz_response(f, A0, nzeros, npoles, zeros, poles);
 }
 
 void f_transfert(const char *, const char *path, const char *name, const resp_header *r)

@@ -171,4 +171,29 @@ TEST(ComplexDeathTest, ZeroScalarDivisorEndsTheProcess)
     }
 }
 
+// The poles-and-zeros response against closed forms: one pole at 0 is an
+// integrator, A0 / (2 pi i f); a damped seismometer (zeros 0, 0; poles
+// w0 (-h +- i sqrt(1 - h^2))) has |H| = w^2 / sqrt((w0^2 - w^2)^2 + (2 h w0 w)^2).
+TEST(PolesZerosResponse, ClosedForms)
+{
+    const double two_pi = 8.0 * std::atan(1.0);
+    const dcpx origin = dcmplx(0.0, 0.0);
+    for (double f : {0.001, 0.05, 1.0, 20.0}) {
+        const dcpx h = dpz_response(f, 3.0, 0, 1, nullptr, &origin);
+        EXPECT_NEAR(h.re, 0.0, 1e-15 * std::fabs(h.im)) << f;
+        EXPECT_NEAR(h.im, -3.0 / (two_pi * f), 1e-12 * 3.0 / (two_pi * f)) << f;
+    }
+    const double w0 = two_pi * 1.0, damping = 0.707;
+    const dcpx zeros[2] = {origin, origin};
+    const dcpx poles[2] = {dcmplx(-damping * w0, w0 * std::sqrt(1 - damping * damping)),
+                           dcmplx(-damping * w0, -w0 * std::sqrt(1 - damping * damping))};
+    for (double f : {0.01, 0.3, 1.0, 4.0, 50.0}) {
+        const double w = two_pi * f;
+        const double want = w * w / std::sqrt((w0 * w0 - w * w) * (w0 * w0 - w * w)
+                                              + 4 * damping * damping * w0 * w0 * w * w);
+        const dcpx h = dpz_response(f, 1.0, 2, 2, zeros, poles);
+        EXPECT_NEAR(std::hypot(h.re, h.im), want, 1e-12 * want) << f;
+    }
+}
+
 } // namespace

@@ -5,5 +5,6 @@
 #include "cpx_types.h"
 #include "dcomplex.h"
 #include "fcomplex.h"
+#include "pz_response.h"
 
 #endif
