@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "fatal.h"
@@ -23,7 +24,15 @@ void log_appendv(const char *path, const char *format, va_list ap)
     char line[kLogLine + 1];
     const int n = vsnprintf(line, sizeof line, format, ap);
     const size_t len = n < 0 ? 0 : (n > kLogLine ? kLogLine : static_cast<size_t>(n));
-    const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // Non-blocking, so that a FIFO planted at the name is refused (no
+    // reader) or seen as no regular file, never waited on.
+    const int fd =
+        open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    struct stat st;
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        qln_fatal(" pb to open :%s\n", path);
+    }
     if (fd < 0)
         qln_fatal(" pb to open :%s\n", path);
     const bool written = write_all(fd, line, len);
