@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <sys/stat.h>
 
 namespace {
@@ -181,18 +182,91 @@ bool is_name_part(const char *text)
     return strchr(text, '/') == nullptr && strcmp(text, "..") != 0;
 }
 
+namespace {
+
+// x (finite, normal or 0) as "%.6E" writes it, from its shortest decimal
+// digits: exact, because no rounding boundary of 7 digits can lie between x
+// and its shortest digits unless those digits are that boundary itself (8
+// digits ending in 5), the one case left to the caller (-1). Returns the
+// length written to out (at least 16 bytes).
+int shortest_E6(char *out, double x)
+{
+    char s[40];
+    const std::to_chars_result r = std::to_chars(s, s + sizeof s, x, std::chars_format::scientific);
+    const char *p = s;
+    char *o = out;
+    if (*p == '-')
+        *o++ = *p++;
+    char dig[20];
+    int nd = 0;
+    dig[nd++] = *p++;
+    if (*p == '.')
+        for (p++; *p != 'e'; p++)
+            dig[nd++] = *p;
+    p++; // 'e'
+    const bool neg_exp = *p++ == '-';
+    int e = 0;
+    while (p < r.ptr)
+        e = e * 10 + (*p++ - '0');
+    if (neg_exp)
+        e = -e;
+    if (nd > 7) {
+        if (nd == 8 && dig[7] == '5')
+            return -1;
+        const bool up = dig[7] >= '5';
+        nd = 7;
+        if (up) {
+            int i = 6;
+            while (i >= 0 && dig[i] == '9')
+                dig[i--] = '0';
+            if (i < 0) {
+                dig[0] = '1';
+                e++;
+            } else {
+                dig[i]++;
+            }
+        }
+    }
+    while (nd < 7)
+        dig[nd++] = '0';
+    *o++ = dig[0];
+    *o++ = '.';
+    memcpy(o, dig + 1, 6);
+    o += 6;
+    *o++ = 'E';
+    *o++ = e < 0 ? '-' : '+';
+    int ae = e < 0 ? -e : e;
+    if (ae >= 100) {
+        *o++ = static_cast<char>('0' + ae / 100);
+        ae %= 100;
+    }
+    *o++ = static_cast<char>('0' + ae / 10);
+    *o++ = static_cast<char>('0' + ae % 10);
+    return static_cast<int>(o - out);
+}
+
+} // namespace
+
 int format_E(char *buf, double x, int width)
 {
     if (!std::isfinite(x))
         return snprintf(buf, 32, "%*E", width, x);
     char digits[32];
-    const std::to_chars_result r =
-        std::to_chars(digits, digits + sizeof digits, x, std::chars_format::scientific, 6);
-    const int len = static_cast<int>(r.ptr - digits);
+    // Subnormal numbers have too few bits for the shortest digits to tell.
+    int len = x == 0.0 || std::fabs(x) >= std::numeric_limits<double>::min()
+                  ? shortest_E6(digits, x)
+                  : -1;
+    if (len < 0) {
+        const std::to_chars_result r =
+            std::to_chars(digits, digits + sizeof digits, x, std::chars_format::scientific, 6);
+        len = static_cast<int>(r.ptr - digits);
+        for (int i = 0; i < len; i++)
+            if (digits[i] == 'e')
+                digits[i] = 'E';
+    }
     const int pad = len < width ? width - len : 0;
     memset(buf, ' ', static_cast<size_t>(pad));
-    for (int i = 0; i < len; i++)
-        buf[pad + i] = digits[i] == 'e' ? 'E' : digits[i];
+    memcpy(buf + pad, digits, static_cast<size_t>(len));
     buf[pad + len] = '\0';
     return pad + len;
 }
