@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "CUtil.h"
@@ -101,6 +102,10 @@ bool turn_at_pole(int i, double *lat, double *lon, double *c)
 // nrow x ncol one-digit codes, row by row, with or without separators.
 std::vector<int> read_grid(const char *path, int nrow, int ncol)
 {
+    const std::string key =
+        "G" + std::to_string(nrow) + "x" + std::to_string(ncol) + ":" + path;
+    if (const kept_table *t = find_kept_table(key))
+        return std::vector<int>(t->values.begin(), t->values.end());
     FILE *f = nrow > 0 && ncol > 0 ? open_input(path) : nullptr;
     // The byte sequence EF BF BD, as the message has always carried it.
     if (f == nullptr)
@@ -113,6 +118,7 @@ std::vector<int> read_grid(const char *path, int nrow, int ncol)
         }
     }
     fclose(f);
+    keep_table(key, {std::vector<double>(grid.begin(), grid.end()), std::string()});
     return grid;
 }
 

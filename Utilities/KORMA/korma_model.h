@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Region rows and period columns of the U and Q tables.
 enum { KORMA_MODEL_REGIONS = 10, KORMA_MODEL_PERIODS = 100 };
@@ -29,6 +30,29 @@ const earth_model *find_earth_model(const char *name);
 
 // Path of a model file: dir/stem.model (stem "rvit", "mod_cro", ...).
 std::string model_file(const char *dir, const char *stem, const char *model);
+
+// While one lives, the model tables and region grids are read from their
+// files once and kept: a run reads the same few files for every station.
+// Outside it (the default) every reading opens the file again.
+class korma_tables_kept {
+public:
+    korma_tables_kept();
+    ~korma_tables_kept();
+    korma_tables_kept(const korma_tables_kept &) = delete;
+    korma_tables_kept &operator=(const korma_tables_kept &) = delete;
+};
+
+// A table as read from its file: the values in reading order and, for a
+// model table, the text echoed into the travel-time log.
+struct kept_table {
+    std::vector<double> values;
+    std::string echo;
+};
+
+// The table kept under key; null when none is, or nothing is kept.
+const kept_table *find_kept_table(const std::string &key);
+// Keeps t under key while a korma_tables_kept lives; otherwise nothing.
+void keep_table(const std::string &key, kept_table t);
 
 // The path record of one station: geometry, the segments of its path
 // through the grid and the tables of the model named in the configuration.
