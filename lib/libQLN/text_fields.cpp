@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <sys/stat.h>
 
 namespace {
@@ -184,62 +183,68 @@ bool is_name_part(const char *text)
 
 namespace {
 
-// x (finite, normal or 0) as "%.6E" writes it, from its shortest decimal
-// digits: exact, because no rounding boundary of 7 digits can lie between x
-// and its shortest digits unless those digits are that boundary itself (8
-// digits ending in 5), the one case left to the caller (-1). Returns the
-// length written to out (at least 16 bytes).
-int shortest_E6(char *out, double x)
+// Powers of ten held exactly by a double.
+const double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// |x| scaled by 10^(6 - e) with one rounding: exact powers only, so e in
+// [-16, 28]; -1 outside.
+double scaled(double a, int e)
 {
-    char s[40];
-    const std::to_chars_result r = std::to_chars(s, s + sizeof s, x, std::chars_format::scientific);
-    const char *p = s;
-    char *o = out;
-    if (*p == '-')
-        *o++ = *p++;
-    char dig[20];
-    int nd = 0;
-    dig[nd++] = *p++;
-    if (*p == '.')
-        for (p++; *p != 'e'; p++)
-            dig[nd++] = *p;
-    p++; // 'e'
-    const bool neg_exp = *p++ == '-';
-    int e = 0;
-    while (p < r.ptr)
-        e = e * 10 + (*p++ - '0');
-    if (neg_exp)
-        e = -e;
-    if (nd > 7) {
-        if (nd == 8 && dig[7] == '5')
-            return -1;
-        const bool up = dig[7] >= '5';
-        nd = 7;
-        if (up) {
-            int i = 6;
-            while (i >= 0 && dig[i] == '9')
-                dig[i--] = '0';
-            if (i < 0) {
-                dig[0] = '1';
-                e++;
-            } else {
-                dig[i]++;
-            }
-        }
+    if (e <= 6)
+        return 6 - e <= 22 ? a * kExactPow10[6 - e] : -1.0;
+    return e - 6 <= 22 ? a / kExactPow10[e - 6] : -1.0;
+}
+
+// x (finite, not 0) as "%.6E" writes it, from |x| scaled into [1e6, 1e7)
+// by an exact power of ten: the one rounding of the scaling is far below
+// the distance of the scaled value from a half, except within 1e-7 of it,
+// where the caller converts exactly (-1), as for a magnitude outside
+// [1e-16, 1e28). Returns the length written to out (at least 16 bytes).
+int scaled_E6(char *out, double x)
+{
+    const double a = std::fabs(x);
+    if (!(a >= 1e-16 && a < 1e28))
+        return -1;
+    // a lies in [2^k, 2^(k+1)): e = floor(k log10 2) is floor(log10(a)),
+    // or one less.
+    uint64_t bits;
+    memcpy(&bits, &a, sizeof bits);
+    const int k = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
+    int e = k >= 0 ? (k * 78913) >> 18 : -((-k * 78913 + 262143) >> 18);
+    double y = scaled(a, e);
+    if (y >= 1e7)
+        y = scaled(a, ++e);
+    else if (y < 1e6)
+        y = scaled(a, --e);
+    if (!(y >= 1e6 && y < 1e7))
+        return -1;
+    const uint32_t whole = static_cast<uint32_t>(y); // y > 0: its floor
+    const double frac = y - whole;
+    if (std::fabs(frac - 0.5) < 1e-7)
+        return -1;
+    uint32_t n = whole + (frac > 0.5 ? 1 : 0);
+    if (n == 10000000) {
+        n = 1000000;
+        e++;
     }
-    while (nd < 7)
-        dig[nd++] = '0';
+    char *o = out;
+    if (x < 0)
+        *o++ = '-';
+    char dig[7];
+    for (int i = 6; i >= 0; i--) {
+        const uint32_t q = n / 10;
+        dig[i] = static_cast<char>('0' + (n - q * 10));
+        n = q;
+    }
     *o++ = dig[0];
     *o++ = '.';
     memcpy(o, dig + 1, 6);
     o += 6;
     *o++ = 'E';
     *o++ = e < 0 ? '-' : '+';
-    int ae = e < 0 ? -e : e;
-    if (ae >= 100) {
-        *o++ = static_cast<char>('0' + ae / 100);
-        ae %= 100;
-    }
+    const int ae = e < 0 ? -e : e;
     *o++ = static_cast<char>('0' + ae / 10);
     *o++ = static_cast<char>('0' + ae % 10);
     return static_cast<int>(o - out);
@@ -252,10 +257,7 @@ int format_E(char *buf, double x, int width)
     if (!std::isfinite(x))
         return snprintf(buf, 32, "%*E", width, x);
     char digits[32];
-    // Subnormal numbers have too few bits for the shortest digits to tell.
-    int len = x == 0.0 || std::fabs(x) >= std::numeric_limits<double>::min()
-                  ? shortest_E6(digits, x)
-                  : -1;
+    int len = x != 0.0 ? scaled_E6(digits, x) : -1;
     if (len < 0) {
         const std::to_chars_result r =
             std::to_chars(digits, digits + sizeof digits, x, std::chars_format::scientific, 6);
@@ -265,7 +267,8 @@ int format_E(char *buf, double x, int width)
                 digits[i] = 'E';
     }
     const int pad = len < width ? width - len : 0;
-    memset(buf, ' ', static_cast<size_t>(pad));
+    for (int i = 0; i < pad; i++)
+        buf[i] = ' ';
     memcpy(buf + pad, digits, static_cast<size_t>(len));
     buf[pad + len] = '\0';
     return pad + len;

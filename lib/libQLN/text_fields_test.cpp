@@ -54,7 +54,9 @@ TEST(FormatE15, RoundingBoundariesAsPrintf)
     };
     char text[64];
     for (int i = 0; i < 100000; i++) {
-        const int e = static_cast<int>(next() % 600) - 300;
+        // Half of them in the magnitudes of traces and spectra.
+        const int e = i % 2 != 0 ? static_cast<int>(next() % 600) - 300
+                                 : static_cast<int>(next() % 70) - 30;
         // 8 digits ending in 5; 7 digits; 12 digits; 17 digits.
         snprintf(text, sizeof text, "%07llu5e%d",
                  static_cast<unsigned long long>(next() % 10000000), e);
