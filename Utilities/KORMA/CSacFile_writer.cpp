@@ -3,6 +3,7 @@
 #include "CSacFile.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "CUtil.h"
 #include "fatal.h"
@@ -77,20 +78,20 @@ int CSacFile::write_sac_ascii_header(FILE *f, station_record *w)
 
 int CSacFile::write_sac_ascii_data(FILE *f, int n, const double *x)
 {
-    // "%15E " five a line, formatted without printf: a window of thousands
-    // of samples is written four times for every station.
-    char line[5 * 33 + 2];
-    int used = 0;
+    // "%15E " five a line, formatted without printf into one block: a
+    // window of thousands of samples is written four times for every
+    // station.
+    std::string text;
+    text.reserve(static_cast<size_t>(n > 0 ? n : 0) * 16 + n / 5 + 2);
+    char field[40];
     for (int i = 0; i < n; i++) {
-        used += format_E(line + used, x[i], 15);
-        line[used++] = ' ';
-        if ((i + 1) % 5 == 0 || i + 1 == n) {
-            if ((i + 1) % 5 == 0)
-                line[used++] = '\n';
-            fwrite(line, 1, static_cast<size_t>(used), f);
-            used = 0;
-        }
+        const int len = format_E(field, x[i], 15);
+        field[len] = ' ';
+        text.append(field, static_cast<size_t>(len) + 1);
+        if ((i + 1) % 5 == 0)
+            text.push_back('\n');
     }
-    fputc('\n', f);
+    text.push_back('\n');
+    fwrite(text.data(), 1, text.size(), f);
     return 1;
 }

@@ -2,7 +2,6 @@
 #include "CTpropag.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 
@@ -57,29 +56,11 @@ void read_positive(FILE *f, const char *path, double *v)
         qln_fatal(" pb to read %s line %d: %g is not above 0\n", path, closing_line(f), *v);
 }
 
-// Writes one formatted line to echo (when not null) and appends it to text.
-void echo_line(FILE *echo, std::string *text, const char *format, ...)
-    __attribute__((format(printf, 3, 4)));
-void echo_line(FILE *echo, std::string *text, const char *format, ...)
+// Writes what text holds from `from` on to echo, when not null.
+void echo_tail(FILE *echo, const std::string &text, size_t from)
 {
-    va_list ap, again;
-    va_start(ap, format);
-    va_copy(again, ap);
-    char line[QLN_PATH + 8];
-    const int n = vsnprintf(line, sizeof line, format, ap);
-    va_end(ap);
-    const size_t start = text->size();
-    if (n >= 0 && static_cast<size_t>(n) < sizeof line) {
-        text->append(line, static_cast<size_t>(n));
-    } else if (n > 0) {
-        // A number of hundreds of digits in %f.
-        text->resize(start + static_cast<size_t>(n) + 1);
-        vsnprintf(&(*text)[start], static_cast<size_t>(n) + 1, format, again);
-        text->resize(start + static_cast<size_t>(n));
-    }
-    va_end(again);
     if (echo != nullptr)
-        fwrite(text->data() + start, 1, text->size() - start, echo);
+        fwrite(text.data() + from, 1, text.size() - from, echo);
 }
 
 // Key of a table read from path with its dimensions, by reader `kind`.
@@ -116,14 +97,17 @@ void CTpropag::read_model_table(const char *path, int regions, int periods,
         // A longer name is cut: the rest of its word is skipped.
         if (fscanf(f, "%259s%*[^ \t\r\n\v\f]", name) != 1)
             unreadable(f, path);
-        echo_line(echo, &read.echo, "%s\n", name);
+        size_t from = read.echo.size();
+        append_format(&read.echo, "%s\n", name);
+        echo_tail(echo, read.echo, from);
         for (int k = 0; k < periods; k++) {
             double per;
             read_number(f, path, &per);
             read_positive(f, path, &table[r][k]);
             read.values.push_back(table[r][k]);
-            echo_line(echo, &read.echo, "per:%f vitesse[%d][%d] = %lf\n", per, r, k,
-                      table[r][k]);
+            from = read.echo.size();
+            append_format(&read.echo, "per:%f vitesse[%d][%d] = %lf\n", per, r, k, table[r][k]);
+            echo_tail(echo, read.echo, from);
         }
     }
     fclose(f);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CUtil.h"
@@ -118,7 +119,9 @@ std::vector<int> read_grid(const char *path, int nrow, int ncol)
         }
     }
     fclose(f);
-    keep_table(key, {std::vector<double>(grid.begin(), grid.end()), std::string()});
+    kept_table kept;
+    kept.values.assign(grid.begin(), grid.end());
+    keep_table(key, std::move(kept));
     return grid;
 }
 
@@ -191,7 +194,7 @@ void CTpropag::Cobloc2(double epi_lat, double epi_lon, double sta_lat, double st
 {
     char log_path[QLN_PATH];
     FILE *log = join_path(log_path, sizeof log_path, log_dir, "cobloc.log") == 1
-                    ? open_output(log_path)
+                    ? open_rewritten(log_path)
                     : nullptr;
     if (log == nullptr)
         qln_fatal("ERROR in function Cobloc2\n pb to open  %s/cobloc.log\n", log_dir);
@@ -309,5 +312,5 @@ void CTpropag::Cobloc2(double epi_lat, double epi_lon, double sta_lat, double st
     dbloc[i - 1] = distance - sdis;
     sdis = distance;
     fprintf(log, " i: %d sdis :%f \n bloc final :%f\n ", i, sdis, dbloc[i - 1]);
-    CUtil().close_result(log, log_path);
+    end_rewrite(log, log_path);
 }

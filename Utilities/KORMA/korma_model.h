@@ -4,6 +4,7 @@
 #define KORMA_MODEL_H
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -47,12 +48,30 @@ public:
 struct kept_table {
     std::vector<double> values;
     std::string echo;
+    std::string written; // identity of the file written from it, if any
 };
+
+// Identity of the regular file at path (device, inode, size, change and
+// modification times), read without following a link; empty when there is
+// no regular file there.
+std::string file_identity(const char *path);
 
 // The table kept under key; null when none is, or nothing is kept.
 const kept_table *find_kept_table(const std::string &key);
 // Keeps t under key while a korma_tables_kept lives; otherwise nothing.
 void keep_table(const std::string &key, kept_table t);
+// Forgets the table kept under key, if any.
+void drop_kept_table(const std::string &key);
+
+// An output rewritten again and again in a run (the log of the last path):
+// while a korma_tables_kept lives it stays open, and each rewrite replaces
+// the text in place, sparing an open, a truncation and a close. Opens path
+// for writing (rewound when kept); null when it cannot be opened.
+FILE *open_rewritten(const char *path);
+// Ends one rewrite of f: cuts what an earlier, longer text left and
+// flushes (kept), or closes f. Exits with -1 after " pb to write %s\n"
+// when anything failed.
+void end_rewrite(FILE *f, const char *path);
 
 // The path record of one station: geometry, the segments of its path
 // through the grid and the tables of the model named in the configuration.

@@ -381,14 +381,14 @@ int korma_main(int argc, char **argv)
     // From here on each log is opened once and each line written to it at
     // once; the model and grid files are read once.
     log_keep_open(true);
-    korma_tables_kept scope;
-
-    if (strcmp(cfg->format, "SAC_BIN") == 0) {
-        std::unique_ptr<CSacFile> converter(new CSacFile());
-        converter->convert_sac_bin_dir(cfg.get());
+    {
+        korma_tables_kept scope;
+        if (strcmp(cfg->format, "SAC_BIN") == 0) {
+            std::unique_ptr<CSacFile> converter(new CSacFile());
+            converter->convert_sac_bin_dir(cfg.get());
+        }
+        process.process_stations(cfg.get());
     }
-    process.process_stations(cfg.get());
-
     log_keep_open(false);
     printf("\n\nALL RESULTS are written in %s\n", cfg->log_dir);
     printf(" result tables are in %s\n", cfg->result_dir);

@@ -51,8 +51,13 @@ TEST(ReadSamples, MatchesFscanfOnEveryForm)
     const std::string long_digits = "0." + std::string(800, '3') + "1";
     const char *cases[] = {
         "1 2 3 4 5",
+        // Columns padded with blanks, as traces are written.
+        "            -27             22\n             -1          +3.5e1",
         "  \t\n\r\v\f-1.5e-3\n2.25E+02\r\n3.",
         "-0 0 -0.0 .5 -.5 00012 1e5 1E-5",
+        // At the edges of exact digits and exact powers of ten.
+        "9007199254740993 9007199254740992 1e22 1e23 1.5e-21 123e-25 -0e5 7",
+        "0.1234567890123456789 12345678901234567890123 1e-22 8.5e-23 1",
         // The forms only fscanf knows: its own reading of each.
         "+1 +2.5 3",
         "nan 1 -inf inf INFINITY 2",
