@@ -19,14 +19,6 @@
 
 namespace {
 
-// Divides spectrum[1..nptx) by the moduli m[i] that are not 0.
-void divide_by_moduli(int nptx, const double *m, double *spectrum)
-{
-    for (int i = 1; i < nptx; i++)
-        if (m[i] != 0.0)
-            spectrum[i] /= m[i];
-}
-
 const double PI = 4.0 * std::atan(1.0);
 
 // Index of the last header line.
@@ -197,14 +189,16 @@ void CResponse::write_response_modulus(const char *path, const resp_record *r,
                                        const station_record *sta, int nptx, double Df,
                                        double *spectrum, const dcpx *zeros, const dcpx *poles)
 {
-    kept_table made;
-    append_format(&made.echo, "#Freq_Hz\t%s_%s_%s_%s_%3.1f_Hz_%d_%03d_%d_%03d\n", r->station,
+    // The file's text, built in one block kept from call to call.
+    static std::string text;
+    text.clear();
+    append_format(&text, "#Freq_Hz\t%s_%s_%s_%s_%3.1f_Hz_%d_%03d_%d_%03d\n", r->station,
                   r->network, r->channel, sta->location, r->Fe, r->start_year, r->start_day,
                   r->end_year, r->end_day);
     // The signal and the noise window of a channel have the same bins and
     // response: the second finds the moduli kept, and the file as the first
     // left it (the same text), unless it changed since.
-    std::string key = std::string("S") + path + "\n" + made.echo;
+    std::string key = std::string("S") + path + "\n" + text;
     const auto add_bytes = [&key](const void *p, size_t n) {
         key.append(static_cast<const char *>(p), n);
     };
@@ -216,42 +210,51 @@ void CResponse::write_response_modulus(const char *path, const resp_record *r,
     add_bytes(zeros, sizeof(dcpx) * static_cast<size_t>(r->nzeros));
     add_bytes(poles, sizeof(dcpx) * static_cast<size_t>(r->npoles));
     const kept_table *kept = find_kept_table(key);
-    if (kept != nullptr) {
-        if (kept->written.empty() || kept->written != file_identity(path)) {
-            FILE *f = open_output(path);
-            if (f == nullptr)
-                qln_fatal(" pb to open %s\n", path);
-            fwrite(kept->echo.data(), 1, kept->echo.size(), f);
-            CUtil().close_result(f, path);
+    const bool unchanged = kept != nullptr && !kept->written.empty()
+                           && kept->written == file_identity(path);
+    FILE *f = nullptr;
+    if (!unchanged) {
+        f = open_output(path);
+        if (f == nullptr)
+            qln_fatal(" pb to open %s\n", path);
+    }
+    kept_table made;
+    if (kept == nullptr)
+        made.values.assign(static_cast<size_t>(nptx > 0 ? nptx : 0), 0.0);
+    const double *moduli = kept != nullptr ? kept->values.data() : made.values.data();
+    if (f != nullptr) {
+        text.reserve(text.size() + static_cast<size_t>(nptx > 0 ? nptx : 0) * 28);
+        for (int i = 1; i < nptx; i++) {
+            const double freq = i * Df;
+            double m = moduli[i];
+            if (kept == nullptr) {
+                m = dmodC(transfer_function(freq, r->A0, r->nzeros, r->npoles, zeros, poles));
+                if (!std::isfinite(m)) {
+                    fwrite(text.data(), 1, text.size(), f);
+                    qln_fatal(" pb to write %s: response modulus not finite at %E Hz\n", path,
+                              freq);
+                }
+                made.values[static_cast<size_t>(i)] = m;
+            }
+            // One row, "%E\t%E \n".
+            char row[80];
+            int len = format_E(row, freq, 0);
+            row[len++] = '\t';
+            len += format_E(row + len, m, 0);
+            row[len++] = ' ';
+            row[len++] = '\n';
+            text.append(row, static_cast<size_t>(len));
         }
-        divide_by_moduli(nptx, kept->values.data(), spectrum);
+        fwrite(text.data(), 1, text.size(), f);
+        CUtil().close_result(f, path);
+    }
+    for (int i = 1; i < nptx; i++)
+        if (moduli[i] != 0.0)
+            spectrum[i] /= moduli[i];
+    if (kept != nullptr) {
         drop_kept_table(key);
         return;
     }
-    FILE *f = open_output(path);
-    if (f == nullptr)
-        qln_fatal(" pb to open %s\n", path);
-    made.values.assign(static_cast<size_t>(nptx > 0 ? nptx : 0), 0.0);
-    for (int i = 1; i < nptx; i++) {
-        const double freq = i * Df;
-        const double m = dmodC(transfer_function(freq, r->A0, r->nzeros, r->npoles, zeros, poles));
-        if (!std::isfinite(m)) {
-            fwrite(made.echo.data(), 1, made.echo.size(), f);
-            qln_fatal(" pb to write %s: response modulus not finite at %E Hz\n", path, freq);
-        }
-        // One row, "%E\t%E \n".
-        char row[80];
-        int len = format_E(row, freq, 0);
-        row[len++] = '\t';
-        len += format_E(row + len, m, 0);
-        row[len++] = ' ';
-        row[len++] = '\n';
-        made.echo.append(row, static_cast<size_t>(len));
-        made.values[static_cast<size_t>(i)] = m;
-    }
-    fwrite(made.echo.data(), 1, made.echo.size(), f);
-    CUtil().close_result(f, path);
-    divide_by_moduli(nptx, made.values.data(), spectrum);
     made.written = file_identity(path);
     keep_table(key, std::move(made));
 }

@@ -81,8 +81,9 @@ int CSacFile::write_sac_ascii_data(FILE *f, int n, const double *x)
     // "%15E " five a line, formatted without printf into one block: a
     // window of thousands of samples is written four times for every
     // station.
-    std::string text;
-    text.reserve(static_cast<size_t>(n > 0 ? n : 0) * 16 + n / 5 + 2);
+    static std::string text; // kept from window to window
+    text.clear();
+    text.reserve(static_cast<size_t>(n > 0 ? n : 0) * 16 + static_cast<size_t>(n > 0 ? n : 0) / 5 + 2);
     char field[40];
     for (int i = 0; i < n; i++) {
         const int len = format_E(field, x[i], 15);

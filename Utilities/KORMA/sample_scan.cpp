@@ -83,7 +83,10 @@ number_form scan_plain(const char *s, size_t len, bool final, uint64_t *digits, 
 
 int32_t read_samples(FILE *f, int32_t n, double *x)
 {
-    std::vector<char> buf(kBlock);
+    // Kept from call to call: no fresh pages to fault in for every channel.
+    static std::vector<char> buf;
+    if (buf.size() < kBlock)
+        buf.resize(kBlock);
     long origin = ftell(f); // file offset of buf[0]
     size_t len = 0;         // bytes held
     size_t pos = 0;         // next byte to scan
