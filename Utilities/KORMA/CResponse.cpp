@@ -11,6 +11,7 @@
 #include "CFourier.h"
 #include "CUtil.h"
 #include "fatal.h"
+#include "korma_format.h"
 #include "korma_model.h"
 #include "safe_files.h"
 #include "text_fields.h"
@@ -192,7 +193,7 @@ void CResponse::write_response_modulus(const char *path, const resp_record *r,
     // The file's text, built in one block kept from call to call.
     static std::string text;
     text.clear();
-    append_format(&text, "#Freq_Hz\t%s_%s_%s_%s_%3.1f_Hz_%d_%03d_%d_%03d\n", r->station,
+    format_append(&text, "#Freq_Hz\t%s_%s_%s_%s_%3.1f_Hz_%d_%03d_%d_%03d\n", r->station,
                   r->network, r->channel, sta->location, r->Fe, r->start_year, r->start_day,
                   r->end_year, r->end_day);
     // The signal and the noise window of a channel have the same bins and

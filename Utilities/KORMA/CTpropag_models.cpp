@@ -7,6 +7,7 @@
 
 #include "CUtil.h"
 #include "fatal.h"
+#include "korma_format.h"
 #include "path_names.h"
 #include "safe_files.h"
 
@@ -98,7 +99,7 @@ void CTpropag::read_model_table(const char *path, int regions, int periods,
         if (fscanf(f, "%259s%*[^ \t\r\n\v\f]", name) != 1)
             unreadable(f, path);
         size_t from = read.echo.size();
-        append_format(&read.echo, "%s\n", name);
+        format_append(&read.echo, "%s\n", name);
         echo_tail(echo, read.echo, from);
         for (int k = 0; k < periods; k++) {
             double per;
@@ -106,7 +107,7 @@ void CTpropag::read_model_table(const char *path, int regions, int periods,
             read_positive(f, path, &table[r][k]);
             read.values.push_back(table[r][k]);
             from = read.echo.size();
-            append_format(&read.echo, "per:%f vitesse[%d][%d] = %lf\n", per, r, k, table[r][k]);
+            format_append(&read.echo, "per:%f vitesse[%d][%d] = %lf\n", per, r, k, table[r][k]);
             echo_tail(echo, read.echo, from);
         }
     }

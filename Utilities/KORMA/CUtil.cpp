@@ -100,25 +100,6 @@ double CUtil::date_to_sec70(int year, int month, int day, int hour, int minute,
     return date2sec70(year, month, day, hour, minute, seconds);
 }
 
-void append_format(std::string *text, const char *format, ...)
-{
-    va_list ap, again;
-    va_start(ap, format);
-    va_copy(again, ap);
-    char line[256];
-    const int n = vsnprintf(line, sizeof line, format, ap);
-    va_end(ap);
-    if (n >= 0 && static_cast<size_t>(n) < sizeof line) {
-        text->append(line, static_cast<size_t>(n));
-    } else if (n > 0) {
-        const size_t start = text->size();
-        text->resize(start + static_cast<size_t>(n) + 1);
-        vsnprintf(&(*text)[start], static_cast<size_t>(n) + 1, format, again);
-        text->resize(start + static_cast<size_t>(n));
-    }
-    va_end(again);
-}
-
 void CUtil::log_line(const char *path, const char *format, ...)
 {
     va_list ap;

@@ -5,13 +5,8 @@
 #define KORMA_CUTIL_H
 
 #include <cstdio>
-#include <string>
 
 #include "korma_records.h"
-
-// Appends the formatted text, whatever its length, to *text.
-void append_format(std::string *text, const char *format, ...)
-    __attribute__((format(printf, 2, 3)));
 
 class CDirList;
 

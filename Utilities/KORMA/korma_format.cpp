@@ -349,24 +349,30 @@ void format_append(std::string *out, const char *format, ...)
     va_end(ap);
 }
 
-void format_file(FILE *f, const char *format, ...)
+namespace {
+
+void write_formatted(FILE *f, const char *format, va_list ap)
 {
     static std::string text; // kept from call to call
     text.clear();
+    format_appendv(&text, format, ap);
+    fwrite(text.data(), 1, text.size(), f);
+}
+
+} // namespace
+
+void format_file(FILE *f, const char *format, ...)
+{
     va_list ap;
     va_start(ap, format);
-    format_appendv(&text, format, ap);
+    write_formatted(f, format, ap);
     va_end(ap);
-    fwrite(text.data(), 1, text.size(), f);
 }
 
 void format_stdout(const char *format, ...)
 {
-    static std::string text;
-    text.clear();
     va_list ap;
     va_start(ap, format);
-    format_appendv(&text, format, ap);
+    write_formatted(stdout, format, ap);
     va_end(ap);
-    fwrite(text.data(), 1, text.size(), stdout);
 }

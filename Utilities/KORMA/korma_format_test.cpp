@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -45,29 +46,23 @@ std::vector<double> test_values()
                              0.05,  0.15,   0.25,    9.95,    9.9999995, 99.95, 999.95, 1e-30,
                              1e30,  1e-300, 1e300,   5e-324,  123456.5, 1234567.5, -2.675,
                              HUGE_VAL, -HUGE_VAL, std::nan(""), std::numeric_limits<double>::max()};
-    uint64_t s = 0x2545F4914F6CDD1Dull;
-    auto next = [&s] {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s;
-    };
-    char text[64];
+    std::mt19937_64 gen(20110615);
+    std::uniform_int_distribution<int> exponent(-35, 35), shift(-20, 20);
+    std::uniform_int_distribution<long long> five(0, 99999), seven(0, 9999999), small(0, 4095);
     for (int i = 0; i < 6000; i++) {
-        const int e = static_cast<int>(next() % 70) - 35;
-        snprintf(text, sizeof text, "%llu5e%d", static_cast<unsigned long long>(next() % 100000), e);
-        x.push_back(strtod(text, nullptr));
-        snprintf(text, sizeof text, "-%llue%d", static_cast<unsigned long long>(next() % 10000000),
-                 e);
-        x.push_back(strtod(text, nullptr));
-        x.push_back(std::ldexp(static_cast<double>(next() % 4096), static_cast<int>(next() % 40) - 20));
-        uint32_t bits = static_cast<uint32_t>(next());
+        // Decimals ending in 5 (near ties), seven-digit decimals, binary
+        // fractions (exact ties), widened floats, any bit pattern.
+        const int e = exponent(gen);
+        x.push_back(std::stod(std::to_string(five(gen)) + "5e" + std::to_string(e)));
+        x.push_back(-std::stod(std::to_string(seven(gen)) + "e" + std::to_string(e)));
+        x.push_back(std::ldexp(static_cast<double>(small(gen)), shift(gen)));
+        const uint64_t bits = gen();
         float f;
-        memcpy(&f, &bits, sizeof f);
+        const uint32_t low = static_cast<uint32_t>(bits);
+        memcpy(&f, &low, sizeof f);
         x.push_back(f);
-        uint64_t dbits = next();
         double d;
-        memcpy(&d, &dbits, sizeof d);
+        memcpy(&d, &bits, sizeof d);
         x.push_back(d);
     }
     return x;
