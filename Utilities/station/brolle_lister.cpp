@@ -42,30 +42,11 @@ int list_dir_unix(int max, const char *directory, char names[][BROLLE_PATH], con
     const char *tmp = env_value("QLN_TMP");
     const std::string dir = tmp != nullptr ? tmp : "/tmp";
     const std::string listing = join_path(dir, listing_name);
-    for (const char *value : {directory, pattern, listing.c_str()}) {
-        if (!interpreter_inert(value)) {
-            printf(" listing refused: \"%s\" holds a character a command interpreter would act on\n",
-                   value);
-            return -1;
-        }
-    }
+    if (!listing_values_inert(directory, pattern, listing.c_str()))
+        return -1;
     printf(" ls %s/%s > %s \n", directory, pattern, listing.c_str());
-    // Written to a new file of this run's own and read back from it, then
-    // renamed into place: a link planted at the listing name is replaced,
-    // never followed, and two runs never read each other's listing.
-    std::string own;
-    FILE *f = create_temp_file(dir.c_str(), listing_name, &own);
-    int count = -1;
-    if (f != nullptr) {
-        for (const std::string &path : dir_entries(directory, pattern, LISTING_PATHS))
-            fprintf(f, "%s\n", path.c_str());
-        if (fflush(f) == 0 && ferror(f) == 0 && fseek(f, 0, SEEK_SET) == 0)
-            count = read_paths(f, max, names);
-        if (fclose(f) != 0 || rename(own.c_str(), listing.c_str()) != 0)
-            count = -1;
-        if (count < 0)
-            unlink(own.c_str());
-    }
+    const int count = listing_through_file(listing.c_str(), directory, pattern, LISTING_PATHS,
+                                           [&](FILE *f) { return read_paths(f, max, names); });
     if (count < 0)
         qln_fatal_after_key(" pb to open %s\n", listing.c_str());
     return count;

@@ -6,10 +6,12 @@
 #include <dirent.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "path_names.h"
+#include "safe_files.h"
 #include "safe_files.h"
 
 int interpreter_inert(const char *text)
@@ -22,6 +24,41 @@ int interpreter_inert(const char *text)
             return 0;
     }
     return 1;
+}
+
+int listing_values_inert(const char *dir, const char *pattern, const char *listing_path)
+{
+    for (const char *value : {dir, pattern, listing_path}) {
+        if (!interpreter_inert(value)) {
+            printf(" listing refused: \"%s\" holds a character a command interpreter would act on\n",
+                   value);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int listing_through_file(const char *listing_path, const char *dir, const char *pattern,
+                         listing_form form, const std::function<int(FILE *)> &read)
+{
+    std::string own;
+    char where[QLN_PATH];
+    if (strlen(listing_path) >= sizeof where)
+        return -1;
+    get_path(where, listing_path);
+    FILE *f = create_temp_file(where, listing_path + get_name(listing_path), &own);
+    if (f == nullptr)
+        return -1;
+    int count = -1;
+    for (const std::string &entry : dir_entries(dir, pattern, form))
+        fprintf(f, "%s\n", entry.c_str());
+    if (fflush(f) == 0 && ferror(f) == 0 && fseek(f, 0, SEEK_SET) == 0)
+        count = read(f);
+    if (fclose(f) != 0 || (count >= 0 && rename(own.c_str(), listing_path) != 0))
+        count = -1;
+    if (count < 0)
+        unlink(own.c_str());
+    return count;
 }
 
 const char *listing_pattern(const char *pattern)

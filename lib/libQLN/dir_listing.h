@@ -5,6 +5,8 @@
 #ifndef QLN_DIR_LISTING_H
 #define QLN_DIR_LISTING_H
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,19 @@ enum listing_form {
 // the wildcards * and ? (letters, digits, bytes above 127, "/._-+,:@=*?");
 // 0 when it holds anything a command interpreter would act on.
 int interpreter_inert(const char *text);
+
+// 1 when dir, pattern and listing_path are all interpreter_inert; 0, after
+// " listing refused: ..." naming the first that is not, otherwise.
+int listing_values_inert(const char *dir, const char *pattern, const char *listing_path);
+
+// Writes dir_entries(dir, pattern, form) one a line to a new file of this
+// run's own beside listing_path, hands the stream, back at its start, to
+// read, then renames the file to listing_path: a link planted at that name
+// is replaced, never followed, and two runs never read each other's list.
+// Returns read's count; -1, with nothing left behind, when the file cannot
+// be made, written, read back or put in place (or read returns -1).
+int listing_through_file(const char *listing_path, const char *dir, const char *pattern,
+                         listing_form form, const std::function<int(FILE *)> &read);
 
 // The pattern the listing applies: "*.*" and "" mean every entry ("*").
 const char *listing_pattern(const char *pattern);

@@ -54,35 +54,13 @@ int read_listing_words(FILE *f, int max, char names[][QLN_PATH])
     return count;
 }
 
-// The listing file's directory: TMP, or "" (the working directory) when
-// TMP is unset or empty.
-std::string listing_dir()
-{
-    const char *tmp = env_value("TMP");
-    return tmp != nullptr ? std::string(tmp) : std::string();
-}
-
-// The listing file's path: "$TMP/wkx_lst_dir.txt", or the name alone
-// without TMP.
+// The listing file's path: "$TMP/wkx_lst_dir.txt", or the name alone (the
+// working directory) when TMP is unset or empty.
 std::string listing_path()
 {
-    const std::string dir = listing_dir();
-    return dir.empty() ? std::string(listing_file_name) : join_path(dir, listing_file_name);
-}
-
-// False, after a message, when dir, select or the listing path holds a
-// character a command interpreter would act on.
-bool inert_values(const char *dir, const char *select, const std::string &listing)
-{
-    const char *values[] = {dir, select, listing.c_str()};
-    for (const char *value : values) {
-        if (!interpreter_inert(value)) {
-            printf(" listing refused: \"%s\" holds a character a command interpreter would act on\n",
-                   value);
-            return false;
-        }
-    }
-    return true;
+    const char *tmp = env_value("TMP");
+    return tmp != nullptr ? join_path(std::string(tmp), listing_file_name)
+                          : std::string(listing_file_name);
 }
 
 void print_command(const char *dir, const char *select, const std::string &listing)
@@ -125,32 +103,17 @@ int read_listing_names(const char *listing_path, int max, char names[][QLN_PATH]
 
 int listing_allowed(const char *dir, const char *select)
 {
-    return inert_values(dir, select, listing_path()) ? 1 : 0;
+    return listing_values_inert(dir, select, listing_path().c_str()) ? 1 : 0;
 }
 
 int list_dir_unix3(int max, const char *dir, const char *select, char names[][QLN_PATH])
 {
     const std::string listing = listing_path();
-    if (!inert_values(dir, select, listing))
+    if (!listing_values_inert(dir, select, listing.c_str()))
         return -1;
     print_command(dir, select, listing);
-    // The listing is written to a file of its own, read back from there,
-    // then renamed into place: a link planted at the listing name is
-    // replaced, never followed, and two runs never read each other's list.
-    std::string own;
-    FILE *f = create_temp_file(listing_dir().c_str(), listing_file_name, &own);
-    int count = -1;
-    if (f != nullptr) {
-        const std::vector<std::string> entries = dir_entries(dir, select, LISTING_NAMES);
-        for (const std::string &name : entries)
-            fprintf(f, "%s\n", name.c_str());
-        if (fflush(f) == 0 && ferror(f) == 0 && fseek(f, 0, SEEK_SET) == 0)
-            count = read_listing_words(f, max, names);
-        if (fclose(f) != 0 || rename(own.c_str(), listing.c_str()) != 0)
-            count = -1;
-        if (count < 0)
-            unlink(own.c_str());
-    }
+    const int count = listing_through_file(listing.c_str(), dir, select, LISTING_NAMES,
+                                           [&](FILE *f) { return read_listing_words(f, max, names); });
     if (count < 0)
         qln_fatal(" pb to open temporary_file: %s\n", listing.c_str());
     printf(" number of files: %d for %s\n", count, select);
@@ -161,7 +124,7 @@ int list_dir_entries(int max, const char *dir, const std::vector<std::string> &e
                      const char *select, char names[][QLN_PATH])
 {
     const std::string listing = listing_path();
-    if (!inert_values(dir, select, listing))
+    if (!listing_values_inert(dir, select, listing.c_str()))
         return -1;
     print_command(dir, select, listing);
     // The literal test first: a search among thousands of entries then
