@@ -232,15 +232,19 @@ int scaled_E6(char *out, double x)
     char *o = out;
     if (x < 0)
         *o++ = '-';
-    char dig[7];
-    for (int i = 6; i >= 0; i--) {
-        const uint32_t q = n / 10;
-        dig[i] = static_cast<char>('0' + (n - q * 10));
-        n = q;
-    }
-    *o++ = dig[0];
+    // The seven digits: the first, then three pairs.
+    static const char kPairs[] = "00010203040506070809101112131415161718192021222324"
+                                 "25262728293031323334353637383940414243444546474849"
+                                 "50515253545556575859606162636465666768697071727374"
+                                 "75767778798081828384858687888990919293949596979899";
+    const uint32_t first = n / 1000000;
+    const uint32_t rest = n - first * 1000000;
+    const uint32_t p1 = rest / 10000, p2 = rest / 100 % 100, p3 = rest % 100;
+    *o++ = static_cast<char>('0' + first);
     *o++ = '.';
-    memcpy(o, dig + 1, 6);
+    memcpy(o, kPairs + 2 * p1, 2);
+    memcpy(o + 2, kPairs + 2 * p2, 2);
+    memcpy(o + 4, kPairs + 2 * p3, 2);
     o += 6;
     *o++ = 'E';
     *o++ = e < 0 ? '-' : '+';
