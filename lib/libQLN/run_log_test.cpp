@@ -58,7 +58,6 @@ struct KeptLogs {
     ~KeptLogs() { log_keep_open(false); }
 };
 
-
 TEST(RunLog, KeptOpenEveryLineIsInTheFileWhenWritten)
 {
     TempDir dir;
