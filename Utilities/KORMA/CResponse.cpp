@@ -190,9 +190,7 @@ void CResponse::write_response_modulus(const char *path, const resp_record *r,
                                        const station_record *sta, int nptx, double Df,
                                        double *spectrum, const dcpx *zeros, const dcpx *poles)
 {
-    // The file's text, built in one block kept from call to call.
-    static std::string text;
-    text.clear();
+    std::string text; // the heading line
     format_append(&text, "#Freq_Hz\t%s_%s_%s_%s_%3.1f_Hz_%d_%03d_%d_%03d\n", r->station,
                   r->network, r->channel, sta->location, r->Fe, r->start_year, r->start_day,
                   r->end_year, r->end_day);
@@ -224,29 +222,30 @@ void CResponse::write_response_modulus(const char *path, const resp_record *r,
         made.values.assign(static_cast<size_t>(nptx > 0 ? nptx : 0), 0.0);
     const double *moduli = kept != nullptr ? kept->values.data() : made.values.data();
     if (f != nullptr) {
-        text.reserve(text.size() + static_cast<size_t>(nptx > 0 ? nptx : 0) * 28);
+        fwrite(text.data(), 1, text.size(), f);
+        block_writer out(f);
         for (int i = 1; i < nptx; i++) {
             const double freq = i * Df;
             double m = moduli[i];
             if (kept == nullptr) {
                 m = dmodC(transfer_function(freq, r->A0, r->nzeros, r->npoles, zeros, poles));
                 if (!std::isfinite(m)) {
-                    fwrite(text.data(), 1, text.size(), f);
+                    out.flush();
                     qln_fatal(" pb to write %s: response modulus not finite at %E Hz\n", path,
                               freq);
                 }
                 made.values[static_cast<size_t>(i)] = m;
             }
             // One row, "%E\t%E \n".
-            char row[80];
+            char *row = out.room(80);
             int len = format_E(row, freq, 0);
             row[len++] = '\t';
             len += format_E(row + len, m, 0);
             row[len++] = ' ';
             row[len++] = '\n';
-            text.append(row, static_cast<size_t>(len));
+            out.used(static_cast<size_t>(len));
         }
-        fwrite(text.data(), 1, text.size(), f);
+        out.flush();
         CUtil().close_result(f, path);
     }
     for (int i = 1; i < nptx; i++)

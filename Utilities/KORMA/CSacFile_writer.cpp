@@ -79,21 +79,18 @@ int CSacFile::write_sac_ascii_header(FILE *f, station_record *w)
 
 int CSacFile::write_sac_ascii_data(FILE *f, int n, const double *x)
 {
-    // "%15E " five a line, formatted without printf into one block: a
+    // "%15E " five a line, formatted without printf, written in blocks: a
     // window of thousands of samples is written four times for every
     // station.
-    static std::string text; // kept from window to window
-    text.clear();
-    text.reserve(static_cast<size_t>(n > 0 ? n : 0) * 16 + static_cast<size_t>(n > 0 ? n : 0) / 5 + 2);
-    char field[40];
+    block_writer out(f);
     for (int i = 0; i < n; i++) {
+        char *field = out.room(40);
         const int len = format_E(field, x[i], 15);
         field[len] = ' ';
-        text.append(field, static_cast<size_t>(len) + 1);
+        out.used(static_cast<size_t>(len) + 1);
         if ((i + 1) % 5 == 0)
-            text.push_back('\n');
+            out.push_back('\n');
     }
-    text.push_back('\n');
-    fwrite(text.data(), 1, text.size(), f);
+    out.push_back('\n');
     return 1;
 }

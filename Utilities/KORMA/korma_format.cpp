@@ -14,6 +14,58 @@ const uint64_t kIntPow10[] = {1,         10,         100,         1000,       10
                               100000,    1000000,    10000000,    100000000,  1000000000,
                               10000000000ull};
 
+// Text built in a buffer of its own (on the stack), moved to the heap only
+// when it outgrows it: a line formatted allocates nothing.
+class short_text {
+public:
+    void append(const char *p, size_t n)
+    {
+        if (heap_ == nullptr && len_ + n <= sizeof buf_) {
+            memcpy(buf_ + len_, p, n);
+            len_ += n;
+        } else {
+            spill().append(p, n);
+        }
+    }
+    void append(size_t n, char c)
+    {
+        if (heap_ == nullptr && len_ + n <= sizeof buf_) {
+            memset(buf_ + len_, c, n);
+            len_ += n;
+        } else {
+            spill().append(n, c);
+        }
+    }
+    void push_back(char c) { append(&c, 1); }
+    void clear()
+    {
+        len_ = 0;
+        if (heap_ != nullptr)
+            heap_->clear();
+    }
+    const char *data() const { return heap_ != nullptr ? heap_->data() : buf_; }
+    size_t size() const { return heap_ != nullptr ? heap_->size() : len_; }
+    short_text() = default;
+    short_text(const short_text &) = delete;
+    short_text &operator=(const short_text &) = delete;
+    ~short_text() { delete heap_; }
+
+private:
+    std::string &spill()
+    {
+        if (heap_ == nullptr)
+            heap_ = new std::string(buf_, len_);
+        return *heap_;
+    }
+    char buf_[480];
+    size_t len_ = 0;
+    std::string *heap_ = nullptr;
+};
+
+// Appends text to out.
+void put(std::string *out, const char *p, size_t n) { out->append(p, n); }
+void put(short_text *out, const char *p, size_t n) { out->append(p, n); }
+
 // A scaled value y, one rounding away from its exact value: below 1e9 that
 // rounding is under 1.2e-7, so y rounds to the nearest integer as the exact
 // value does unless it lies within 1e-6 of a half. False then (and for y
@@ -39,7 +91,8 @@ double scale(double a, int s)
 }
 
 // Appends the `count` lowest decimal digits of n, zeros first.
-void put_digits(std::string *out, uint64_t n, int count)
+template <typename Out>
+void put_digits(Out *out, uint64_t n, int count)
 {
     char d[24];
     for (int i = count - 1; i >= 0; i--) {
@@ -50,7 +103,8 @@ void put_digits(std::string *out, uint64_t n, int count)
 }
 
 // Appends n in decimal.
-void put_unsigned(std::string *out, uint64_t n)
+template <typename Out>
+void put_unsigned(Out *out, uint64_t n)
 {
     char d[24];
     int i = 24;
@@ -62,7 +116,7 @@ void put_unsigned(std::string *out, uint64_t n)
 }
 
 // |x| as %.<prec>f gives it (no sign), or false.
-bool fixed_body(double a, int prec, std::string *body)
+bool fixed_body(double a, int prec, short_text *body)
 {
     uint64_t n = 0;
     if (prec > 9 || !round_scaled(a * kPow10[prec], &n))
@@ -76,7 +130,7 @@ bool fixed_body(double a, int prec, std::string *body)
 }
 
 // |x| as %.<prec>e (letter e or E) gives it (no sign), or false.
-bool sci_body(double a, int prec, char letter, std::string *body)
+bool sci_body(double a, int prec, char letter, short_text *body)
 {
     if (prec > 8)
         return false;
@@ -183,8 +237,8 @@ bool parse_spec(const char *p, spec *s)
 }
 
 // Appends one conversion given by snprintf with the spec's own text.
-template <typename T>
-void by_snprintf(std::string *out, const spec &s, T value)
+template <typename Out, typename T>
+void by_snprintf(Out *out, const spec &s, T value)
 {
     char text[64];
     const size_t n = s.len < sizeof text ? s.len : sizeof text - 1;
@@ -195,19 +249,18 @@ void by_snprintf(std::string *out, const spec &s, T value)
     if (len < 0)
         return;
     if (static_cast<size_t>(len) < sizeof small) {
-        out->append(small, static_cast<size_t>(len));
+        put(out, small, static_cast<size_t>(len));
         return;
     }
-    const size_t at = out->size();
-    out->resize(at + static_cast<size_t>(len) + 1);
-    snprintf(&(*out)[at], static_cast<size_t>(len) + 1, text, value);
-    out->resize(at + static_cast<size_t>(len));
+    std::string whole(static_cast<size_t>(len) + 1, '\0');
+    snprintf(&whole[0], whole.size(), text, value);
+    put(out, whole.data(), static_cast<size_t>(len));
 }
 
 // Appends sign + body padded to the spec's width (zeros after the sign for
 // a number with the '0' flag, else blanks; on the right with '-').
-void put_padded(std::string *out, const spec &s, char sign, const std::string &body,
-                bool number)
+template <typename Out>
+void put_padded(Out *out, const spec &s, char sign, const short_text &body, bool number)
 {
     const size_t len = body.size() + (sign != 0 ? 1 : 0);
     const size_t pad = static_cast<size_t>(s.width) > len ? static_cast<size_t>(s.width) - len : 0;
@@ -217,7 +270,7 @@ void put_padded(std::string *out, const spec &s, char sign, const std::string &b
         out->push_back(sign);
     if (!s.minus && s.zero && number)
         out->append(pad, '0');
-    out->append(body);
+    put(out, body.data(), body.size());
     if (s.minus)
         out->append(pad, ' ');
 }
@@ -245,9 +298,9 @@ bool all_known(const char *format)
     return true;
 }
 
-} // namespace
-
-void format_appendv(std::string *out, const char *format, va_list ap)
+// The formatted text appended to out.
+template <typename Out>
+void format_to(Out *out, const char *format, va_list ap)
 {
     if (!all_known(format)) {
         va_list again;
@@ -255,22 +308,21 @@ void format_appendv(std::string *out, const char *format, va_list ap)
         char small[256];
         const int len = vsnprintf(small, sizeof small, format, ap);
         if (len >= 0 && static_cast<size_t>(len) < sizeof small) {
-            out->append(small, static_cast<size_t>(len));
+            put(out, small, static_cast<size_t>(len));
         } else if (len > 0) {
-            const size_t at = out->size();
-            out->resize(at + static_cast<size_t>(len) + 1);
-            vsnprintf(&(*out)[at], static_cast<size_t>(len) + 1, format, again);
-            out->resize(at + static_cast<size_t>(len));
+            std::string whole(static_cast<size_t>(len) + 1, '\0');
+            vsnprintf(&whole[0], whole.size(), format, again);
+            put(out, whole.data(), static_cast<size_t>(len));
         }
         va_end(again);
         return;
     }
-    std::string body;
+    short_text body;
     for (const char *p = format; *p != '\0';) {
         if (*p != '%') {
             const char *q = strchr(p, '%');
             const size_t n = q != nullptr ? static_cast<size_t>(q - p) : strlen(p);
-            out->append(p, n);
+            put(out, p, n);
             p += n;
             continue;
         }
@@ -323,7 +375,7 @@ void format_appendv(std::string *out, const char *format, va_list ap)
                 by_snprintf(out, s, v);
                 break;
             }
-            body.assign(v);
+            body.append(v, strlen(v));
             put_padded(out, s, 0, body, false);
             break;
         }
@@ -333,12 +385,19 @@ void format_appendv(std::string *out, const char *format, va_list ap)
                 by_snprintf(out, s, v);
                 break;
             }
-            body.assign(1, static_cast<char>(v));
+            body.push_back(static_cast<char>(v));
             put_padded(out, s, 0, body, false);
             break;
         }
         }
     }
+}
+
+} // namespace
+
+void format_appendv(std::string *out, const char *format, va_list ap)
+{
+    format_to(out, format, ap);
 }
 
 void format_append(std::string *out, const char *format, ...)
@@ -353,9 +412,8 @@ namespace {
 
 void write_formatted(FILE *f, const char *format, va_list ap)
 {
-    static std::string text; // kept from call to call
-    text.clear();
-    format_appendv(&text, format, ap);
+    short_text text;
+    format_to(&text, format, ap);
     fwrite(text.data(), 1, text.size(), f);
 }
 

@@ -19,4 +19,37 @@ void format_append(std::string *out, const char *format, ...)
 void format_file(FILE *f, const char *format, ...) __attribute__((format(printf, 2, 3)));
 void format_stdout(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
+// Output gathered in a block of its own (16 KB, on the stack where the
+// writer lives) and handed to f one block at a time: long columns of
+// numbers go out in few writes and allocate nothing.
+class block_writer {
+public:
+    explicit block_writer(FILE *f) : f_(f) {}
+    ~block_writer() { flush(); }
+    block_writer(const block_writer &) = delete;
+    block_writer &operator=(const block_writer &) = delete;
+
+    // Room for n more bytes (n at most 256), to be filled, then counted
+    // with used().
+    char *room(size_t n)
+    {
+        if (len_ + n > sizeof buf_)
+            flush();
+        return buf_ + len_;
+    }
+    void used(size_t n) { len_ += n; }
+    void push_back(char c) { *room(1) = c, len_++; }
+    void flush()
+    {
+        if (len_ > 0)
+            fwrite(buf_, 1, len_, f_);
+        len_ = 0;
+    }
+
+private:
+    FILE *f_;
+    char buf_[16384];
+    size_t len_ = 0;
+};
+
 #endif

@@ -7,7 +7,7 @@
 namespace {
 
 // Bytes read at a time.
-const size_t kBlock = 1 << 16;
+const size_t kBlock = 1 << 14;
 
 // White space as scanf skips it in the C locale.
 bool is_space(char c)
@@ -83,10 +83,12 @@ number_form scan_plain(const char *s, size_t len, bool final, uint64_t *digits, 
 
 int32_t read_samples(FILE *f, int32_t n, double *x)
 {
-    // Kept from call to call: no fresh pages to fault in for every channel.
-    static std::vector<char> buf;
-    if (buf.size() < kBlock)
-        buf.resize(kBlock);
+    // A block on the stack; a number longer than it (absurd, but possible)
+    // moves the reading to a larger one on the heap.
+    char block[kBlock];
+    std::vector<char> large;
+    char *buf = block;
+    size_t cap = kBlock;
     long origin = ftell(f); // file offset of buf[0]
     size_t len = 0;         // bytes held
     size_t pos = 0;         // next byte to scan
@@ -96,11 +98,11 @@ int32_t read_samples(FILE *f, int32_t n, double *x)
         // Traces pad their columns with blanks: skip them eight at a time.
         const uint64_t blanks = 0x2020202020202020ull;
         uint64_t word;
-        while (pos + 8 <= len && (memcpy(&word, buf.data() + pos, 8), word == blanks))
+        while (pos + 8 <= len && (memcpy(&word, buf + pos, 8), word == blanks))
             pos += 8;
         while (pos < len && is_space(buf[pos]))
             pos++;
-        const char *s = buf.data() + pos;
+        const char *s = buf + pos;
         uint64_t digits = 0;
         int ndigits = 0, exp10 = 0;
         bool neg = false;
@@ -111,13 +113,18 @@ int32_t read_samples(FILE *f, int32_t n, double *x)
         if (form == number_form::cut) {
             // The next number may go on past what is held: keep its start,
             // read on (a number longer than the buffer doubles it).
-            memmove(buf.data(), s, len - pos);
+            memmove(buf, s, len - pos);
             origin += static_cast<long>(pos);
             len -= pos;
             pos = 0;
-            if (len == buf.size())
-                buf.resize(2 * buf.size());
-            const size_t got = fread(buf.data() + len, 1, buf.size() - len, f);
+            if (len == cap) {
+                large.resize(2 * cap);
+                if (buf == block)
+                    memcpy(large.data(), block, len);
+                buf = large.data();
+                cap = large.size();
+            }
+            const size_t got = fread(buf + len, 1, cap - len, f);
             if (got == 0)
                 at_end = true;
             len += got;
