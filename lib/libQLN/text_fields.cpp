@@ -200,8 +200,9 @@ double scaled(double a, int e)
 // x (finite, not 0) as "%.6E" writes it, from |x| scaled into [1e6, 1e7)
 // by an exact power of ten: the one rounding of the scaling is far below
 // the distance of the scaled value from a half, except within 1e-7 of it,
-// where the caller converts exactly (-1), as for a magnitude outside
-// [1e-16, 1e28). Returns the length written to out (at least 16 bytes).
+// where the caller converts exactly (-1, nothing written), as for a
+// magnitude outside [1e-16, 1e28). Returns the length written to out: 12,
+// or 13 with the sign.
 int scaled_E6(char *out, double x)
 {
     const double a = std::fabs(x);
@@ -260,16 +261,26 @@ int format_E(char *buf, double x, int width)
 {
     if (!std::isfinite(x))
         return snprintf(buf, 32, "%*E", width, x);
-    char digits[32];
-    int len = x != 0.0 ? scaled_E6(digits, x) : -1;
-    if (len < 0) {
-        const std::to_chars_result r =
-            std::to_chars(digits, digits + sizeof digits, x, std::chars_format::scientific, 6);
-        len = static_cast<int>(r.ptr - digits);
-        for (int i = 0; i < len; i++)
-            if (digits[i] == 'e')
-                digits[i] = 'E';
+    if (x != 0.0) {
+        // The fast form is 12 characters, 13 with a sign: written in place.
+        const int body = std::signbit(x) ? 13 : 12;
+        const int pad = body < width ? width - body : 0;
+        const int len = scaled_E6(buf + pad, x);
+        if (len >= 0) {
+            for (int i = 0; i < pad; i++)
+                buf[i] = ' ';
+            buf[pad + len] = '\0';
+            return pad + len;
+        }
     }
+    // 0, a near-tie, or a far magnitude: the exact conversion.
+    char digits[32];
+    const std::to_chars_result r =
+        std::to_chars(digits, digits + sizeof digits, x, std::chars_format::scientific, 6);
+    const int len = static_cast<int>(r.ptr - digits);
+    for (int i = 0; i < len; i++)
+        if (digits[i] == 'e')
+            digits[i] = 'E';
     const int pad = len < width ? width - len : 0;
     for (int i = 0; i < pad; i++)
         buf[i] = ' ';
