@@ -95,11 +95,21 @@ int32_t read_samples(FILE *f, int32_t n, double *x)
     bool at_end = false;    // nothing more to read after buf[len)
     int32_t count = 0;
     while (count < n) {
-        // Traces pad their columns with blanks: skip them eight at a time.
+        // Traces pad their columns with blanks: skip them eight at a time,
+        // up to the first other byte of the word.
         const uint64_t blanks = 0x2020202020202020ull;
-        uint64_t word;
-        while (pos + 8 <= len && (memcpy(&word, buf + pos, 8), word == blanks))
+        while (pos + 8 <= len) {
+            uint64_t word;
+            memcpy(&word, buf + pos, 8);
+            const uint64_t other = word ^ blanks;
+            if (other != 0) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+                pos += static_cast<size_t>(__builtin_ctzll(other)) / 8;
+#endif
+                break;
+            }
             pos += 8;
+        }
         while (pos < len && is_space(buf[pos]))
             pos++;
         const char *s = buf + pos;
