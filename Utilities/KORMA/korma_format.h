@@ -19,7 +19,7 @@ void format_append(std::string *out, const char *format, ...)
 void format_file(FILE *f, const char *format, ...) __attribute__((format(printf, 2, 3)));
 void format_stdout(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
-// Output gathered in a block of its own (16 KB, on the stack where the
+// Output gathered in a block of its own (64 KB, on the stack where the
 // writer lives) and handed to f one block at a time: long columns of
 // numbers go out in few writes and allocate nothing.
 class block_writer {
@@ -48,7 +48,7 @@ public:
 
 private:
     FILE *f_;
-    char buf_[16384];
+    char buf_[65536];
     size_t len_ = 0;
 };
 

@@ -7,7 +7,7 @@
 namespace {
 
 // Bytes read at a time.
-const size_t kBlock = 1 << 14;
+const size_t kBlock = 1 << 16;
 
 // White space as scanf skips it in the C locale.
 bool is_space(char c)
