@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Times whole KORMA runs on generated events of 100, 300 and 1000 stations
+# Times whole KORMA runs on generated events of 100, 300 and 500 stations
 # (build/examples/make_event, see examples/README.md), and the same runs
 # stopped right after each station is loaded (DELTA_MAX_DEG 0: every
 # station is loaded, then fails the distance gate), to show how much of a
 # run is the reading of its traces. CPU is user + system time, steadier
 # than the wall time on a busy machine. Not part of the test suite.
 #
-#   bench/korma-stations.sh            counts 100 300 1000, build dir "build"
+#   bench/korma-stations.sh            counts 100 300 500, build dir "build"
 #   COUNTS="100" BUILD=build-rel bench/korma-stations.sh
 #
 # The events (about 32 MB per 100 stations) are kept under $BUILD/bench and
@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 . scripts/deps.sh
 qln_need_packages "${QLN_BUILD_PACKAGES[@]}" "${QLN_BENCH_PACKAGES[@]}"
 build=${BUILD:-build}
-counts=${COUNTS:-100 300 1000}
+counts=${COUNTS:-100 300 500}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j4 --target KORMA make_event >/dev/null
 korma=$build/Utilities/KORMA/KORMA

@@ -7,6 +7,7 @@
 #include "CUtil.h"
 #include "fft.h"
 #include "fft_core.h"
+#include "korma_format.h"
 #include "text_fields.h"
 #include "path_names.h"
 #include "safe_files.h"
@@ -74,12 +75,12 @@ int CFourier::write_spectrum_xls(int n, double df, const char *dir, const char *
         printf(" pb to open %s/%s ", dir, name);
         return 0;
     }
-    fprintf(f, "#Per_sec\t%s_%s\n", station, type);
+    format_file(f, "#Per_sec\t%s_%s\n", station, type);
     int rows = 0;
     for (int j = 1; j < n; j++) {
         if (!in_band(j, df, fmin, fmax))
             continue;
-        fprintf(f, " %E\t%E\n", 1.0 / (j * df), amp[j]);
+        format_file(f, " %E\t%E\n", 1.0 / (j * df), amp[j]);
         rows++;
     }
     CUtil().close_result(f, path);

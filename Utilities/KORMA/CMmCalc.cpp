@@ -8,6 +8,7 @@
 
 #include "CMmPath.h"
 #include "CUtil.h"
+#include "korma_format.h"
 #include "mm_accumulator.h"
 #include "safe_files.h"
 
@@ -62,14 +63,14 @@ mm_tables open_tables(char wave, const mm_config *cfg, bool headers)
     t.all = open_table(wave == 0 ? cfg->mm_r_all_res : cfg->mm_l_all_res);
     t.azim = open_table(wave == 0 ? cfg->mm_r_vs_azim : cfg->mm_l_vs_azim);
     if (headers) {
-        fprintf(t.result, "#Nbr\tMm\t#\tMw\tMo_N.m__\t%s\tSIG_NOISE\tstation\n",
+        format_file(t.result, "#Nbr\tMm\t#\tMw\tMo_N.m__\t%s\tSIG_NOISE\tstation\n",
                 wave == 0 ? "Per_sec" : "Per_s");
         // The amplitude unit's column name holds the bytes EF BF BD.
-        fprintf(t.all, "#FmHz\tMm\t#\tPer_s\tDelta\tAzim\tMw_\tMo___N.m\tSIG_NOISE\tSpe_Ampl_"
+        format_file(t.all, "#FmHz\tMm\t#\tPer_s\tDelta\tAzim\tMw_\tMo___N.m\tSIG_NOISE\tSpe_Ampl_"
                        "\xEF\xBF\xBD"
                        "m.s\tstation\t%s\n",
                 wave == 0 ? "G___\tCD" : "G\tCd");
-        fprintf(t.azim, "#Azim\tMm\t#\tstation\tPer\n");
+        format_file(t.azim, "#Azim\tMm\t#\tstation\tPer\n");
     }
     return t;
 }
@@ -235,18 +236,18 @@ double CMmCalc::station_mm(char wave, const char *station, const mm_spectrum *sp
         CD = CD_of[static_cast<size_t>(i)];
         const double mm = row[i], Mw = moment_magnitude(mm), Mo = moment(mm);
         if (wave == 1 || mm > 0.0)
-            fprintf(t.all,
+            format_file(t.all,
                     wave == 0 ? "%5.2f\t%5.2f\t#\t%03.1f\t%03.1f\t%05.1f\t%4.2f\t%1.1E\t%1.1E\t"
                                 "%1.2E\t%s\t%1.4E\t%1.4E\n"
                               : "%5.2f\t%5.2f\t#\t%03.1f\t%03.1f\t%05.1f\t%4.2f\t%1.1E\t%1.1E\t"
                                 "%1.2E\t%5s\t%1.4E\t%1.4E\n",
                     f, mm, T, delta, azim, Mw, Mo, spe->snr[i], spe->signal[i], station, G, CD);
         if (wave == 0)
-            printf("%5s\t%03.1f\t%3.1f\t%1.2E\t%E\t%E\t%5.2f\t%05.1f\t%4.2f\t%1.1E\t%1.1E\n",
+            format_stdout("%5s\t%03.1f\t%3.1f\t%1.2E\t%E\t%E\t%5.2f\t%05.1f\t%4.2f\t%1.1E\t%1.1E\n",
                    station, T, delta, spe->signal[i], G, CD, mm, azim, Mw, Mo, spe->snr[i]);
-        fprintf(t.azim, "%05.1f\t%5.1f\t#\t%s\t%5.1f\n", azim, mm, station, T);
+        format_file(t.azim, "%05.1f\t%5.1f\t#\t%s\t%5.1f\n", azim, mm, station, T);
     }
-    fprintf(t.all, "\n");
+    format_file(t.all, "\n");
 
     // Preliminary choice, which stands where the plateau search does not run.
     acc->last_Mm = mm_max_in_range(0, n, &acc->idx, &acc->last_period, row, spe->period);
@@ -254,7 +255,7 @@ double CMmCalc::station_mm(char wave, const char *station, const mm_spectrum *sp
     select_mm_plateau(wave, n, cfg->sig_noise_min, cfg->per_min_sec, cfg->per_max_sec, h, spe,
                       acc);
     acc->last_Mo = moment(acc->last_Mm);
-    fprintf(t.result, "%02d\t%5.2f\t#\t%4.1f\t%1.1E\t%5.1f\t%1.1E\t%5s\t%s", acc->nlines,
+    format_file(t.result, "%02d\t%5.2f\t#\t%4.1f\t%1.1E\t%5.1f\t%1.1E\t%5s\t%s", acc->nlines,
             acc->last_Mm, moment_magnitude(acc->last_Mm), acc->last_Mo, acc->last_period,
             spe->snr[acc->idx], station, acc->no_plateau ? "*\n" : " \n");
     close_tables(t, wave, cfg);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "CUtil.h"
+#include "korma_format.h"
 #include "libQLN.h"
 
 namespace {
@@ -27,19 +28,19 @@ void CMmProcess::write_allparam(mm_config *cfg, const mm_spectrum *spec_r,
         f = open_output(path, "a");
     if (f == nullptr)
         qln_fatal(" pb to open :%s\n", path);
-    fprintf(f, "1\n");
-    fprintf(f, "%02d %02d %d %02d %02d %02d\n", sta->day, sta->month, sta->year, sta->hour,
+    format_file(f, "1\n");
+    format_file(f, "%02d %02d %d %02d %02d %02d\n", sta->day, sta->month, sta->year, sta->hour,
             sta->minute, sta->second);
-    fprintf(f, "0  0 0.0E+000  0.00  0.00  0.0\n");
-    fprintf(f, "0.0   0  0.00  0.0  0.00   0  0.00   0  0.00\n");
-    fprintf(f, "9:15: 0. 0     0  2860     0     0 15859 10000\n");
-    fprintf(f, "%s %lf  %lf %lf  %lf %c %d\n", sta->station, sta->stla, sta->stlo, sta->stel, 0.0,
+    format_file(f, "0  0 0.0E+000  0.00  0.00  0.0\n");
+    format_file(f, "0.0   0  0.00  0.0  0.00   0  0.00   0  0.00\n");
+    format_file(f, "9:15: 0. 0     0  2860     0     0 15859 10000\n");
+    format_file(f, "%s %lf  %lf %lf  %lf %c %d\n", sta->station, sta->stla, sta->stlo, sta->stel, 0.0,
             sta->unit[0][0], 0);
-    fprintf(f, "1.0E+00 000 1.0E+00 000 000\n");
+    format_file(f, "1.0E+00 000 1.0E+00 000 000\n");
     for (int i = 0; i < spec_r->n; i++) {
-        fprintf(f, "%5.1f\t%E\t%1.1e\t%E\t%1.1e\n", spec_r->period[i], spec_r->signal[i],
+        format_file(f, "%5.1f\t%E\t%1.1e\t%E\t%1.1e\n", spec_r->period[i], spec_r->signal[i],
                 spec_r->snr[i], at(spec_l, spec_l->signal, i), at(spec_l, spec_l->snr, i));
     }
-    fprintf(f, "\n");
+    format_file(f, "\n");
     CUtil().close_result(f, path);
 }

@@ -6,10 +6,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "CFourier.h"
 #include "CUtil.h"
 #include "fatal.h"
+#include "korma_format.h"
+#include "korma_model.h"
 #include "safe_files.h"
 #include "text_fields.h"
 #include "path_names.h"
@@ -187,29 +190,73 @@ void CResponse::write_response_modulus(const char *path, const resp_record *r,
                                        const station_record *sta, int nptx, double Df,
                                        double *spectrum, const dcpx *zeros, const dcpx *poles)
 {
-    FILE *f = open_output(path);
-    if (f == nullptr)
-        qln_fatal(" pb to open %s\n", path);
-    fprintf(f, "#Freq_Hz\t%s_%s_%s_%s_%3.1f_Hz_%d_%03d_%d_%03d\n", r->station, r->network,
-            r->channel, sta->location, r->Fe, r->start_year, r->start_day, r->end_year,
-            r->end_day);
-    for (int i = 1; i < nptx; i++) {
-        const double freq = i * Df;
-        const double m = dmodC(transfer_function(freq, r->A0, r->nzeros, r->npoles, zeros, poles));
-        if (!std::isfinite(m))
-            qln_fatal(" pb to write %s: response modulus not finite at %E Hz\n", path, freq);
-        // One row, "%E\t%E \n".
-        char row[80];
-        int len = format_E(row, freq, 0);
-        row[len++] = '\t';
-        len += format_E(row + len, m, 0);
-        row[len++] = ' ';
-        row[len++] = '\n';
-        fwrite(row, 1, static_cast<size_t>(len), f);
-        if (m != 0.0)
-            spectrum[i] /= m;
+    std::string text; // the heading line
+    format_append(&text, "#Freq_Hz\t%s_%s_%s_%s_%3.1f_Hz_%d_%03d_%d_%03d\n", r->station,
+                  r->network, r->channel, sta->location, r->Fe, r->start_year, r->start_day,
+                  r->end_year, r->end_day);
+    // The signal and the noise window of a channel have the same bins and
+    // response: the second finds the moduli kept, and the file as the first
+    // left it (the same text), unless it changed since.
+    std::string key = std::string("S") + path + "\n" + text;
+    const auto add_bytes = [&key](const void *p, size_t n) {
+        key.append(static_cast<const char *>(p), n);
+    };
+    add_bytes(&nptx, sizeof nptx);
+    add_bytes(&Df, sizeof Df);
+    add_bytes(&r->A0, sizeof r->A0);
+    add_bytes(&r->nzeros, sizeof r->nzeros);
+    add_bytes(&r->npoles, sizeof r->npoles);
+    add_bytes(zeros, sizeof(dcpx) * static_cast<size_t>(r->nzeros));
+    add_bytes(poles, sizeof(dcpx) * static_cast<size_t>(r->npoles));
+    const kept_table *kept = find_kept_table(key);
+    const bool unchanged = kept != nullptr && !kept->written.empty()
+                           && kept->written == file_identity(path);
+    FILE *f = nullptr;
+    if (!unchanged) {
+        f = open_output(path);
+        if (f == nullptr)
+            qln_fatal(" pb to open %s\n", path);
     }
-    CUtil().close_result(f, path);
+    kept_table made;
+    if (kept == nullptr)
+        made.values.assign(static_cast<size_t>(nptx > 0 ? nptx : 0), 0.0);
+    const double *moduli = kept != nullptr ? kept->values.data() : made.values.data();
+    if (f != nullptr) {
+        fwrite(text.data(), 1, text.size(), f);
+        block_writer out(f);
+        for (int i = 1; i < nptx; i++) {
+            const double freq = i * Df;
+            double m = moduli[i];
+            if (kept == nullptr) {
+                m = dmodC(transfer_function(freq, r->A0, r->nzeros, r->npoles, zeros, poles));
+                if (!std::isfinite(m)) {
+                    out.flush();
+                    qln_fatal(" pb to write %s: response modulus not finite at %E Hz\n", path,
+                              freq);
+                }
+                made.values[static_cast<size_t>(i)] = m;
+            }
+            // One row, "%E\t%E \n".
+            char *row = out.room(80);
+            int len = format_E(row, freq, 0);
+            row[len++] = '\t';
+            len += format_E(row + len, m, 0);
+            row[len++] = ' ';
+            row[len++] = '\n';
+            out.used(static_cast<size_t>(len));
+        }
+        out.flush();
+        CUtil().close_result(f, path);
+    }
+    for (int i = 1; i < nptx; i++)
+        if (moduli[i] != 0.0)
+            spectrum[i] /= moduli[i];
+    if (kept != nullptr) {
+        drop_kept_table(key);
+        return;
+    }
+    made.written = file_identity(path);
+    keep_table(key, std::move(made));
 }
 
 int CResponse::correct_response(const mm_config *cfg, const station_record *sta,

@@ -9,6 +9,7 @@
 #include "captured_output.h"
 #include "CResponse.h"
 #include "exit_output.h"
+#include "korma_model.h"
 #include "model_files.h"
 #include "test_temp_dir.h"
 
@@ -111,6 +112,37 @@ TEST(CResponse, CorrectsBySpectrumAndWritesTheModulus)
 
 // The same responses written in Hz (type B) give the same moduli: A0 takes
 // (2 pi)^(npoles - nzeros) and every zero and pole 2 pi.
+// In a run the noise window reuses the signal window's moduli: the same
+// correction and the same file as a correction alone, the file written
+// again when it changed in between, and a different response or bin count
+// computed anew.
+TEST(CResponse, SecondWindowOfAChannelReusesTheModuli)
+{
+    Correction alone;
+    alone.write(high_pass());
+    const std::vector<double> want = alone.correct(64, 0.01);
+    const std::string want_file = alone.modulus_file();
+    Correction run;
+    run.write(high_pass());
+    korma_tables_kept keep;
+    EXPECT_EQ(run.correct(64, 0.01), want);
+    EXPECT_EQ(run.correct(64, 0.01), want);
+    EXPECT_EQ(run.modulus_file(), want_file);
+    run.correct(64, 0.01);
+    ASSERT_TRUE(write_file(run.dir.file(std::string(RESP_NAME) + "_2001_123_2999_999.txt"), "x"));
+    EXPECT_EQ(run.correct(64, 0.01), want);
+    EXPECT_EQ(run.modulus_file(), want_file);
+    // Another bin count, then another response under the same name.
+    EXPECT_EQ(run.correct(32, 0.01), alone.correct(32, 0.01));
+    EXPECT_EQ(run.modulus_file(), alone.modulus_file());
+    RespFile other = high_pass();
+    other.poles = {{-M_PI, 0.0}};
+    run.write(other);
+    alone.write(other);
+    EXPECT_EQ(run.correct(32, 0.01), alone.correct(32, 0.01));
+    EXPECT_EQ(run.modulus_file(), alone.modulus_file());
+}
+
 TEST(CResponse, TypeBInHertzMatchesRadians)
 {
     RespFile rich;

@@ -13,6 +13,7 @@
 
 #include "CDirList.h"
 #include "CUtil.h"
+#include "sample_scan.h"
 #include "text_fields.h"
 
 namespace {
@@ -366,9 +367,8 @@ int CSacFile::read_channel_to_temp(int k, const char *path, FILE *tmp, station_r
     vecteur samples = alloc_vect(n);
     if (samples == nullptr)
         qln_fatal("pb to alloc :%ld pts\n", static_cast<long>(n));
-    for (int32_t i = 0; i < n; i++)
-        if (fscanf(f, "%lf", &samples[i]) != 1)
-            break;
+    // Samples after the first that does not scan stay 0.
+    read_samples(f, n, samples);
     if (ferror(f))
         qln_fatal(" pb to read %s\n", path);
     const size_t written = fwrite(samples, sizeof(double), static_cast<size_t>(n), tmp);

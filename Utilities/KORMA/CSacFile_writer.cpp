@@ -3,9 +3,11 @@
 #include "CSacFile.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "CUtil.h"
 #include "fatal.h"
+#include "korma_format.h"
 #include "safe_files.h"
 #include "text_fields.h"
 
@@ -15,7 +17,7 @@ namespace {
 void write_undefined_line(FILE *f, int fields)
 {
     for (int i = 0; i < fields; i++)
-        fprintf(f, i == 0 ? "%d" : "\t\t%d", -12345);
+        format_file(f, i == 0 ? "%d" : "\t\t%d", -12345);
     fputc('\n', f);
 }
 
@@ -47,25 +49,25 @@ int CSacFile::write_sac_ascii_header(FILE *f, station_record *w)
     for (int line = 1; line <= 30; line++) {
         switch (line) {
         case 1:
-            fprintf(f, "%5.3lf\t\t%d\t\t%d\t\t%1.4E\t\t%d\n", w->delta, u, u, w->scale[0], u);
+            format_file(f, "%5.3lf\t\t%d\t\t%d\t\t%1.4E\t\t%d\n", w->delta, u, u, w->scale[0], u);
             break;
         case 7:
-            fprintf(f, "%d\t\t%+8.4lf\t\t%+9.4lf\t\t%+06.1lf\t\t%d\n", u, w->stla, w->stlo,
+            format_file(f, "%d\t\t%+8.4lf\t\t%+9.4lf\t\t%+06.1lf\t\t%d\n", u, w->stla, w->stlo,
                     w->stel, u);
             break;
         case 15:
-            fprintf(f, "%04d\t\t%03d\t\t%02d\t\t%02d\t\t%02d\n", w->year, w->jday, w->hour,
+            format_file(f, "%04d\t\t%03d\t\t%02d\t\t%02d\t\t%02d\n", w->year, w->jday, w->hour,
                     w->minute, w->second);
             break;
         case 16:
-            fprintf(f, "%+04d\t\t%d\t\t%d\t\t%d\t\t%05ld\n", w->msec, u, u, u,
+            format_file(f, "%+04d\t\t%d\t\t%d\t\t%d\t\t%05ld\n", w->msec, u, u, u,
                     static_cast<long>(w->npts));
             break;
         case 23:
-            fprintf(f, "%s\t\t%d\n", w->station, u);
+            format_file(f, "%s\t\t%d\n", w->station, u);
             break;
         case 29:
-            fprintf(f, "%d\t\t%d\t\t%s\n", u, u, w->comp[0]);
+            format_file(f, "%d\t\t%d\t\t%s\n", u, u, w->comp[0]);
             break;
         default:
             write_undefined_line(f, line <= 23 ? 5 : 3);
@@ -77,20 +79,18 @@ int CSacFile::write_sac_ascii_header(FILE *f, station_record *w)
 
 int CSacFile::write_sac_ascii_data(FILE *f, int n, const double *x)
 {
-    // "%15E " five a line, formatted without printf: a window of thousands
-    // of samples is written four times for every station.
-    char line[5 * 33 + 2];
-    int used = 0;
+    // "%15E " five a line, formatted without printf, written in blocks: a
+    // window of thousands of samples is written four times for every
+    // station.
+    block_writer out(f);
     for (int i = 0; i < n; i++) {
-        used += format_E(line + used, x[i], 15);
-        line[used++] = ' ';
-        if ((i + 1) % 5 == 0 || i + 1 == n) {
-            if ((i + 1) % 5 == 0)
-                line[used++] = '\n';
-            fwrite(line, 1, static_cast<size_t>(used), f);
-            used = 0;
-        }
+        char *field = out.room(40);
+        const int len = format_E(field, x[i], 15);
+        field[len] = ' ';
+        out.used(static_cast<size_t>(len) + 1);
+        if ((i + 1) % 5 == 0)
+            out.push_back('\n');
     }
-    fputc('\n', f);
+    out.push_back('\n');
     return 1;
 }

@@ -5,11 +5,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "CUtil.h"
 #include "calendar.h"
 #include "fatal.h"
+#include "korma_format.h"
 #include "path_names.h"
 #include "safe_files.h"
 
@@ -101,6 +104,10 @@ bool turn_at_pole(int i, double *lat, double *lon, double *c)
 // nrow x ncol one-digit codes, row by row, with or without separators.
 std::vector<int> read_grid(const char *path, int nrow, int ncol)
 {
+    const std::string key =
+        "G" + std::to_string(nrow) + "x" + std::to_string(ncol) + ":" + path;
+    if (const kept_table *t = find_kept_table(key))
+        return std::vector<int>(t->values.begin(), t->values.end());
     FILE *f = nrow > 0 && ncol > 0 ? open_input(path) : nullptr;
     // The byte sequence EF BF BD, as the message has always carried it.
     if (f == nullptr)
@@ -113,6 +120,9 @@ std::vector<int> read_grid(const char *path, int nrow, int ncol)
         }
     }
     fclose(f);
+    kept_table kept;
+    kept.values.assign(grid.begin(), grid.end());
+    keep_table(key, std::move(kept));
     return grid;
 }
 
@@ -185,7 +195,7 @@ void CTpropag::Cobloc2(double epi_lat, double epi_lon, double sta_lat, double st
 {
     char log_path[QLN_PATH];
     FILE *log = join_path(log_path, sizeof log_path, log_dir, "cobloc.log") == 1
-                    ? open_output(log_path)
+                    ? open_rewritten(log_path)
                     : nullptr;
     if (log == nullptr)
         qln_fatal("ERROR in function Cobloc2\n pb to open  %s/cobloc.log\n", log_dir);
@@ -193,7 +203,7 @@ void CTpropag::Cobloc2(double epi_lat, double epi_lon, double sta_lat, double st
         sta_lon += 360.0;
     if (epi_lon < 0.0)
         epi_lon += 360.0;
-    fprintf(log, "\nlats %lf lons %lf late %lf lone %lf", sta_lat, sta_lon, epi_lat, epi_lon);
+    format_file(log, "\nlats %lf lons %lf late %lf lone %lf", sta_lat, sta_lon, epi_lat, epi_lon);
 
     const std::vector<int> grid = read_grid(grid_path, nrow, ncol);
 
@@ -214,7 +224,7 @@ void CTpropag::Cobloc2(double epi_lat, double epi_lon, double sta_lat, double st
     c[0] = 180.0 - azimuth;
     if (c[0] < 0.0)
         c[0] += 360.0;
-    fprintf(log, "\nYELT %lf   c[0] %f", azimuth, c[0]);
+    format_file(log, "\nYELT %lf   c[0] %f", azimuth, c[0]);
     // From a pole, a course "over" it starts down the opposite meridian.
     if (meridian && turn_at_pole(0, lat, lon, c))
         J = -J;
@@ -263,20 +273,20 @@ void CTpropag::Cobloc2(double epi_lat, double epi_lon, double sta_lat, double st
             lon[i] += 360.0;
         else if (lon[i] > 360.0)
             lon[i] -= 360.0;
-        fprintf(log, "\nc[%d] = %f  lae %lf loe %lf", i, c[i], lat[i], lon[i]);
+        format_file(log, "\nc[%d] = %f  lae %lf loe %lf", i, c[i], lat[i], lon[i]);
 
         const double len = meridian_course
                                ? std::fabs(lat[i] - lat[i - 1])
                                : asin_clamped(sind(dl) * cosd(lat[i]) / sind(c[i - 1])) / D2R;
 
         int la1 = grid_row(lat[i - 1], lat[i], R);
-        fprintf(log, "\nla1 %d", la1);
+        format_file(log, "\nla1 %d", la1);
         if (la1 < 0)
             la1 = 0;
         if (la1 >= nrow)
             la1 = nrow - 1;
         int lo1 = grid_col(lon[i - 1], J, R);
-        fprintf(log, "\nlo1 %d\n", lo1);
+        format_file(log, "\nlo1 %d\n", lo1);
         if (lo1 < 0)
             lo1 = ncol - 1;
         if (lo1 >= ncol)
@@ -286,13 +296,13 @@ void CTpropag::Cobloc2(double epi_lat, double epi_lon, double sta_lat, double st
             J = -J;
         const int mc = grid[static_cast<size_t>(la1) * static_cast<size_t>(ncol) +
                             static_cast<size_t>(lo1)];
-        fprintf(log, "AP TEST la1 %d lo1: %d\n", la1, lo1);
-        fprintf(log, "mc[lo1][la1] = %d \n", mc);
-        fprintf(log, "lae[%d]:%2.1f loe:%3.1f \n", i, lat[i], lon[i]);
-        fprintf(log, "la1:%3d lo1:%3d dbloc:%2.1f i:%d \n", la1, lo1, len, i);
+        format_file(log, "AP TEST la1 %d lo1: %d\n", la1, lo1);
+        format_file(log, "mc[lo1][la1] = %d \n", mc);
+        format_file(log, "lae[%d]:%2.1f loe:%3.1f \n", i, lat[i], lon[i]);
+        format_file(log, "la1:%3d lo1:%3d dbloc:%2.1f i:%d \n", la1, lo1, len, i);
         code[i - 1] = mc;
         dbloc[i - 1] = len;
-        fprintf(log, "####### i-1:%d  mc:%d \n", i - 1, mc);
+        format_file(log, "####### i-1:%d  mc:%d \n", i - 1, mc);
 
         // The last possible segment takes whatever distance is left.
         if (i < KORMA_PATH_SEGMENTS && sdis + len < distance)
@@ -302,6 +312,6 @@ void CTpropag::Cobloc2(double epi_lat, double epi_lon, double sta_lat, double st
     }
     dbloc[i - 1] = distance - sdis;
     sdis = distance;
-    fprintf(log, " i: %d sdis :%f \n bloc final :%f\n ", i, sdis, dbloc[i - 1]);
-    CUtil().close_result(log, log_path);
+    format_file(log, " i: %d sdis :%f \n bloc final :%f\n ", i, sdis, dbloc[i - 1]);
+    end_rewrite(log, log_path);
 }

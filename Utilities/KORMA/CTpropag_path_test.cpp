@@ -8,6 +8,7 @@
 
 #include "CTpropag.h"
 #include "exit_output.h"
+#include "korma_model.h"
 #include "model_files.h"
 #include "test_temp_dir.h"
 
@@ -348,3 +349,35 @@ TEST(Cobloc2, FileFailures)
 }
 
 } // namespace
+
+// While the run keeps its files, each path's log replaces the last one in
+// place: the log after every path is what that path alone writes, a longer
+// log before a shorter one leaving nothing behind; the grid file is read
+// once.
+TEST(Cobloc2, KeptLogHoldsTheLastPathOnly)
+{
+    TempDir alone, kept;
+    const std::string grid = kept.file("mod_cro.test");
+    ASSERT_TRUE(write_file(grid, UBO.text(false)));
+    const auto path_log = [&](const TempDir &dir, double az, double dist) {
+        std::vector<int32_t> code(KORMA_PATH_ROOM, 0);
+        std::vector<double> dbloc(KORMA_PATH_ROOM, 0.0);
+        CTpropag().Cobloc2(5.0, 5.0, -1.0, -2.0, az, dist, code.data(), dbloc.data(),
+                           grid.c_str(), UBO.nrow, UBO.ncol, UBO.R, dir.path().c_str());
+        return read_file(dir.file("cobloc.log"));
+    };
+    const double paths[][2] = {{45.0, 120.0}, {90.0, 3.0}, {200.0, 60.0}};
+    std::vector<std::string> expected;
+    for (const auto &p : paths)
+        expected.push_back(path_log(alone, p[0], p[1]));
+    ASSERT_GT(expected[0].size(), expected[1].size());
+    {
+        korma_tables_kept keep;
+        for (size_t k = 0; k < expected.size(); k++) {
+            EXPECT_EQ(path_log(kept, paths[k][0], paths[k][1]), expected[k]);
+            // Read once: the grid's file is no longer needed.
+            remove(grid.c_str());
+        }
+    }
+    EXPECT_EQ(read_file(kept.file("cobloc.log")), expected.back());
+}

@@ -259,6 +259,54 @@ TEST(ModelReaders, ReadTheirLayouts)
     EXPECT_EQ(Q[1][1], 400.0);
 }
 
+// While tables are kept, a file is read once: a later reading gives the
+// first values and echo even after the file changed; otherwise (and once
+// the keeping ends) every reading opens the file again.
+TEST(ModelReaders, KeptTablesAreReadOnce)
+{
+    ModelFiles m;
+    const std::string f = m.dir.file("model.txt");
+    const std::string p = m.dir.file("periods.txt");
+    CTpropag T;
+    double U[KORMA_MODEL_REGIONS][KORMA_MODEL_PERIODS] = {};
+    double per[KORMA_MODEL_PERIODS] = {};
+    const auto read = [&](std::string *echoed) {
+        FILE *echo = tmpfile();
+        ASSERT_NE(echo, nullptr);
+        captured([&] {
+            T.read_model_table(f.c_str(), 1, 2, U, echo);
+            T.read_model_periods(p.c_str(), 2, per);
+        });
+        rewind(echo);
+        echoed->clear();
+        for (int ch; (ch = fgetc(echo)) != EOF;)
+            echoed->push_back(static_cast<char>(ch));
+        fclose(echo);
+    };
+    const std::string first = "A\nper:10.000000 vitesse[0][0] = 1.500000\n"
+                              "per:20.000000 vitesse[0][1] = 2.500000\n";
+    std::string echoed;
+    {
+        korma_tables_kept keep;
+        ASSERT_TRUE(write_file(f, "A 10 1.5 20 2.5\n"));
+        ASSERT_TRUE(write_file(p, "10 20\n"));
+        read(&echoed);
+        ASSERT_TRUE(write_file(f, "B 10 7.5 20 8.5\n"));
+        ASSERT_TRUE(write_file(p, "30 40\n"));
+        U[0][1] = 0.0;
+        per[1] = 0.0;
+        read(&echoed);
+        EXPECT_EQ(echoed, first);
+        EXPECT_EQ(U[0][0], 1.5);
+        EXPECT_EQ(U[0][1], 2.5);
+        EXPECT_EQ(per[1], 20.0);
+    }
+    read(&echoed);
+    EXPECT_EQ(U[0][1], 8.5);
+    EXPECT_EQ(per[1], 40.0);
+    EXPECT_EQ(echoed.substr(0, 2), "B\n");
+}
+
 TEST(TravelTime, LogThatCannotBeOpened)
 {
     ModelFiles m;

@@ -8,6 +8,7 @@
 
 #include "CUtil.h"
 #include "fatal.h"
+#include "korma_format.h"
 #include "path_names.h"
 #include "safe_files.h"
 
@@ -48,7 +49,7 @@ double CTpropag::Calcul_Tpropag_R_L(int wave, int period, double per_min, double
     FILE *log = open_output(log_path.c_str(), "a");
     if (log == nullptr)
         qln_fatal("\nERROR in function Calcul_Tpropag_R_L \npb to open  %s", log_path.c_str());
-    fprintf(log, "\nSTATION : %s ", station);
+    format_file(log, "\nSTATION : %s ", station);
 
     const bool love = wave != 0;
     const std::string vel = model_file(model_dir, love ? "lov_vit" : "rvit", model);
@@ -74,7 +75,7 @@ double CTpropag::Calcul_Tpropag_R_L(int wave, int period, double per_min, double
     CUtil util;
     double delta = 0.0;
     const double azim = util.dist_azimuth(&delta, epi_lat, epi_lon, sta_lat, sta_lon);
-    fprintf(log, "lat_s : %f lon_s : %f lat_e: %f lon_e: %f  delta: %f azim: %f \n", sta_lat,
+    format_file(log, "lat_s : %f lon_s : %f lat_e: %f lon_e: %f  delta: %f azim: %f \n", sta_lat,
             sta_lon, epi_lat, epi_lon, delta, azim);
     if (m != nullptr) {
         const std::string grid = model_file(model_dir, "mod_cro", model);
@@ -102,7 +103,7 @@ double CTpropag::Calcul_Tpropag_R_L(int wave, int period, double per_min, double
             best = k;
         }
     }
-    fprintf(log, "%s tps prop mini : %f delta: %f vit_moyenne: %f periode la plus rapide:%3.0f\n",
+    format_file(log, "%s tps prop mini : %f delta: %f vit_moyenne: %f periode la plus rapide:%3.0f\n",
             love ? " LOVE: " : "Rayl:", tmin, delta, delta * KM_PER_DEG / tmin, periods[best]);
     CUtil().close_result(log, log_path.c_str());
     return tmin;

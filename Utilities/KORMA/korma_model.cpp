@@ -1,8 +1,14 @@
 #include "korma_model.h"
 
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <map>
+#include <utility>
 
+#include "fatal.h"
 #include "path_names.h"
+#include "safe_files.h"
 
 namespace {
 
@@ -11,7 +17,41 @@ const earth_model MODELS[] = {
     {"zel", 10, 5.0, 36, 72, 32, 32, true},
 };
 
+bool keeping = false;
+std::map<std::string, kept_table> kept;
+// Outputs rewritten in place while keeping: path -> open stream.
+std::map<std::string, FILE *> rewritten;
+
 } // namespace
+
+korma_tables_kept::korma_tables_kept() { keeping = true; }
+
+korma_tables_kept::~korma_tables_kept()
+{
+    keeping = false;
+    kept.clear();
+    while (!rewritten.empty()) {
+        const std::string path = rewritten.begin()->first;
+        FILE *f = rewritten.begin()->second;
+        rewritten.erase(rewritten.begin());
+        if (!close_output(f, path.c_str()))
+            qln_fatal("%s", "");
+    }
+}
+
+const kept_table *find_kept_table(const std::string &key)
+{
+    if (!keeping)
+        return nullptr;
+    const auto it = kept.find(key);
+    return it == kept.end() ? nullptr : &it->second;
+}
+
+void keep_table(const std::string &key, kept_table t)
+{
+    if (keeping)
+        kept[key] = std::move(t);
+}
 
 const earth_model *find_earth_model(const char *name)
 {
@@ -24,4 +64,49 @@ const earth_model *find_earth_model(const char *name)
 std::string model_file(const char *dir, const char *stem, const char *model)
 {
     return join_path(std::string(dir), std::string(stem) + "." + model);
+}
+
+void drop_kept_table(const std::string &key) { kept.erase(key); }
+
+FILE *open_rewritten(const char *path)
+{
+    if (!keeping)
+        return open_output(path);
+    const auto it = rewritten.find(path);
+    if (it == rewritten.end()) {
+        FILE *f = open_output(path);
+        if (f != nullptr)
+            rewritten[path] = f;
+        return f;
+    }
+    rewind(it->second);
+    return it->second;
+}
+
+void end_rewrite(FILE *f, const char *path)
+{
+    const auto it = rewritten.find(path);
+    if (it == rewritten.end() || it->second != f) {
+        if (!close_output(f, path))
+            qln_fatal("%s", "");
+        return;
+    }
+    const long end = ftell(f);
+    if (fflush(f) != 0 || ferror(f) != 0 || end < 0 || ftruncate(fileno(f), end) != 0) {
+        rewritten.erase(it);
+        fclose(f);
+        qln_fatal(" pb to write %s\n", path);
+    }
+}
+
+std::string file_identity(const char *path)
+{
+    struct stat st;
+    if (lstat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::string();
+    const long long id[] = {static_cast<long long>(st.st_dev),  static_cast<long long>(st.st_ino),
+                            static_cast<long long>(st.st_size), st.st_mtim.tv_sec,
+                            st.st_mtim.tv_nsec,                 st.st_ctim.tv_sec,
+                            st.st_ctim.tv_nsec};
+    return std::string(reinterpret_cast<const char *>(id), sizeof id);
 }

@@ -4,7 +4,9 @@
 #define KORMA_MODEL_H
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 // Region rows and period columns of the U and Q tables.
 enum { KORMA_MODEL_REGIONS = 10, KORMA_MODEL_PERIODS = 100 };
@@ -29,6 +31,47 @@ const earth_model *find_earth_model(const char *name);
 
 // Path of a model file: dir/stem.model (stem "rvit", "mod_cro", ...).
 std::string model_file(const char *dir, const char *stem, const char *model);
+
+// While one lives, the model tables and region grids are read from their
+// files once and kept: a run reads the same few files for every station.
+// Outside it (the default) every reading opens the file again.
+class korma_tables_kept {
+public:
+    korma_tables_kept();
+    ~korma_tables_kept();
+    korma_tables_kept(const korma_tables_kept &) = delete;
+    korma_tables_kept &operator=(const korma_tables_kept &) = delete;
+};
+
+// A table as read from its file: the values in reading order and, for a
+// model table, the text echoed into the travel-time log.
+struct kept_table {
+    std::vector<double> values;
+    std::string echo;
+    std::string written; // identity of the file written from it, if any
+};
+
+// Identity of the regular file at path (device, inode, size, change and
+// modification times), read without following a link; empty when there is
+// no regular file there.
+std::string file_identity(const char *path);
+
+// The table kept under key; null when none is, or nothing is kept.
+const kept_table *find_kept_table(const std::string &key);
+// Keeps t under key while a korma_tables_kept lives; otherwise nothing.
+void keep_table(const std::string &key, kept_table t);
+// Forgets the table kept under key, if any.
+void drop_kept_table(const std::string &key);
+
+// An output rewritten again and again in a run (the log of the last path):
+// while a korma_tables_kept lives it stays open, and each rewrite replaces
+// the text in place, sparing an open, a truncation and a close. Opens path
+// for writing (rewound when kept); null when it cannot be opened.
+FILE *open_rewritten(const char *path);
+// Ends one rewrite of f: cuts what an earlier, longer text left and
+// flushes (kept), or closes f. Exits with -1 after " pb to write %s\n"
+// when anything failed.
+void end_rewrite(FILE *f, const char *path);
 
 // The path record of one station: geometry, the segments of its path
 // through the grid and the tables of the model named in the configuration.

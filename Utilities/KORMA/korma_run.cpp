@@ -14,6 +14,7 @@
 #include "CMmProcess.h"
 #include "CSacFile.h"
 #include "CUtil.h"
+#include "korma_model.h"
 #include "text_fields.h"
 #include "libQLN.h"
 #include "shell_command.h"
@@ -377,13 +378,18 @@ int korma_main(int argc, char **argv)
     join_path(allparam, sizeof allparam, cfg->result_dir, "ALLPARAM.LOG");
     remove(allparam);
     remove_previous_results(cfg.get());
-
-    if (strcmp(cfg->format, "SAC_BIN") == 0) {
-        std::unique_ptr<CSacFile> converter(new CSacFile());
-        converter->convert_sac_bin_dir(cfg.get());
+    // From here on each log is opened once and each line written to it at
+    // once; the model and grid files are read once.
+    log_keep_open(true);
+    {
+        korma_tables_kept scope;
+        if (strcmp(cfg->format, "SAC_BIN") == 0) {
+            std::unique_ptr<CSacFile> converter(new CSacFile());
+            converter->convert_sac_bin_dir(cfg.get());
+        }
+        process.process_stations(cfg.get());
     }
-    process.process_stations(cfg.get());
-
+    log_keep_open(false);
     printf("\n\nALL RESULTS are written in %s\n", cfg->log_dir);
     printf(" result tables are in %s\n", cfg->result_dir);
     printf(" End of program \n");

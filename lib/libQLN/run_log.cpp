@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "fatal.h"
 #include "safe_files.h"
@@ -17,15 +18,20 @@ namespace {
 // Longest line the writer keeps; the rest of a longer line is cut.
 const int kLogLine = 399;
 
-} // namespace
+// A log kept open between lines.
+struct open_log {
+    std::string path;
+    int fd;
+};
 
-void log_appendv(const char *path, const char *format, va_list ap)
+bool keep_logs = false;
+std::vector<open_log> kept_logs;
+
+// The log at path opened for appending, or the end of the run.
+// Non-blocking, so that a FIFO planted at the name is refused (no reader)
+// or seen as no regular file, never waited on.
+int open_log_file(const char *path)
 {
-    char line[kLogLine + 1];
-    const int n = vsnprintf(line, sizeof line, format, ap);
-    const size_t len = n < 0 ? 0 : (n > kLogLine ? kLogLine : static_cast<size_t>(n));
-    // Non-blocking, so that a FIFO planted at the name is refused (no
-    // reader) or seen as no regular file, never waited on.
     const int fd =
         open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     struct stat st;
@@ -35,9 +41,51 @@ void log_appendv(const char *path, const char *format, va_list ap)
     }
     if (fd < 0)
         qln_fatal(" pb to open :%s\n", path);
-    const bool written = write_all(fd, line, len);
-    if (close(fd) != 0 || !written)
+    return fd;
+}
+
+} // namespace
+
+void log_appendv(const char *path, const char *format, va_list ap)
+{
+    char line[kLogLine + 1];
+    const int n = vsnprintf(line, sizeof line, format, ap);
+    const size_t len = n < 0 ? 0 : (n > kLogLine ? kLogLine : static_cast<size_t>(n));
+    if (!keep_logs) {
+        const int fd = open_log_file(path);
+        const bool written = write_all(fd, line, len);
+        if (close(fd) != 0 || !written)
+            qln_fatal(" pb to write %s\n", path);
+        return;
+    }
+    int fd = -1;
+    for (const open_log &l : kept_logs)
+        if (l.path == path)
+            fd = l.fd;
+    if (fd < 0) {
+        fd = open_log_file(path);
+        kept_logs.push_back({path, fd});
+    }
+    if (!write_all(fd, line, len))
         qln_fatal(" pb to write %s\n", path);
+}
+
+void log_keep_open(bool keep)
+{
+    keep_logs = keep;
+    if (keep)
+        return;
+    std::vector<open_log> logs;
+    logs.swap(kept_logs);
+    bool closed = true;
+    const char *failed = "";
+    for (const open_log &l : logs)
+        if (close(l.fd) != 0 && closed) {
+            closed = false;
+            failed = l.path.c_str();
+        }
+    if (!closed)
+        qln_fatal(" pb to write %s\n", failed);
 }
 
 void log_append(const char *path, const char *format, ...)

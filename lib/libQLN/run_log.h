@@ -14,6 +14,16 @@
 void log_append(const char *path, const char *format, ...) __attribute__((format(printf, 2, 3)));
 void log_appendv(const char *path, const char *format, va_list ap);
 
+// Between log_keep_open(true) and log_keep_open(false), each log's
+// descriptor stays open from its first line on, so that a run appending
+// thousands of lines opens each log once. Every line is still one write to
+// a descriptor opened with O_APPEND, in the file when the call returns;
+// the opening checks (no link, regular files only, never blocking) are made
+// once per log. log_keep_open(false) closes them, exiting with -1 after
+// " pb to write %s\n" when a close fails. A log removed while it is kept
+// open keeps receiving the lines: close the logs before removing one.
+void log_keep_open(bool keep);
+
 // True when word is one of the white-space-separated words of the file at
 // path (exact, whole words of any length). Exits with -1 after
 // "pb to open :%s\n" when the file cannot be opened.

@@ -31,7 +31,8 @@ FILE *regular_stream(int fd, const char *mode, bool truncate)
         errno = EINVAL;
         return nullptr;
     }
-    if (truncate && ftruncate(fd, 0) != 0) {
+    // An empty file needs no cutting (and a new file is empty).
+    if (truncate && st.st_size != 0 && ftruncate(fd, 0) != 0) {
         const int e = errno;
         close(fd);
         errno = e;

@@ -181,18 +181,110 @@ bool is_name_part(const char *text)
     return strchr(text, '/') == nullptr && strcmp(text, "..") != 0;
 }
 
+namespace {
+
+// Powers of ten held exactly by a double.
+const double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// |x| scaled by 10^(6 - e) with one rounding: exact powers only, so e in
+// [-16, 28]; -1 outside.
+double scaled(double a, int e)
+{
+    if (e <= 6)
+        return 6 - e <= 22 ? a * kExactPow10[6 - e] : -1.0;
+    return e - 6 <= 22 ? a / kExactPow10[e - 6] : -1.0;
+}
+
+// x (finite, not 0) as "%.6E" writes it, from |x| scaled into [1e6, 1e7)
+// by an exact power of ten: the one rounding of the scaling is far below
+// the distance of the scaled value from a half, except within 1e-7 of it,
+// where the caller converts exactly (-1, nothing written), as for a
+// magnitude outside [1e-16, 1e28). Returns the length written to out: 12,
+// or 13 with the sign.
+int scaled_E6(char *out, double x)
+{
+    const double a = std::fabs(x);
+    if (!(a >= 1e-16 && a < 1e28))
+        return -1;
+    // a lies in [2^k, 2^(k+1)): e = floor(k log10 2) is floor(log10(a)),
+    // or one less.
+    uint64_t bits;
+    memcpy(&bits, &a, sizeof bits);
+    const int k = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
+    int e = k >= 0 ? (k * 78913) >> 18 : -((-k * 78913 + 262143) >> 18);
+    double y = scaled(a, e);
+    if (y >= 1e7)
+        y = scaled(a, ++e);
+    else if (y < 1e6)
+        y = scaled(a, --e);
+    if (!(y >= 1e6 && y < 1e7))
+        return -1;
+    const uint32_t whole = static_cast<uint32_t>(y); // y > 0: its floor
+    const double frac = y - whole;
+    if (std::fabs(frac - 0.5) < 1e-7)
+        return -1;
+    uint32_t n = whole + (frac > 0.5 ? 1 : 0);
+    if (n == 10000000) {
+        n = 1000000;
+        e++;
+    }
+    char *o = out;
+    if (x < 0)
+        *o++ = '-';
+    // The seven digits: the first, then three pairs.
+    static const char kPairs[] = "00010203040506070809101112131415161718192021222324"
+                                 "25262728293031323334353637383940414243444546474849"
+                                 "50515253545556575859606162636465666768697071727374"
+                                 "75767778798081828384858687888990919293949596979899";
+    const uint32_t first = n / 1000000;
+    const uint32_t rest = n - first * 1000000;
+    const uint32_t p1 = rest / 10000, p2 = rest / 100 % 100, p3 = rest % 100;
+    *o++ = static_cast<char>('0' + first);
+    *o++ = '.';
+    memcpy(o, kPairs + 2 * p1, 2);
+    memcpy(o + 2, kPairs + 2 * p2, 2);
+    memcpy(o + 4, kPairs + 2 * p3, 2);
+    o += 6;
+    *o++ = 'E';
+    *o++ = e < 0 ? '-' : '+';
+    const int ae = e < 0 ? -e : e;
+    *o++ = static_cast<char>('0' + ae / 10);
+    *o++ = static_cast<char>('0' + ae % 10);
+    return static_cast<int>(o - out);
+}
+
+} // namespace
+
 int format_E(char *buf, double x, int width)
 {
     if (!std::isfinite(x))
         return snprintf(buf, 32, "%*E", width, x);
+    if (x != 0.0) {
+        // The fast form is 12 characters, 13 with a sign: written in place.
+        const int body = std::signbit(x) ? 13 : 12;
+        const int pad = body < width ? width - body : 0;
+        const int len = scaled_E6(buf + pad, x);
+        if (len >= 0) {
+            for (int i = 0; i < pad; i++)
+                buf[i] = ' ';
+            buf[pad + len] = '\0';
+            return pad + len;
+        }
+    }
+    // 0, a near-tie, or a far magnitude: the exact conversion.
     char digits[32];
     const std::to_chars_result r =
         std::to_chars(digits, digits + sizeof digits, x, std::chars_format::scientific, 6);
     const int len = static_cast<int>(r.ptr - digits);
-    const int pad = len < width ? width - len : 0;
-    memset(buf, ' ', static_cast<size_t>(pad));
     for (int i = 0; i < len; i++)
-        buf[pad + i] = digits[i] == 'e' ? 'E' : digits[i];
+        if (digits[i] == 'e')
+            digits[i] = 'E';
+    const int pad = len < width ? width - len : 0;
+    for (int i = 0; i < pad; i++)
+        buf[i] = ' ';
+    memcpy(buf + pad, digits, static_cast<size_t>(len));
     buf[pad + len] = '\0';
     return pad + len;
 }

@@ -36,6 +36,54 @@ TEST(FormatE15, SameBytesAsPrintf)
         }
 }
 
+// Values whose shortest digits sit on or next to a 7-digit rounding
+// boundary (8 digits ending in 5, exact binary ties such as 1234567.5,
+// carries into the next power of ten), short decimals as data files hold
+// them, and float samples widened to double: byte for byte as printf.
+TEST(FormatE15, RoundingBoundariesAsPrintf)
+{
+    std::vector<double> x = {1234567.5, 1234568.5, 0.5, 2.5, 9999999.5, 9.9999995,
+                             9.99999951, 9.99999949, 0.12345675, 1.0000005e-300,
+                             9.9999995e+307, 2.2250738585072014e-308, 4.9406564584124654e-324};
+    uint64_t s = 0x9E3779B97F4A7C15ull;
+    auto next = [&s] {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return s;
+    };
+    char text[64];
+    for (int i = 0; i < 100000; i++) {
+        // Half of them in the magnitudes of traces and spectra.
+        const int e = i % 2 != 0 ? static_cast<int>(next() % 600) - 300
+                                 : static_cast<int>(next() % 70) - 30;
+        // 8 digits ending in 5; 7 digits; 12 digits; 17 digits.
+        snprintf(text, sizeof text, "%07llu5e%d",
+                 static_cast<unsigned long long>(next() % 10000000), e);
+        x.push_back(strtod(text, nullptr));
+        snprintf(text, sizeof text, "%llue%d", static_cast<unsigned long long>(next() % 10000000), e);
+        x.push_back(strtod(text, nullptr));
+        snprintf(text, sizeof text, "%llue%d",
+                 static_cast<unsigned long long>(next() % 1000000000000ull), e);
+        x.push_back(strtod(text, nullptr));
+        snprintf(text, sizeof text, "%llue%d",
+                 static_cast<unsigned long long>(next() % 100000000000000000ull), e);
+        x.push_back(strtod(text, nullptr));
+        uint32_t bits = static_cast<uint32_t>(next());
+        float f;
+        memcpy(&f, &bits, sizeof f);
+        x.push_back(f);
+        x.push_back(-static_cast<double>(static_cast<int64_t>(next() % 2000000)) / 2.0);
+    }
+    for (double v : x) {
+        char want[64], got[64];
+        snprintf(want, sizeof want, "%15E", v);
+        const int n = format_E(got, v, 15);
+        ASSERT_STREQ(got, want) << v;
+        ASSERT_EQ(n, static_cast<int>(strlen(want)));
+    }
+}
+
 // Fields at a column: a line too short for the column is a missing field;
 // "year,day" stores what "%d,%d" would.
 TEST(TextAtColumn, MissingFieldsAndYearDay)
