@@ -166,8 +166,8 @@ bool sci_body(double a, int prec, char letter, short_text *body)
     return true;
 }
 
-// One conversion specification, from its '%' to its conversion letter.
-struct spec {
+// One conversion directive, from its '%' to its conversion letter.
+struct directive {
     bool minus = false, plus = false, space = false, zero = false;
     int width = 0;
     int prec = -1;
@@ -177,10 +177,10 @@ struct spec {
     size_t len = 0;
 };
 
-// Parses the specification at p (just after '%'); false for a form left to
+// Parses the directive at p (just after '%'); false for a form left to
 // vsnprintf (a '#' or '\'' flag, '*', other length modifiers or
 // conversions).
-bool parse_spec(const char *p, spec *s)
+bool parse_directive(const char *p, directive *s)
 {
     s->start = p - 1;
     for (;; p++) {
@@ -236,9 +236,9 @@ bool parse_spec(const char *p, spec *s)
     return true;
 }
 
-// Appends one conversion given by snprintf with the spec's own text.
+// Appends one conversion given by snprintf with the directive's own text.
 template <typename Out, typename T>
-void by_snprintf(Out *out, const spec &s, T value)
+void by_snprintf(Out *out, const directive &s, T value)
 {
     char text[64];
     const size_t n = s.len < sizeof text ? s.len : sizeof text - 1;
@@ -257,10 +257,10 @@ void by_snprintf(Out *out, const spec &s, T value)
     put(out, whole.data(), static_cast<size_t>(len));
 }
 
-// Appends sign + body padded to the spec's width (zeros after the sign for
+// Appends sign + body padded to the directive's width (zeros after the sign for
 // a number with the '0' flag, else blanks; on the right with '-').
 template <typename Out>
-void put_padded(Out *out, const spec &s, char sign, const short_text &body, bool number)
+void put_padded(Out *out, const directive &s, char sign, const short_text &body, bool number)
 {
     const size_t len = body.size() + (sign != 0 ? 1 : 0);
     const size_t pad = static_cast<size_t>(s.width) > len ? static_cast<size_t>(s.width) - len : 0;
@@ -275,12 +275,12 @@ void put_padded(Out *out, const spec &s, char sign, const short_text &body, bool
         out->append(pad, ' ');
 }
 
-char sign_of(const spec &s, bool negative)
+char sign_of(const directive &s, bool negative)
 {
     return negative ? '-' : s.plus ? '+' : s.space ? ' ' : 0;
 }
 
-// True when every specification of format is one this formatter reads.
+// True when every directive of format is one this formatter reads.
 bool all_known(const char *format)
 {
     for (const char *p = format; *p != '\0'; p++) {
@@ -290,8 +290,8 @@ bool all_known(const char *format)
             p++;
             continue;
         }
-        spec s;
-        if (!parse_spec(p + 1, &s))
+        directive s;
+        if (!parse_directive(p + 1, &s))
             return false;
         p = s.start + s.len - 1;
     }
@@ -331,8 +331,8 @@ void format_to(Out *out, const char *format, va_list ap)
             p += 2;
             continue;
         }
-        spec s;
-        parse_spec(p + 1, &s);
+        directive s;
+        parse_directive(p + 1, &s);
         p = s.start + s.len;
         body.clear();
         switch (s.conv) {
