@@ -4,15 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
+#include "text_fields.h"
 
-// Powers of ten held exactly by a double.
-const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-const uint64_t kIntPow10[] = {1,         10,         100,         1000,       10000,
-                              100000,    1000000,    10000000,    100000000,  1000000000,
-                              10000000000ull};
+namespace {
 
 // Text built in a buffer of its own (on the stack), moved to the heap only
 // when it outgrows it: a line formatted allocates nothing.
@@ -66,42 +60,6 @@ private:
 void put(std::string *out, const char *p, size_t n) { out->append(p, n); }
 void put(short_text *out, const char *p, size_t n) { out->append(p, n); }
 
-// A scaled value y, one rounding away from its exact value: below 1e9 that
-// rounding is under 1.2e-7, so y rounds to the nearest integer as the exact
-// value does unless it lies within 1e-6 of a half. False then (and for y
-// out of range), true with the integer in *n.
-bool round_scaled(double y, uint64_t *n)
-{
-    if (!(y >= 0.0 && y < 1e9))
-        return false;
-    const uint64_t whole = static_cast<uint64_t>(y);
-    const double frac = y - static_cast<double>(whole);
-    if (std::fabs(frac - 0.5) < 1e-6)
-        return false;
-    *n = whole + (frac > 0.5 ? 1 : 0);
-    return true;
-}
-
-// a x 10^s with one rounding (exact powers only); -1 when |s| > 22.
-double scale(double a, int s)
-{
-    if (s >= 0)
-        return s <= 22 ? a * kPow10[s] : -1.0;
-    return s >= -22 ? a / kPow10[-s] : -1.0;
-}
-
-// Appends the `count` lowest decimal digits of n, zeros first.
-template <typename Out>
-void put_digits(Out *out, uint64_t n, int count)
-{
-    char d[24];
-    for (int i = count - 1; i >= 0; i--) {
-        d[i] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    }
-    out->append(d, static_cast<size_t>(count));
-}
-
 // Appends n in decimal.
 template <typename Out>
 void put_unsigned(Out *out, uint64_t n)
@@ -115,54 +73,15 @@ void put_unsigned(Out *out, uint64_t n)
     out->append(d + i, static_cast<size_t>(24 - i));
 }
 
-// |x| as %.<prec>f gives it (no sign), or false.
-bool fixed_body(double a, int prec, short_text *body)
+// |x| as %.<prec>f or %.<prec>e (letter e or E) gives it (no sign), or
+// false when the library cannot place its digits exactly.
+bool digits_body(double a, int prec, char conv, short_text *body)
 {
-    uint64_t n = 0;
-    if (prec > 9 || !round_scaled(a * kPow10[prec], &n))
+    char digits[32];
+    const int n = conv == 'f' ? fixed_digits(digits, a, prec) : sci_digits(digits, a, prec, conv);
+    if (n < 0)
         return false;
-    put_unsigned(body, n / kIntPow10[prec]);
-    if (prec > 0) {
-        body->push_back('.');
-        put_digits(body, n % kIntPow10[prec], prec);
-    }
-    return true;
-}
-
-// |x| as %.<prec>e (letter e or E) gives it (no sign), or false.
-bool sci_body(double a, int prec, char letter, short_text *body)
-{
-    if (prec > 8)
-        return false;
-    int e = 0;
-    uint64_t n = 0;
-    if (a != 0.0) {
-        if (!(a >= 1e-30 && a < 1e30))
-            return false;
-        uint64_t bits;
-        memcpy(&bits, &a, sizeof bits);
-        const int k = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
-        // floor(log10(a)), or one less.
-        e = k >= 0 ? (k * 78913) >> 18 : -((-k * 78913 + 262143) >> 18);
-        const double top = kPow10[prec + 1];
-        double y = scale(a, prec - e);
-        if (y >= top)
-            y = scale(a, prec - ++e);
-        if (!(y >= kPow10[prec] && y < top) || !round_scaled(y, &n))
-            return false;
-        if (n == kIntPow10[prec + 1]) {
-            n = kIntPow10[prec];
-            e++;
-        }
-    }
-    body->push_back(static_cast<char>('0' + n / kIntPow10[prec]));
-    if (prec > 0) {
-        body->push_back('.');
-        put_digits(body, n % kIntPow10[prec], prec);
-    }
-    body->push_back(letter);
-    body->push_back(e < 0 ? '-' : '+');
-    put_digits(body, static_cast<uint64_t>(e < 0 ? -e : e), 2);
+    body->append(digits, static_cast<size_t>(n));
     return true;
 }
 
@@ -361,8 +280,7 @@ void format_to(Out *out, const char *format, va_list ap)
             const double v = va_arg(ap, double);
             const int prec = s.prec < 0 ? 6 : s.prec;
             const double a = std::fabs(v);
-            const bool done = std::isfinite(v) && (s.conv == 'f' ? fixed_body(a, prec, &body)
-                                                                 : sci_body(a, prec, s.conv, &body));
+            const bool done = std::isfinite(v) && digits_body(a, prec, s.conv, &body);
             if (done)
                 put_padded(out, s, sign_of(s, std::signbit(v)), body, true);
             else

@@ -183,79 +183,109 @@ bool is_name_part(const char *text)
 
 namespace {
 
-// Powers of ten held exactly by a double.
-const double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// Powers of ten held exactly by a double, and as integers.
+const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+const uint64_t kIntPow10[] = {1,         10,         100,         1000,       10000,
+                              100000,    1000000,    10000000,    100000000,  1000000000,
+                              10000000000ull};
 
-// |x| scaled by 10^(6 - e) with one rounding: exact powers only, so e in
-// [-16, 28]; -1 outside.
-double scaled(double a, int e)
+// A scaled value y, one rounding away from its exact value: below 1e9 that
+// rounding is under 1.2e-7, so y rounds to the nearest integer as the exact
+// value does unless it lies within 1e-6 of a half. False then (and for y
+// out of range), true with the integer in *n.
+bool round_scaled(double y, uint64_t *n)
 {
-    if (e <= 6)
-        return 6 - e <= 22 ? a * kExactPow10[6 - e] : -1.0;
-    return e - 6 <= 22 ? a / kExactPow10[e - 6] : -1.0;
+    if (!(y >= 0.0 && y < 1e9))
+        return false;
+    const uint64_t whole = static_cast<uint64_t>(y);
+    const double frac = y - static_cast<double>(whole);
+    if (std::fabs(frac - 0.5) < 1e-6)
+        return false;
+    *n = whole + (frac > 0.5 ? 1 : 0);
+    return true;
 }
 
-// x (finite, not 0) as "%.6E" writes it, from |x| scaled into [1e6, 1e7)
-// by an exact power of ten: the one rounding of the scaling is far below
-// the distance of the scaled value from a half, except within 1e-7 of it,
-// where the caller converts exactly (-1, nothing written), as for a
-// magnitude outside [1e-16, 1e28). Returns the length written to out: 12,
-// or 13 with the sign.
-int scaled_E6(char *out, double x)
+// a x 10^s with one rounding (exact powers only); -1 when |s| > 22.
+double scale(double a, int s)
 {
-    const double a = std::fabs(x);
-    if (!(a >= 1e-16 && a < 1e28))
-        return -1;
-    // a lies in [2^k, 2^(k+1)): e = floor(k log10 2) is floor(log10(a)),
-    // or one less.
-    uint64_t bits;
-    memcpy(&bits, &a, sizeof bits);
-    const int k = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
-    int e = k >= 0 ? (k * 78913) >> 18 : -((-k * 78913 + 262143) >> 18);
-    double y = scaled(a, e);
-    if (y >= 1e7)
-        y = scaled(a, ++e);
-    else if (y < 1e6)
-        y = scaled(a, --e);
-    if (!(y >= 1e6 && y < 1e7))
-        return -1;
-    const uint32_t whole = static_cast<uint32_t>(y); // y > 0: its floor
-    const double frac = y - whole;
-    if (std::fabs(frac - 0.5) < 1e-7)
-        return -1;
-    uint32_t n = whole + (frac > 0.5 ? 1 : 0);
-    if (n == 10000000) {
-        n = 1000000;
-        e++;
+    if (s >= 0)
+        return s <= 22 ? a * kPow10[s] : -1.0;
+    return s >= -22 ? a / kPow10[-s] : -1.0;
+}
+
+// Writes the `count` lowest decimal digits of n, zeros first; returns the
+// end of what it wrote.
+char *put_digits(char *out, uint64_t n, int count)
+{
+    for (int i = count - 1; i >= 0; i--) {
+        out[i] = static_cast<char>('0' + n % 10);
+        n /= 10;
     }
-    char *o = out;
-    if (x < 0)
-        *o++ = '-';
-    // The seven digits: the first, then three pairs.
-    static const char kPairs[] = "00010203040506070809101112131415161718192021222324"
-                                 "25262728293031323334353637383940414243444546474849"
-                                 "50515253545556575859606162636465666768697071727374"
-                                 "75767778798081828384858687888990919293949596979899";
-    const uint32_t first = n / 1000000;
-    const uint32_t rest = n - first * 1000000;
-    const uint32_t p1 = rest / 10000, p2 = rest / 100 % 100, p3 = rest % 100;
-    *o++ = static_cast<char>('0' + first);
-    *o++ = '.';
-    memcpy(o, kPairs + 2 * p1, 2);
-    memcpy(o + 2, kPairs + 2 * p2, 2);
-    memcpy(o + 4, kPairs + 2 * p3, 2);
-    o += 6;
-    *o++ = 'E';
-    *o++ = e < 0 ? '-' : '+';
-    const int ae = e < 0 ? -e : e;
-    *o++ = static_cast<char>('0' + ae / 10);
-    *o++ = static_cast<char>('0' + ae % 10);
-    return static_cast<int>(o - out);
+    return out + count;
 }
 
 } // namespace
+
+int fixed_digits(char *out, double a, int prec)
+{
+    uint64_t n = 0;
+    if (prec < 0 || prec > 9 || !round_scaled(a * kPow10[prec], &n))
+        return -1;
+    char whole[24];
+    int i = 24;
+    uint64_t w = n / kIntPow10[prec];
+    do {
+        whole[--i] = static_cast<char>('0' + w % 10);
+        w /= 10;
+    } while (w != 0);
+    memcpy(out, whole + i, static_cast<size_t>(24 - i));
+    char *o = out + (24 - i);
+    if (prec > 0) {
+        *o++ = '.';
+        o = put_digits(o, n % kIntPow10[prec], prec);
+    }
+    return static_cast<int>(o - out);
+}
+
+int sci_digits(char *out, double a, int prec, char letter)
+{
+    if (prec < 0 || prec > 8)
+        return -1;
+    int e = 0;
+    uint64_t n = 0;
+    if (a != 0.0) {
+        if (!(a >= 1e-30 && a < 1e30))
+            return -1;
+        // a lies in [2^k, 2^(k+1)): e = floor(k log10 2) is floor(log10(a)),
+        // or one less.
+        uint64_t bits;
+        memcpy(&bits, &a, sizeof bits);
+        const int k = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
+        e = k >= 0 ? (k * 78913) >> 18 : -((-k * 78913 + 262143) >> 18);
+        const double top = kPow10[prec + 1];
+        double y = scale(a, prec - e);
+        if (y >= top)
+            y = scale(a, prec - ++e);
+        if (!(y >= kPow10[prec] && y < top) || !round_scaled(y, &n))
+            return -1;
+        if (n == kIntPow10[prec + 1]) {
+            n = kIntPow10[prec];
+            e++;
+        }
+    }
+    char *o = out;
+    *o++ = static_cast<char>('0' + n / kIntPow10[prec]);
+    if (prec > 0) {
+        *o++ = '.';
+        o = put_digits(o, n % kIntPow10[prec], prec);
+    }
+    *o++ = letter;
+    *o++ = e < 0 ? '-' : '+';
+    o = put_digits(o, static_cast<uint64_t>(e < 0 ? -e : e), 2);
+    return static_cast<int>(o - out);
+}
 
 int format_E(char *buf, double x, int width)
 {
@@ -263,14 +293,17 @@ int format_E(char *buf, double x, int width)
         return snprintf(buf, 32, "%*E", width, x);
     if (x != 0.0) {
         // The fast form is 12 characters, 13 with a sign: written in place.
-        const int body = std::signbit(x) ? 13 : 12;
+        const bool minus = std::signbit(x);
+        const int body = minus ? 13 : 12;
         const int pad = body < width ? width - body : 0;
-        const int len = scaled_E6(buf + pad, x);
+        const int len = sci_digits(buf + pad + minus, std::fabs(x), 6, 'E');
         if (len >= 0) {
             for (int i = 0; i < pad; i++)
                 buf[i] = ' ';
-            buf[pad + len] = '\0';
-            return pad + len;
+            if (minus)
+                buf[pad] = '-';
+            buf[pad + minus + len] = '\0';
+            return pad + minus + len;
         }
     }
     // 0, a near-tie, or a far magnitude: the exact conversion.

@@ -65,6 +65,16 @@ bool copy_text(char *dst, size_t size, const char *src);
 // not "..".
 bool is_name_part(const char *text);
 
+// printf's digits of a (finite, not negative) written into out (at least
+// 32 bytes), without sign or padding: fixed_digits as "%.<prec>f",
+// sci_digits as "%.<prec>e" with `letter` ('e' or 'E') as the exponent's
+// letter. Each returns the length written, or -1 when it cannot place the
+// digits exactly by one scaling (a precision past 9 or 8, a value within
+// 1e-6 of a rounding tie, a magnitude out of its range): the caller then
+// converts exactly.
+int fixed_digits(char *out, double a, int prec);
+int sci_digits(char *out, double a, int prec, char letter);
+
 // Writes x into buf (at least 32 bytes, width at most 31) exactly as
 // printf's "%*E" does with that width (6 decimals, upper-case exponent of
 // at least two digits) and returns the length: a faster form for long
