@@ -32,34 +32,7 @@ char CUtil::component_letter(const char *name)
 double CUtil::dist_azimuth(double *dist, double lat1, double lon1, double lat2,
                            double lon2)
 {
-    const double pi = 4.0 * atan(1.0);
-    const double rad = pi / 180.0;
-    if (lon1 < 0.0)
-        lon1 += 360.0;
-    if (lon2 < 0.0)
-        lon2 += 360.0;
-    const double c1 = pi / 2.0 - atan(kGeocentric * tan(lat1 * rad));
-    const double c2 = pi / 2.0 - atan(kGeocentric * tan(lat2 * rad));
-    const double dl = lon2 * rad - lon1 * rad;
-    double cosD = cos(c2) * cos(c1) + sin(c2) * sin(c1) * cos(dl);
-    // Rounding can carry cos D just past 1 for nearly coincident points.
-    if (cosD > 1.0)
-        cosD = 1.0;
-    if (cosD < -1.0)
-        cosD = -1.0;
-    const double sinD = sqrt(1.0 - cosD * cosD);
-    *dist = acos(cosD) * 180.0 / pi;
-    if (c2 == 0.0)
-        return 0.0;
-    if (c2 == pi)
-        return 180.0;
-    if (*dist == 0.0 || sinD == 0.0)
-        return 0.0;
-    double az = atan2(sin(dl) * sin(c1) / sinD,
-                      (cos(c2) - cos(c1) * cosD) / (sin(c2) * sinD));
-    if (az < 0.0)
-        az += 2.0 * pi;
-    return az * 180.0 / pi;
+    return geocentric_yelt(kGeocentric, true, dist, lat1, lon1, lat2, lon2);
 }
 
 double CUtil::normal_longitude(double lon)
