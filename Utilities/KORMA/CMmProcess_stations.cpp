@@ -110,18 +110,10 @@ void CMmProcess::process_stations(mm_config *cfg)
     data_entries = &entries;
 
     // The list holds 500 names: say how many matching files it leaves out.
-    if (count == KORMA_MAX_FILES) {
-        int total = 0;
-        for (const std::string &e : entries)
-            total += listing_match(cfg->sSelect, e.c_str());
-        if (total > count) {
-            printf(" %d files %s in %s are left out: at most %d are processed\n", total - count,
-                   cfg->sSelect, cfg->data_dir, KORMA_MAX_FILES);
-            util.log_line(cfg->run_log,
-                          " %d files %s in %s are left out: at most %d are processed\n",
-                          total - count, cfg->sSelect, cfg->data_dir, KORMA_MAX_FILES);
-        }
-    }
+    const int left = list_dir_left_out(count, KORMA_MAX_FILES, cfg->data_dir, cfg->sSelect);
+    if (left > 0)
+        util.log_and_print(cfg->run_log, " %d files %s in %s are left out: at most %d are processed\n",
+                           left, cfg->sSelect, cfg->data_dir, KORMA_MAX_FILES);
 
     mm_accumulator *acc_r = alloc_mm_accumulator(count);
     mm_accumulator *acc_l = alloc_mm_accumulator(count);

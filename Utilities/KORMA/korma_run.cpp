@@ -147,30 +147,6 @@ const char *format_dir(const mm_config *cfg)
     return nullptr;
 }
 
-// True when dir is a directory that can be read; false after a message.
-bool data_dir_usable(const char *dir)
-{
-    struct stat st;
-    if (stat(dir, &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            printf(" pb: data directory %s does not exist\n", dir);
-        else
-            printf(" pb: data directory %s cannot be reached (%s)\n", dir, strerror(errno));
-        return false;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        printf(" pb: data directory %s is not a directory\n", dir);
-        return false;
-    }
-    DIR *d = opendir(dir);
-    if (d == nullptr) {
-        printf(" pb: data directory %s cannot be listed (%s)\n", dir, strerror(errno));
-        return false;
-    }
-    closedir(d);
-    return true;
-}
-
 // True when QLN_TMP names a directory the run can create its temporary
 // channel file in; false after a message.
 bool temp_dir_usable()
@@ -189,15 +165,6 @@ bool temp_dir_usable()
     return true;
 }
 
-// Files of dir that the station loop's listing would give for select,
-// counted without a message.
-int matching_files(const char *dir, const char *select)
-{
-    int count = 0;
-    for (const std::string &e : dir_entries(dir, nullptr, LISTING_NAMES))
-        count += listing_match(select, e.c_str()) && listable_entry(dir, e.c_str(), 0);
-    return count;
-}
 
 // Creates a directory of the run (none for an empty name); a missing parent
 // ends the run here rather than at the first file written into it.
@@ -272,7 +239,7 @@ int check_run_inputs(const mm_config *cfg)
                cfg->format);
         return -1;
     }
-    if (!data_dir_usable(dir))
+    if (!input_directory_usable("data directory", dir))
         return -1;
     // A conversion asks for its selection later, at the console.
     const bool conversion = strcmp(cfg->format, "SAC_BIN") == 0;
@@ -284,7 +251,7 @@ int check_run_inputs(const mm_config *cfg)
         return 1;
     if (strcmp(cfg->format, "SAC_ASCII") == 0 && !temp_dir_usable())
         return -1;
-    if (matching_files(dir, cfg->sSelect) == 0) {
+    if (count_listable(dir, cfg->sSelect, lister_listing_path().c_str()) == 0) {
         printf(" no files %s in %s \n", cfg->sSelect, dir);
         return 0;
     }

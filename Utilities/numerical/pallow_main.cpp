@@ -1,6 +1,8 @@
 #include "pallow_run.h"
+#include "program_start.h"
 
 int main(int argc, char **argv)
 {
+    keep_standard_descriptors();
     return pallow_main(argc, argv);
 }

@@ -5,10 +5,9 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "console.h"
+#include "dir_listing.h"
 #include "fatal.h"
 #include "lister.h"
 #include "orlune_records.h"
@@ -17,22 +16,6 @@
 #include "safe_files.h"
 
 namespace {
-
-// Puts /dev/null on any of descriptors 0 to 2 that is closed, so that no
-// file of the run is opened in its place (a closed standard input would
-// otherwise become the first response file, read by the console waits).
-void keep_standard_descriptors()
-{
-    for (int fd = 0; fd <= 2; fd++) {
-        if (fcntl(fd, F_GETFD) != -1)
-            continue;
-        const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-        if (opened >= 0 && opened != fd) {
-            dup2(opened, fd);
-            close(opened);
-        }
-    }
-}
 
 // One console answer into dst of `size` bytes; "" at end of input. An
 // answer that does not fit is refused, never cut into another name.
@@ -88,7 +71,6 @@ void process_file(const char *resp_dir, const char *out_dir, const char *name, r
 
 int orlune_main()
 {
-    keep_standard_descriptors();
     resp_header rec{};
     char resp_dir[QLN_PATH], out_dir[QLN_PATH], answer[ORLUNE_PATTERN], pattern[ORLUNE_PATTERN];
 
@@ -96,8 +78,6 @@ int orlune_main()
     answer_or_default(resp_dir, QLN_PATH, "Resp");
     printf("Directory to writte modulus ? (default: %s)\n", "Modul");
     answer_or_default(out_dir, QLN_PATH, "Modul");
-    // A directory that cannot be made shows when its first file cannot be opened.
-    make_dir(out_dir);
     printf(" select ? [ enter for ALL ]  ex : *.LHZ, *KONO*, ... etc ]\n");
     read_answer(answer, ORLUNE_PATTERN);
     snprintf(pattern, sizeof pattern, "%s", answer[0] != '\0' ? answer : "*.*");
@@ -106,9 +86,19 @@ int orlune_main()
     std::unique_ptr<char[][QLN_PATH]> names(new (std::nothrow) char[ORLUNE_MAX_FILES][QLN_PATH]());
     if (!names)
         qln_fatal(" pb to alloc tFile in box1\n");
+    if (!listing_allowed(resp_dir, pattern))
+        qln_fatal(" listing of %s refused\n", resp_dir);
+    require_input_directory("response directory", resp_dir);
     const int n = list_dir_unix3(ORLUNE_MAX_FILES, resp_dir, pattern, names.get());
     if (n < 0)
         qln_fatal(" listing of %s refused\n", resp_dir);
+    const int left = list_dir_left_out(n, ORLUNE_MAX_FILES, resp_dir, pattern);
+    if (left > 0)
+        printf(" %d files %s in %s are left out: at most %d are read\n", left, pattern, resp_dir,
+               ORLUNE_MAX_FILES);
+    // Made once the responses are listed; a directory that cannot be made
+    // shows when its first file cannot be opened.
+    make_dir(out_dir);
     for (int i = 0; i < n; i++)
         printf(" %d %s \n", i, names[i]);
     printf("enter to continue\n");

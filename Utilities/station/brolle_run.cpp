@@ -9,6 +9,7 @@
 #include "brolle_lister.h"
 #include "byte_order.h"
 #include "console.h"
+#include "dir_listing.h"
 #include "fatal.h"
 #include "path_names.h"
 #include "safe_files.h"
@@ -126,14 +127,16 @@ int brolle_main()
         static_cast<char(*)[BROLLE_PATH]>(calloc(BROLLE_MAX_FILES, BROLLE_PATH));
     if (names == nullptr)
         qln_fatal(" pb to malloc the name table\n");
-    // An existing directory keeps its permissions; a failure shows when
-    // the first output cannot be opened.
-    make_dir(target);
+    require_input_directory("source directory", source);
     const int n = list_dir_unix(BROLLE_MAX_FILES, source, names, pattern);
     if (n < 0) {
         free(names);
         qln_fatal(" nothing converted\n");
     }
+    // Made once the source is known to be listed. An existing directory
+    // keeps its permissions; a failure shows when the first output cannot
+    // be opened.
+    make_dir(target);
     printf(" number of file: %d \n", n);
     for (int i = 0; i < n; i++)
         convert_sac_file(names[i], target);

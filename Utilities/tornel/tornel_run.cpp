@@ -24,18 +24,6 @@ void store_argument(char *dst, const char *value, const char *what, bool may_be_
         qln_fatal(" pb: %s is empty\n", what);
 }
 
-// Number of the entries of dir matching select that the listing table of
-// `count` rows leaves out (0 unless the table is full).
-int left_out(int count, const char *dir, const char *select)
-{
-    if (count < TORNEL_MAX_FILES)
-        return 0;
-    int total = 0;
-    for (const std::string &e : dir_entries(dir, nullptr, LISTING_NAMES))
-        total += listing_match(select, e.c_str());
-    return total > count ? total - count : 0;
-}
-
 } // namespace
 
 int tornel_main(int argc, char **argv)
@@ -58,6 +46,10 @@ int tornel_main(int argc, char **argv)
     if (config.read_file_init(&cfg) < 0)
         qln_fatal(" pb: %s refused\n", TORNEL_INI);
 
+    // Nothing is created for a source that cannot be listed.
+    if (!listing_allowed(source, select))
+        return -1;
+    require_input_directory("SOURCE_DIR", source);
     // Created one level deep, mode 0777 under the umask; an existing
     // directory keeps its permissions.
     if (!make_dir(dest))
@@ -71,7 +63,7 @@ int tornel_main(int argc, char **argv)
         return -1;
     if (count == 0)
         return 0;
-    const int skipped = left_out(count, source, select);
+    const int skipped = list_dir_left_out(count, TORNEL_MAX_FILES, source, select);
     if (skipped > 0)
         printf(" %d files %s in %s are left out: at most %d are converted\n", skipped, select,
                source, TORNEL_MAX_FILES);

@@ -143,9 +143,16 @@ int tyvold_main(int argc, char **argv)
     const bool binary = strcmp(paths->format, "SAC_BIN") == 0;
     int count = 0;
     if (ascii || binary) {
+        if (!listing_allowed(paths->dir_in, paths->select))
+            qln_fatal(" listing of %s refused\n", paths->dir_in);
+        require_input_directory("DIR_IN", paths->dir_in);
         count = tf_list_dir(TF_MAX_FILES, paths->dir_in, paths->select, names.get());
         if (count < 0)
             qln_fatal(" listing of %s refused\n", paths->dir_in);
+        const int left = list_dir_left_out(count, TF_MAX_FILES, paths->dir_in, paths->select);
+        if (left > 0)
+            printf(" %d files %s in %s are left out: at most %d are drawn\n", left, paths->select,
+                   paths->dir_in, TF_MAX_FILES);
         memcpy(paths->dir_in_copy, paths->dir_in, sizeof paths->dir_in);
     }
 

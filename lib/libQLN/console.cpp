@@ -47,6 +47,12 @@ int console_read_line(char *buf, int size)
 
 void console_wait_key()
 {
+    // Only a person at a terminal can press the key: from a file or a pipe
+    // the pause would read an answer meant for a later prompt, or wait for
+    // a writer that never comes.
+    fflush(stdout);
+    if (!isatty(STDIN_FILENO))
+        return;
     discard_pending_input();
     (void)getchar();
 }

@@ -1,6 +1,6 @@
 // Console waits. Pending input is discarded only when standard input is a
-// terminal; end of input counts as an empty answer or as the key press, so
-// nothing waits when standard input is closed or /dev/null.
+// terminal; end of input counts as an empty answer, so nothing waits when
+// standard input is closed or /dev/null. A pause waits only at a terminal.
 #ifndef QLN_CONSOLE_H
 #define QLN_CONSOLE_H
 
@@ -9,7 +9,9 @@
 // 0 for an empty answer or at end of input.
 int console_read_line(char *buf, int size);
 
-// Waits for one character from standard input; returns at end of input.
+// Waits for one character when standard input is a terminal (what was
+// typed ahead discarded first); returns at once otherwise, and at end of
+// input.
 void console_wait_key();
 
 #endif

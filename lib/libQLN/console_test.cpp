@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "console.h"
 #include "run_program.h"
@@ -47,6 +48,26 @@ TEST(Console, KeyWaitReturnsAtEndOfInput)
                     exit(7);
                 }),
                 testing::ExitedWithCode(7), "");
+}
+
+// A pause reads nothing from a pipe: the line waiting there is the answer
+// to the next prompt, and a pipe held open with nothing more in it does
+// not hold the pause.
+TEST(Console, KeyWaitReadsNothingFromAPipe)
+{
+    EXPECT_EXIT(
+        {
+            int fds[2];
+            if (pipe(fds) != 0 || write(fds[1], "answer\n", 7) != 7
+                || dup2(fds[0], STDIN_FILENO) < 0)
+                exit(2);
+            alarm(20); // a pause that waited would never end
+            console_wait_key();
+            char buf[16];
+            const int n = console_read_line(buf, sizeof buf);
+            exit(n == 6 && strcmp(buf, "answer") == 0 ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(ShellCommand, OnlyPlainPathsReachTheInterpreter)

@@ -1,6 +1,7 @@
 #include "dir_listing.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -10,9 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "fatal.h"
 #include "path_names.h"
 #include "safe_files.h"
-#include "safe_files.h"
+
+namespace {
+
+// 1 when the two paths name one directory.
+bool same_directory(const char *a, const char *b)
+{
+    struct stat sa, sb;
+    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev
+           && sa.st_ino == sb.st_ino;
+}
+
+} // namespace
 
 int interpreter_inert(const char *text)
 {
@@ -50,7 +63,7 @@ int listing_through_file(const char *listing_path, const char *dir, const char *
     if (f == nullptr)
         return -1;
     int count = -1;
-    for (const std::string &entry : dir_entries(dir, pattern, form))
+    for (const std::string &entry : dir_entries(dir, pattern, form, listing_path))
         fprintf(f, "%s\n", entry.c_str());
     if (fflush(f) == 0 && ferror(f) == 0 && fseek(f, 0, SEEK_SET) == 0)
         count = read(f);
@@ -98,7 +111,24 @@ int listable_entry(const char *dir, const char *name, int report)
     return 1;
 }
 
-std::vector<std::string> dir_entries(const char *dir, const char *pattern, listing_form form)
+int own_listing_entry(const char *dir, const char *name, const char *listing_path)
+{
+    if (listing_path == nullptr)
+        return 0;
+    const char *base = listing_path + get_name(listing_path);
+    const size_t n = strlen(base);
+    const size_t len = strlen(name);
+    if (strncmp(name, base, n) != 0 || (len != n && (len != n + 7 || name[n] != '.')))
+        return 0;
+    const std::string listing_dir(listing_path, static_cast<size_t>(base - listing_path));
+    return same_directory(dir[0] != '\0' ? dir : ".",
+                          listing_dir.empty() ? "." : listing_dir.c_str())
+               ? 1
+               : 0;
+}
+
+std::vector<std::string> dir_entries(const char *dir, const char *pattern, listing_form form,
+                                     const char *listing_path)
 {
     const char *where = (dir[0] != '\0') ? dir : ".";
     std::vector<std::string> names;
@@ -111,7 +141,8 @@ std::vector<std::string> dir_entries(const char *dir, const char *pattern, listi
         if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
             continue;
         if (pattern != nullptr
-            && (!listing_match(pattern, e->d_name) || !listable_entry(where, e->d_name)))
+            && (!listing_match(pattern, e->d_name) || own_listing_entry(where, e->d_name, listing_path)
+                || !listable_entry(where, e->d_name)))
             continue;
         names.push_back(form == LISTING_PATHS ? join_path(std::string(where), e->d_name)
                                                   : std::string(e->d_name));
@@ -133,4 +164,44 @@ int write_dir_listing(const char *dir, const char *pattern, const char *listing_
     if (!close_output(f, listing_path))
         return -1;
     return static_cast<int>(names.size());
+}
+
+int count_listable(const char *dir, const char *pattern, const char *listing_path)
+{
+    const char *where = (dir[0] != '\0') ? dir : ".";
+    int count = 0;
+    for (const std::string &e : dir_entries(where, nullptr, LISTING_NAMES))
+        count += listing_match(pattern, e.c_str()) && !own_listing_entry(where, e.c_str(), listing_path)
+                 && listable_entry(where, e.c_str(), 0);
+    return count;
+}
+
+int input_directory_usable(const char *what, const char *dir)
+{
+    const char *where = (dir[0] != '\0') ? dir : ".";
+    struct stat st;
+    if (stat(where, &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            printf(" pb: %s %s does not exist\n", what, where);
+        else
+            printf(" pb: %s %s cannot be reached (%s)\n", what, where, strerror(errno));
+        return 0;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        printf(" pb: %s %s is not a directory\n", what, where);
+        return 0;
+    }
+    DIR *d = opendir(where);
+    if (d == nullptr) {
+        printf(" pb: %s %s cannot be listed (%s)\n", what, where, strerror(errno));
+        return 0;
+    }
+    closedir(d);
+    return 1;
+}
+
+void require_input_directory(const char *what, const char *dir)
+{
+    if (!input_directory_usable(what, dir))
+        qln_fatal("%s", "");
 }

@@ -48,11 +48,33 @@ int listing_match(const char *pattern, const char *name);
 // that has gone counts as listable: opening it reports it.
 int listable_entry(const char *dir, const char *name, int report = 1);
 
+// 1 when name, an entry of dir, is the listing file at listing_path (null:
+// none) or a fresh one made for it (its name, a dot and six characters)
+// and dir is the listing file's own directory: a listing never lists
+// itself, nor another run's listing in the making.
+int own_listing_entry(const char *dir, const char *name, const char *listing_path);
+
 // The entries of dir ("" = ".") matching pattern and listable (see
-// listable_entry), sorted bytewise, in the form given; with a null
-// pattern, every entry but "." and "..", unchecked. Empty, after a
-// message, when dir cannot be read.
-std::vector<std::string> dir_entries(const char *dir, const char *pattern, listing_form form);
+// listable_entry), the listing's own files left out (own_listing_entry),
+// sorted bytewise, in the form given; with a null pattern, every entry but
+// "." and "..", unchecked. Empty, after a message, when dir cannot be read.
+std::vector<std::string> dir_entries(const char *dir, const char *pattern, listing_form form,
+                                     const char *listing_path = nullptr);
+
+// Number of the entries that dir_entries(dir, pattern, ..., listing_path)
+// gives, counted without a message: how many a listing would hold with no
+// cap on its rows.
+int count_listable(const char *dir, const char *pattern, const char *listing_path);
+
+// 1 when dir is a directory that can be listed; 0 after
+// " pb: <what> <dir> does not exist" (or "is not a directory", "cannot be
+// listed (<reason>)"), so that a mistyped input directory is never taken
+// for an empty one.
+int input_directory_usable(const char *what, const char *dir);
+
+// input_directory_usable, or the end of the run (status -1) after its
+// message: for a program that has nothing to do without its input.
+void require_input_directory(const char *what, const char *dir);
 
 // Writes dir_entries(dir, pattern, form) to listing_path, one a line
 // (open_output: never through a link). Returns the count; 0 with a message

@@ -12,6 +12,7 @@
 #include "safe_files.h"
 #include "fatal.h"
 #include "console.h"
+#include "program_start.h"
 #include "shell_command.h"
 #include "run_log.h"
 #include "dir_listing.h"

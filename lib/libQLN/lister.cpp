@@ -54,15 +54,6 @@ int read_listing_words(FILE *f, int max, char names[][QLN_PATH])
     return count;
 }
 
-// The listing file's path: "$TMP/wkx_lst_dir.txt", or the name alone (the
-// working directory) when TMP is unset or empty.
-std::string listing_path()
-{
-    const char *tmp = env_value("TMP");
-    return tmp != nullptr ? join_path(std::string(tmp), listing_file_name)
-                          : std::string(listing_file_name);
-}
-
 void print_command(const char *dir, const char *select, const std::string &listing)
 {
     printf("**cmd:  ls -1 -d %s > %s \n",
@@ -91,6 +82,21 @@ std::string longest_literal(const char *pattern)
 
 } // namespace
 
+std::string lister_listing_path()
+{
+    const char *tmp = env_value("TMP");
+    return tmp != nullptr ? join_path(std::string(tmp), listing_file_name)
+                          : std::string(listing_file_name);
+}
+
+int list_dir_left_out(int listed, int max, const char *dir, const char *select)
+{
+    if (listed < max)
+        return 0;
+    const int total = count_listable(dir, select, lister_listing_path().c_str());
+    return total > listed ? total - listed : 0;
+}
+
 int read_listing_names(const char *listing_path, int max, char names[][QLN_PATH])
 {
     FILE *f = open_input(listing_path);
@@ -103,12 +109,12 @@ int read_listing_names(const char *listing_path, int max, char names[][QLN_PATH]
 
 int listing_allowed(const char *dir, const char *select)
 {
-    return listing_values_inert(dir, select, listing_path().c_str()) ? 1 : 0;
+    return listing_values_inert(dir, select, lister_listing_path().c_str()) ? 1 : 0;
 }
 
 int list_dir_unix3(int max, const char *dir, const char *select, char names[][QLN_PATH])
 {
-    const std::string listing = listing_path();
+    const std::string listing = lister_listing_path();
     if (!listing_values_inert(dir, select, listing.c_str()))
         return -1;
     print_command(dir, select, listing);
@@ -123,7 +129,7 @@ int list_dir_unix3(int max, const char *dir, const char *select, char names[][QL
 int list_dir_entries(int max, const char *dir, const std::vector<std::string> &entries,
                      const char *select, char names[][QLN_PATH])
 {
-    const std::string listing = listing_path();
+    const std::string listing = lister_listing_path();
     if (!listing_values_inert(dir, select, listing.c_str()))
         return -1;
     print_command(dir, select, listing);
@@ -133,7 +139,7 @@ int list_dir_entries(int max, const char *dir, const std::vector<std::string> &e
     std::string text;
     for (const std::string &e : entries)
         if (e.find(literal) != std::string::npos && listing_match(select, e.c_str())
-            && listable_entry(dir, e.c_str()))
+            && !own_listing_entry(dir, e.c_str(), listing.c_str()) && listable_entry(dir, e.c_str()))
             text += e + "\n";
     int count = 0;
     if (!text.empty()) {

@@ -157,6 +157,36 @@ TEST_F(ListerFixture, MaxBoundLeavesOtherRowsUntouched)
     // A table of no rows is never written.
     EXPECT_EQ(list(0, data.path().c_str(), "*.sac", got, nullptr, 1), 0);
     EXPECT_EQ(got[0], untouched);
+    // What a full table left out, counted as the listing counts.
+    EXPECT_EQ(list_dir_left_out(max, max, data.path().c_str(), "*.sac"), 5);
+    EXPECT_EQ(list_dir_left_out(max - 1, max, data.path().c_str(), "*.sac"), 0);
+}
+
+// In the directory it is written in, the listing file and the fresh files
+// made for it (its name, a dot, six characters) are never listed; names
+// that only look alike, or the same names elsewhere, are.
+TEST_F(ListerFixture, TheListingFileIsNeverListed)
+{
+    const std::string listing = data.file("wkx_lst_dir.txt");
+    const struct {
+        const char *name;
+        int own;
+    } cases[] = {{"wkx_lst_dir.txt", 1},         {"wkx_lst_dir.txt.a1B2c3", 1},
+                 {"wkx_lst_dir.txt.a1B2c", 0},   {"wkx_lst_dir.txt.a1B2c3d", 0},
+                 {"wkx_lst_dir.txtXa1B2c3", 0},  {"xwkx_lst_dir.txt", 0},
+                 {"wkx_lst_dir.tx", 0}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(own_listing_entry(data.path().c_str(), c.name, listing.c_str()), c.own) << c.name;
+        EXPECT_EQ(own_listing_entry(tmp.path().c_str(), c.name, listing.c_str()), 0) << c.name;
+        EXPECT_EQ(own_listing_entry(data.path().c_str(), c.name, nullptr), 0) << c.name;
+    }
+    // TMP naming the listed directory: only the traces come back.
+    make({"a.sac", "wkx_lst_dir.txt.a1B2c3", "wkx_lst_dir.txt"});
+    ScopedEnv here{"TMP", data.path().c_str()};
+    std::vector<std::string> got;
+    EXPECT_EQ(list(16, data.path().c_str(), "*", got), 1);
+    EXPECT_EQ(got[0], "a.sac");
+    EXPECT_EQ(count_listable(data.path().c_str(), "*", listing.c_str()), 1);
 }
 
 // Matching entries read once gives what listing the directory gives: the
