@@ -76,23 +76,17 @@ TEST(NewPointCount, RoundingInTheRatioDoesNotDropAPoint)
     ASSERT_LT(3 * 0.7 / 0.7, 3.0);
     struct Case {
         int n;
-        double old_dt, dt;
-        bool fits;
-        int m;
+        double old_dt, dt, m;
     } cases[] = {
-        {3, 0.7, 0.7, true, 3},         {5, 1.0, 0.5, true, 10},
-        {4, 1.0, 0.3, true, 13},        {10, 0.99999999, 1.0, true, 9},
-        {5, 0.0, 1.0, true, 0},         {3, -1.0, 0.5, true, -6},
-        {2, 1.0, 1e-10, false, 0},      {2, -1e300, 1e-300, true, -2147483647},
+        {3, 0.7, 0.7, 3},         {5, 1.0, 0.5, 10},     {4, 1.0, 0.3, 13},
+        {10, 0.99999999, 1.0, 9}, {5, 0.0, 1.0, 0},      {3, -1.0, 0.5, -6},
+        {2, 1.0, 1e-10, 2e10},    {2, 1.0, 2e-7, 1e7},   {2, 1.0, 2.0 / 10000001, 10000001},
+        {2, -1e300, 1e-300, -HUGE_VAL},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.n) + " " + std::to_string(c.old_dt) + " "
                      + std::to_string(c.dt));
-        int m = 12345;
-        EXPECT_EQ(new_point_count(c.n, c.old_dt, c.dt, &m), c.fits);
-        if (c.fits) {
-            EXPECT_EQ(m, c.m);
-        }
+        EXPECT_EQ(new_point_count(c.n, c.old_dt, c.dt), c.m);
     }
 }
 
@@ -185,6 +179,8 @@ TEST_F(Curdon, Refusals)
     put("one.txt", "0 0\n");
     put("dec.txt", "0 0\n-1 1\n-2 4\n");
     put("dup.txt", "0 0\n1 1\n2 4\n3 9\n3 10\n5 25\n");
+    put("back.txt", "0 0\n2 1\n1 2\n3 3\n");
+    put("far.txt", "0 0\n88888888 -1\n");
     ASSERT_EQ(mkfifo(at("fifo.txt").c_str(), 0600), 0);
     const char usage[] = " usage: curdon REGULAR/NON_REGULAR DT FILE_NAME\n";
     struct Case {
@@ -208,11 +204,23 @@ TEST_F(Curdon, Refusals)
         {{"NON_REGULAR", "0.5", "two.txt"}, 255, " 2 points in two.txt: at least 3 are needed\n"},
         {{"REGULAR", "0.5", "missing.txt"}, 255, " pb to open missing.txt\n"},
         {{"REGULAR", "0.5", "fifo.txt"}, 255, " pb to open fifo.txt\n"},
-        {{"REGULAR", "1e-12", "sq.txt"}, 255,
-         " too many new points: Dt: 1e-12 old_Npt:5 old_Dt:1\n"},
-        // Two equal abscissae leave the clamped spline without a value.
+        // Beyond 10000000 new points, by one and by far.
+        {{"REGULAR", "0.5", "far.txt"}, 255,
+         " too many new points: Dt: 0.5 old_Npt:2 old_Dt:8.88889e+07 gives more than 10000000\n"},
+        {{"REGULAR", "0.00000019999998", "two.txt"}, 255,
+         " too many new points: Dt: 2e-07 old_Npt:2 old_Dt:1 gives more than 10000000\n"},
+        {{"REGULAR", "1e-300", "sq.txt"}, 255,
+         " too many new points: Dt: 1e-300 old_Npt:5 old_Dt:1 gives more than 10000000\n"},
+        // X must increase after the first interval in either mode; two
+        // equal X would leave the splines without a value.
+        {{"NON_REGULAR", "0.5", "back.txt"}, 255,
+         " pb: X does not increase at line 3 of back.txt (1 after 2)\n"},
+        {{"REGULAR", "0.5", "back.txt"}, 255,
+         " pb: X does not increase at line 3 of back.txt (1 after 2)\n"},
         {{"REGULAR", "0.5", "dup.txt"}, 255,
-         " point 0 is not finite: nothing written in dup.txt_interp\n"},
+         " pb: X does not increase at line 5 of dup.txt (3 after 3)\n"},
+        {{"NON_REGULAR", "1e-300", "dup.txt"}, 255,
+         " pb: X does not increase at line 5 of dup.txt (3 after 3)\n"},
     };
     for (const Case &c : cases) {
         std::string trace;

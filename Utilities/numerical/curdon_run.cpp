@@ -25,18 +25,26 @@ int curdon_main(int argc, char **argv)
     return Process_XY(regular, dt, argv[3]);
 }
 
-bool new_point_count(int n, double old_dt, double dt, int *m)
+double new_point_count(int n, double old_dt, double dt)
 {
     const double q = n * old_dt / dt;
     const double nearest = std::nearbyint(q);
-    double count = std::fabs(q - nearest) <= 1e-9 * std::fabs(nearest) ? nearest : std::trunc(q);
-    if (!(count <= INT_MAX))
-        return false;
-    if (count < -INT_MAX)
-        count = -INT_MAX;
-    *m = static_cast<int>(count);
-    return true;
+    return std::fabs(q - nearest) <= 1e-9 * std::fabs(nearest) ? nearest : std::trunc(q);
 }
+
+namespace {
+
+// Ends with -1 after a message at the first X that is not above the one
+// before it: both splines find their intervals in increasing X.
+void require_increasing(int n, const double *x, const char *path)
+{
+    for (int i = 1; i < n; i++)
+        if (!(x[i] > x[i - 1]))
+            qln_fatal(" pb: X does not increase at line %d of %s (%g after %g)\n", i + 1, path,
+                      x[i], x[i - 1]);
+}
+
+} // namespace
 
 int Process_XY(int regular, double dt, const char *path)
 {
@@ -50,10 +58,19 @@ int Process_XY(int regular, double dt, const char *path)
     vecteur y = need_vect(n);
     read_XY_all(n, path, x, y);
 
+    // The first interval stands for the whole file. When it gives fewer
+    // points than the file holds (a larger DT, or a first interval of 0 or
+    // less), nothing is done; otherwise every X must increase (checked
+    // first: no DT helps then) and the grid must stay within its bound.
     const double old_dt = x[1] - x[0];
-    int m = 0;
-    if (!new_point_count(n, old_dt, dt, &m))
-        qln_fatal(" too many new points: Dt: %g old_Npt:%d old_Dt:%g\n", dt, n, old_dt);
+    const double count = new_point_count(n, old_dt, dt);
+    if (count >= n) {
+        require_increasing(n, x, path);
+        if (count > CURDON_MAX_POINTS)
+            qln_fatal(" too many new points: Dt: %g old_Npt:%d old_Dt:%g gives more than %d\n", dt,
+                      n, old_dt, CURDON_MAX_POINTS);
+    }
+    const int m = count < -INT_MAX ? -INT_MAX : static_cast<int>(count);
     printf("New number of points: %d new sampling peridd Dt: %f  old_Npt:%d old_Dt:%f \n", m, dt,
            n, old_dt);
     if (m < n) {

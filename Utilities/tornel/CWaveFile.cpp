@@ -159,13 +159,18 @@ StatusIO CWaveFile::ReadSignal()
     if (OpenMode != READ)
         return IO_INVALID_CALL;
     FreeSignal();
+    if (nbData > 0 && fmtChannels != 1 && fmtChannels != 2)
+        return IO_INVALID_CALL;
+    // Only 8- and 16-bit samples are read; a buffer for samples of another
+    // width would hold nothing read and could be far larger than the file
+    // (a 1-bit header announces 16 bytes of buffer per byte of data).
+    if (nbData > 0 && fmtBitsPerSample != 8 && fmtBitsPerSample != 16)
+        return IO_INVALID_CALL;
     // A header announcing more samples than the file holds gets no buffers
     // of that size.
-    const uint64_t bytes_per_read = fmtBitsPerSample == 8 ? 1 : fmtBitsPerSample == 16 ? 2 : 0;
-    const uint64_t channels = fmtChannels == 2 ? 2 : 1;
+    const uint64_t needed = static_cast<uint64_t>(nbData) * fmtChannels * (fmtBitsPerSample / 8);
     const long long left = bytes_left(pOnFile);
-    if (left >= 0 && static_cast<uint64_t>(nbData) * channels * bytes_per_read
-                         > static_cast<uint64_t>(left))
+    if (left < 0 || needed > static_cast<uint64_t>(left))
         return IO_ERROR_FILE;
     const size_t n = nbData > 0 ? nbData : 1;
     pOnRightData = static_cast<int16_t *>(calloc(n, sizeof(int16_t)));
@@ -177,8 +182,6 @@ StatusIO CWaveFile::ReadSignal()
     }
     nbDataInMem = nbData;
     for (uint32_t i = 0; i < nbData; i++) {
-        if (fmtChannels != 1 && fmtChannels != 2)
-            return IO_INVALID_CALL;
         if (!get_sample(pOnFile, fmtBitsPerSample, &pOnRightData[i]))
             return IO_ERROR_FILE;
         if (fmtChannels == 2 && !get_sample(pOnFile, fmtBitsPerSample, &pOnLeftData[i]))

@@ -49,11 +49,12 @@ public:
     StatusIO ReadHeader();
 
     // READ only: nbData samples per channel into new zero-filled buffers
-    // (freeing those of an earlier call); 8-bit samples are stored 0..255,
-    // widths other than 8 and 16 read nothing. IO_ERROR_FILE when the file
-    // is too short for them (checked before allocating, when its size is
-    // known) or a read comes up short; IO_ERROR_MEM when allocation fails;
-    // IO_INVALID_CALL for a channel count other than 1 or 2.
+    // (freeing those of an earlier call); 8-bit samples are stored 0..255.
+    // Checked before anything is allocated: IO_INVALID_CALL for a channel
+    // count other than 1 or 2 or a width other than 8 and 16 (samples of
+    // other widths are not read), IO_ERROR_FILE when the rest of the file
+    // is shorter than the samples or its size is not known. IO_ERROR_FILE
+    // too when a read comes up short; IO_ERROR_MEM when allocation fails.
     StatusIO ReadSignal();
 
     // WRITE only: the 44 header bytes from the fields as they stand.

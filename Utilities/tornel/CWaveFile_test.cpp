@@ -345,16 +345,56 @@ TEST_F(WaveFileTest, MalformedHeadersAreFileErrors)
         open_read(r, "bad");
         EXPECT_EQ(r.ReadHeader(), IO_ERROR_FILE);
     }
-    // A data size beyond the file: refused before any buffer is made.
-    ASSERT_TRUE(write_file(dir.file("short.wav"),
-                           header_bytes(0xfffffff0u, 2, 8000, 32000, 4, 16, 0xfffffff0u) + "ab"));
+}
+
+// Whatever a header announces, ReadSignal makes no buffer the file cannot
+// fill: only 8- and 16-bit samples of 1 or 2 channels are read, and only
+// when the rest of the file holds them.
+TEST_F(WaveFileTest, SignalOfAnOddHeaderGetsNoBuffer)
+{
+    struct Case {
+        const char *what;
+        std::string bytes;
+        StatusIO result;
+    };
+    const std::string tail = "abcdef";
+    const Case cases[] = {
+        // 0xfffffff8 samples of 1 bit: 8.6 GB of 16-bit buffer for 6 bytes.
+        {"1 bit, absurd size", header_bytes(0, 1, 8000, 1000, 1, 1, 0x1fffffffu) + tail,
+         IO_INVALID_CALL},
+        {"1 bit, size of the file", header_bytes(0, 1, 8000, 1000, 1, 1, 6) + tail,
+         IO_INVALID_CALL},
+        {"4 bits", header_bytes(0, 1, 8000, 4000, 1, 4, 0x3fffffffu) + tail, IO_INVALID_CALL},
+        {"24 bits, 2 channels", header_bytes(0, 2, 8000, 48000, 6, 24, 6) + tail,
+         IO_INVALID_CALL},
+        {"3 channels", header_bytes(0, 3, 8000, 48000, 6, 16, 0xfffffff0u) + tail,
+         IO_INVALID_CALL},
+        {"8 bits, absurd size", header_bytes(0, 1, 8000, 8000, 1, 8, 0xffffffffu) + tail,
+         IO_ERROR_FILE},
+        {"16 bits, 2 channels, absurd size",
+         header_bytes(0, 2, 8000, 32000, 4, 16, 0xfffffff0u) + tail, IO_ERROR_FILE},
+        {"16 bits, data beyond the file", header_bytes(0, 1, 8000, 16000, 2, 16, 8) + tail,
+         IO_ERROR_FILE},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(write_file(dir.file("odd.wav"), c.bytes));
+        WaveProbe r;
+        open_header(r, "odd");
+        EXPECT_EQ(r.ReadSignal(), c.result);
+        short right = 1, left = 1;
+        r.GetMax(&right, &left);
+        EXPECT_EQ(right, 1);
+        EXPECT_EQ(r.GetMax(), 0);
+        EXPECT_EQ(captured([&] { r.AfficheSignal(); }), "");
+    }
+    // At the edge: data that fills the file exactly is read.
+    ASSERT_TRUE(write_file(dir.file("full.wav"),
+                           header_bytes(0, 2, 8000, 32000, 4, 16, 4) + le16(7) + le16(65535)));
     WaveProbe r;
-    open_header(r, "short");
-    EXPECT_EQ(r.ReadSignal(), IO_ERROR_FILE);
-    short right = 1, left = 1;
-    r.GetMax(&right, &left);
-    EXPECT_EQ(right, 1);
-    EXPECT_EQ(captured([&] { r.AfficheSignal(); }), "");
+    open_header(r, "full");
+    ASSERT_EQ(r.ReadSignal(), IO_SUCCESS);
+    EXPECT_EQ(captured([&] { r.AfficheSignal(); }), "Ligne 1 : 7 --- -1\n");
 }
 
 TEST_F(WaveFileTest, DestructorClosesAnOpenStream)

@@ -88,6 +88,33 @@ bool read_values(FILE *f, const char *path, int ints[], double doubles[])
     return true;
 }
 
+// The filter orders (high-pass, low-pass) against their corners: each
+// order lies in 0..TORNEL_MAX_ORDER, and one whose corner is above 0 (the
+// filter runs) is at least 2, as order/2 second-order sections are run.
+// False after a message naming the first order refused.
+bool orders_usable(const char *path, const double corners[2], const int orders[2])
+{
+    const struct {
+        const char *what;
+        int token;
+    } filters[2] = {{"high-pass order", 9}, {"low-pass order", 11}};
+    for (int i = 0; i < 2; i++) {
+        const int order = orders[i];
+        if (order < 0 || order > TORNEL_MAX_ORDER) {
+            printf(" pb: the %s (token %d) in %s is %d: it must be 0 to %d\n", filters[i].what,
+                   filters[i].token, path, order, TORNEL_MAX_ORDER);
+            return false;
+        }
+        if (corners[i] > 0 && order < 2) {
+            printf(" pb: the %s (token %d) in %s is %d: a corner of %g Hz needs an order of 2 "
+                   "to %d\n",
+                   filters[i].what, filters[i].token, path, order, corners[i], TORNEL_MAX_ORDER);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int Cread_file::read_file_init(init *pInit)
@@ -124,6 +151,8 @@ int Cread_file::read_init_file(const char *path, init *pInit)
         printf(" pb: %s asks for %d channels: tornel writes one channel\n", path, ints[1]);
         return -1;
     }
+    if (!orders_usable(path, doubles, ints + 2))
+        return -1;
     pInit->lFrequency = ints[0];
     pInit->iChannel = ints[1];
     pInit->iDigit = 16;

@@ -6,6 +6,8 @@
 
 // Name of the configuration file.
 #define TORNEL_INI "tornel.ini"
+// Highest filter order: TORNEL_MAX_ORDER/2 second-order sections.
+enum { TORNEL_MAX_ORDER = 16 };
 
 // Layout: four lines skipped whatever they hold, then eleven tokens
 // separated by white space (line ends included): the sampling rate, a
@@ -21,8 +23,10 @@ public:
     // 16. Returns 1; 0 after "pb to open tornel.ini" when it cannot be
     // opened (*pInit untouched); -1 after a message naming the token when
     // a value is missing or is not a whole number of its kind, the rate is
-    // not positive, a corner is not finite or the channel count is not 1
-    // (only one channel is written).
+    // not positive, a corner is not finite, the channel count is not 1
+    // (only one channel is written), or a filter order is outside 0 to
+    // TORNEL_MAX_ORDER, or below 2 while its corner is above 0 (the filter
+    // would run no section).
     int read_init_file(const char *path, init *pInit);
 };
 

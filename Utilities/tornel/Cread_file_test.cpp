@@ -86,4 +86,40 @@ TEST_F(ReadFileTest, MalformedFilesAreRefusedNamingTheToken)
     }
 }
 
+// Orders lie in 0..16; a filter that runs (corner above 0) needs at least
+// one second-order section, so an order of at least 2.
+TEST_F(ReadFileTest, FilterOrdersOutsideTheirRangeAreRefused)
+{
+    const std::string path = dir.file("tornel.ini");
+    struct Case {
+        const char *values;
+        std::string message; // empty: accepted
+    };
+    const std::string hp = " pb: the high-pass order (token 9) in " + path + " is ";
+    const std::string lp = " pb: the low-pass order (token 11) in " + path + " is ";
+    const Case cases[] = {
+        {"0 h 0 l -1 o 2", hp + "-1: it must be 0 to 16\n"},
+        {"0 h 0 l 2 o 2000000000", lp + "2000000000: it must be 0 to 16\n"},
+        {"0.5 h 0 l 17 o 2", hp + "17: it must be 0 to 16\n"},
+        {"0.01 h 0 l 1 o 2", hp + "1: a corner of 0.01 Hz needs an order of 2 to 16\n"},
+        {"0 h 5 l 2 o 0", lp + "0: a corner of 5 Hz needs an order of 2 to 16\n"},
+        {"0.01 h 5 l 16 o 2", ""},
+        {"0 h -3 l 0 o 1", ""}, // no filter runs: any order in the range
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.values);
+        memset(&cfg, 0, sizeof cfg);
+        const int r = read(std::string(kHead) + "8000 r 1 c " + c.values + " lp_order\n");
+        if (c.message.empty()) {
+            EXPECT_EQ(r, 1);
+            EXPECT_EQ(out, "");
+            EXPECT_EQ(cfg.iDigit, 16);
+        } else {
+            EXPECT_EQ(r, -1);
+            EXPECT_EQ(out, c.message);
+            EXPECT_EQ(cfg.iDigit, 0);
+        }
+    }
+}
+
 } // namespace

@@ -1,12 +1,15 @@
 // The tornel program run as a subprocess, standard input from /dev/null.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "dir_listing.h"
 #include "run_program.h"
 #include "sac_files.h"
 #include "test_temp_dir.h"
@@ -134,19 +137,66 @@ TEST_F(Program, EachFailedTraceIsReportedAndTheNextStillConverts)
     EXPECT_EQ(st.st_mode & 07777, 0750u);
 }
 
-TEST_F(Program, MissingIniFailsEveryTraceWithoutWritingIt)
+TEST_F(Program, WithoutTornelIniNothingIsDone)
 {
-    ASSERT_EQ(unlink((work + "/tornel.ini").c_str()), 0);
     put("a.sac", "AAA");
+    ASSERT_EQ(unlink((work + "/tornel.ini").c_str()), 0);
+    for (bool as_directory : {false, true}) {
+        SCOPED_TRACE(as_directory ? "tornel.ini a directory" : "no tornel.ini");
+        if (as_directory) {
+            ASSERT_EQ(mkdir((work + "/tornel.ini").c_str(), 0700), 0);
+        }
+        const RunResult r = run({src, out, "*"});
+        EXPECT_EQ(r.status, 255);
+        EXPECT_TRUE(r.out.find("pb to open tornel.ini\n pb: no trace can be converted without "
+                               "tornel.ini, looked for in " + work + "\n")
+                    != std::string::npos)
+            << r.out;
+        EXPECT_EQ(r.out.find("file to convert"), std::string::npos);
+        EXPECT_FALSE(file_exists(out));
+        EXPECT_TRUE(dir_entries(root.file("tmp").c_str(), nullptr, LISTING_NAMES).empty());
+        EXPECT_EQ(dir_entries(work.c_str(), nullptr, LISTING_NAMES).size(), as_directory ? 1u : 0u);
+    }
+}
+
+// The highest order accepted, 16, is the Butterworth filter of that order:
+// through a low-pass at 5 Hz, a 6 Hz tone keeps 1/sqrt(1 + r^32) of its
+// amplitude against one at 1 Hz, r the ratio of the prewarped frequencies.
+TEST_F(Program, LowPassOfTheHighestOrder)
+{
+    const double dt = 0.01, fc = 5.0;
+    SacAscii s;
+    s.delta = dt;
+    for (int i = 0; i < 4000; i++)
+        s.samples.push_back(std::sin(2 * M_PI * 1.0 * i * dt) + std::sin(2 * M_PI * 6.0 * i * dt));
+    put("lp.sac", "LP", s);
+    ASSERT_TRUE(write_file(work + "/tornel.ini", "a\nb\nc\nd\n8000 rate 1 channel 0 hp_corner "
+                                                 "5 lp_corner 2 hp_order 16 lp_order\n"));
     const RunResult r = run({src, out, "*"});
-    EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_NE(r.out.find("pb to open tornel.ini\n"), std::string::npos);
-    EXPECT_NE(r.out.find(" pb: no WAV header for 100 samples, 0 channel(s), 0 samples/s, 0 bits\n"),
-              std::string::npos)
-        << r.out;
-    EXPECT_NE(r.out.find(" conversion of " + src + "/a.sac failed\n"), std::string::npos);
-    EXPECT_EQ(r.out.find("conversion done"), std::string::npos);
-    EXPECT_FALSE(file_exists(out + "/" + wav("AAA")));
+    ASSERT_EQ(r.status, 0) << r.out;
+
+    const std::string b = read_file(out + "/2009_02_18_21_53_LP_Z.wav");
+    ASSERT_EQ(b.size(), 44u + 8000u);
+    // Amplitudes over the last 30 s, a whole number of periods of both
+    // tones, long after the filter's start.
+    auto amplitude = [&](double f) {
+        double re = 0, im = 0;
+        const int from = 1000, to = 4000;
+        for (int i = from; i < to; i++) {
+            const size_t at = 44 + 2 * static_cast<size_t>(i);
+            const double v = static_cast<int16_t>(static_cast<uint8_t>(b[at])
+                                                  | (static_cast<uint8_t>(b[at + 1]) << 8));
+            re += v * std::cos(2 * M_PI * f * i * dt);
+            im += v * std::sin(2 * M_PI * f * i * dt);
+        }
+        return 2 * std::hypot(re, im) / (to - from);
+    };
+    auto gain = [&](double f) {
+        const double ratio = std::tan(M_PI * f * dt) / std::tan(M_PI * fc * dt);
+        return 1 / std::sqrt(1 + std::pow(ratio, 32));
+    };
+    const double expected = gain(6.0) / gain(1.0);
+    EXPECT_NEAR(amplitude(6.0) / amplitude(1.0), expected, 1e-3 * expected);
 }
 
 TEST_F(Program, WriteFailureIsAFailedConversionAndLeavesNoFile)
@@ -202,6 +252,10 @@ TEST_F(Program, RunsThatEndBeforeAnyTrace)
         {"empty source", {"", out, "*"}, kIni, 255, " pb: SOURCE_DIR is empty\n"},
         {"two channels asked", {src, out, "*"}, ini2, 255,
          "asks for 2 channels: tornel writes one channel"},
+        {"filter order of 2e9", {src, out, "*"},
+         std::string(kIni).replace(std::string(kIni).find("4 lp_order"), 1, "2000000000"), 255,
+         " pb: the low-pass order (token 11) in tornel.ini is 2000000000: it must be 0 to 16\n"
+         " pb: tornel.ini refused\n"},
         {"destination is a file", {src, root.file("plain"), "*"}, kIni, 255,
          " pb to create the directory " + root.file("plain")},
         {"pattern an interpreter acts on", {src, out, "*;rm"}, kIni, 255, " listing refused: "},

@@ -1,10 +1,12 @@
 #include "tornel_run.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "Cread_file.h"
@@ -43,8 +45,15 @@ int tornel_main(int argc, char **argv)
     init cfg;
     memset(&cfg, 0, sizeof cfg);
     Cread_file config;
-    if (config.read_file_init(&cfg) < 0)
+    const int read = config.read_file_init(&cfg);
+    if (read < 0)
         qln_fatal(" pb: %s refused\n", TORNEL_INI);
+    // Without its settings no trace can get a WAV header: nothing is done.
+    if (read == 0) {
+        char cwd[PATH_MAX];
+        qln_fatal(" pb: no trace can be converted without %s, looked for in %s\n", TORNEL_INI,
+                  getcwd(cwd, sizeof cwd) != nullptr ? cwd : "the working directory");
+    }
 
     // Nothing is created for a source that cannot be listed.
     if (!listing_allowed(source, select))
