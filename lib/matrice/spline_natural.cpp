@@ -43,15 +43,21 @@ int QLN_over_samp_non_regular(int n, int nout, dReaL dt, vecteur x, vecteur y, v
         b[j] = s[j] - h[j] * (2.0 * c[j] + c[j + 1]) / 3.0;
         d[j] = (c[j + 1] - c[j]) / (3.0 * h[j]);
     }
+    // The interval of t: the first i in 1..n-2 with x[i] > t gives j = i - 1,
+    // else j = n - 2. With x increasing and t growing, that i never moves
+    // back, so the search goes on from where it stopped for the previous t.
+    bool increasing = dt > 0;
+    for (int i = 1; i < n && increasing; i++)
+        increasing = x[i] > x[i - 1];
+    int first = 1;
     for (int k = 0; k < nout; k++) {
         const dReaL t = x[0] + k * dt;
         xo[k] = t;
-        int j = n - 2;
-        for (int i = 1; i <= n - 2; i++)
-            if (x[i] > t) {
-                j = i - 1;
-                break;
-            }
+        int i = increasing ? first : 1;
+        while (i <= n - 2 && !(x[i] > t))
+            i++;
+        first = i;
+        const int j = (i <= n - 2) ? i - 1 : n - 2;
         yo[k] = Horner_4(y[j], b[j], c[j], d[j], t - x[j]);
     }
     return 1;
