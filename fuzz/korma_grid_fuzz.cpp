@@ -2,7 +2,8 @@
 // file and geometry: the first line holds the epicentre and the station
 // (latitude and longitude in degrees) and the model ("ubo" or "zel"), the
 // rest is the grid. Positions are those the command line and the SAC
-// header reader let through: latitudes within -90..90, finite longitudes.
+// header reader let through: latitudes within -90..90, longitudes within
+// -720..720.
 // An unreadable grid ends the program with status -1, which fuzz_call
 // takes back.
 #include <cmath>
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (strcmp(model, "ubo") != 0 && strcmp(model, "zel") != 0)
         return 0;
     if (!(std::fabs(cfg.epi_lat) <= 90.0 && std::fabs(c.sta_lat) <= 90.0)
-        || !std::isfinite(cfg.epi_lon) || !std::isfinite(c.sta_lon))
+        || !(std::fabs(cfg.epi_lon) <= 720.0) || !(std::fabs(c.sta_lon) <= 720.0))
         return 0;
     const size_t skip = static_cast<size_t>(nl - data) + 1;
     fuzz_write(std::string("earth/mod_cro.") + model, data + skip, size - skip);
