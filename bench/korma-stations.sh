@@ -19,7 +19,7 @@ build=${BUILD:-build}
 counts=${COUNTS:-100 300 500}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j4 --target KORMA make_event >/dev/null
-korma=$build/Utilities/KORMA/KORMA
+korma=$build/bin/KORMA
 root=$build/bench
 mkdir -p "$root"
 

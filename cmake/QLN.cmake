@@ -40,7 +40,7 @@ function(qln_tests name)
 endfunction()
 
 # qln_program(NAME <executable> SOURCES <files>... [DEPS <targets>...])
-# One program of a Utilities/ folder. The folder's core library
+# One program of a Utilities/ folder, built into <build>/bin. The folder's core library
 # (<folder>_core, lower case) is built once from every *.cpp of the folder
 # except tests, main.cpp and *_main.cpp, and its test executable
 # (<folder>_tests) once from every *_test.cpp, linked to the core. Each call
@@ -69,6 +69,10 @@ function(qln_program)
   endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${core})
+  # Every program lands in <build>/bin; `cmake --build <build> --target
+  # programs` builds them all and nothing else.
+  set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  add_dependencies(programs ${ARG_NAME})
   if(TARGET ${tests})
     string(TOUPPER ${ARG_NAME} upper)
     target_compile_definitions(${tests} PRIVATE ${upper}_EXE="$<TARGET_FILE:${ARG_NAME}>")

@@ -15,7 +15,7 @@ rm -rf "$out"
 mkdir -p "$out/tmp"
 status=0
 TOLVACFGDIR=examples/config QLN_TMP="$out/tmp" TMP="$out/tmp" \
-  build-example/Utilities/KORMA/KORMA SAC_ASCII examples/event/data 15/06/2011 10:12:30 \
+  build-example/bin/KORMA SAC_ASCII examples/event/data 15/06/2011 10:12:30 \
   -21.30 -174.80 25 '*.LHZ.*' tonga </dev/null >"$out/korma.out" || status=$?
 # KORMA ends a completed run with status 1.
 if [ "$status" -ne 1 ]; then

@@ -11,13 +11,13 @@ qln_need_packages "${QLN_SOX_PACKAGES[@]}"
 qln_need_packages "${QLN_GMT_PACKAGES[@]}"
 jobs=$(qln_jobs)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQLN_WERROR=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQLN_TESTS=ON -DQLN_WERROR=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" </dev/null
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQLN_SANITIZE=ON -DQLN_WERROR=ON
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQLN_TESTS=ON -DQLN_SANITIZE=ON -DQLN_WERROR=ON
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs" </dev/null
 echo "all tests passed (plain and sanitized builds)"
