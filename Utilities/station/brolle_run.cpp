@@ -77,11 +77,11 @@ void convert_sac_file(const char *in_path, const char *target_dir)
     printf("%s\n", out_path);
     printf(" file in : %s -> file out : %s  \n", in_path, out_path);
 
+    // The input is read and checked whole before the target is opened: a
+    // refused input leaves an existing target as it was and creates none.
     FILE *in = open_input(in_path, "rb");
     if (in == nullptr)
         qln_fatal(" pb to open : %s \n", in_path);
-    FILE *out = open_target(in, in_path, out_path);
-
     sac_bin_header hdr;
     if (fread(&hdr, sizeof hdr, 1, in) != 1)
         qln_fatal(" pb to read header of %s \n", in_path);
@@ -100,6 +100,7 @@ void convert_sac_file(const char *in_path, const char *target_dir)
     printf(" swapping %ld points \n", static_cast<long>(npts));
     for (size_t i = 0; i < n; i++)
         swap_word_bytes(&samples[i]);
+    FILE *out = open_target(in, in_path, out_path);
 
     printf(" writting header (size: %d)\n", static_cast<int>(sizeof hdr));
     if (fwrite(&hdr, sizeof hdr, 1, out) != 1)
