@@ -2,6 +2,9 @@
 // a closed standard input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -127,41 +130,98 @@ TEST_F(Program, AnswersThroughAPipeOrAClosedInput)
     EXPECT_NE(r.out.find("***** 2 files written *****"), std::string::npos);
 }
 
-// With standard input closed, the wait after a row that does not scan must
-// not read from the response file (which would take its descriptor): a
-// table longer than one stdio buffer loses no row.
-TEST_F(Program, WaitWithClosedInputLeavesTheResponseWhole)
+// A refused row far into a file (past the first stdio buffer), read with
+// standard input closed: the refusal counts every line and the wait after
+// it returns at once.
+TEST_F(Program, RowRefusedPastTheFirstBufferWithClosedInput)
 {
     RespText big = kono();
     big.type = 'A';
     big.poles.clear();
     for (int i = 1; i <= 100; i++)
         big.poles.emplace_back(-i, 0.0);
-    big.line[24] = "B053F10-13     0  junk";
+    // Zeros at lines 25 and 26 (from 1), the poles from 29: pole 99 at 128.
+    big.line[127] = "B053F15-18    99  junk";
     put("Resp", "RESP.XX.KONO.00.BHZ", big);
     ASSERT_GT(big.text().size(), 8192u);
     const RunResult r = run_closed();
-    EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_EQ(r.out.find(" pb to read"), r.out.rfind(" pb to read")) << r.out;
-    EXPECT_NE(r.out.find(" pb to read zero \n"), std::string::npos);
-    EXPECT_NE(r.out.find(" -1.000000E+02 0.000000E+00\n end of reading poles"), std::string::npos);
+    EXPECT_EQ(r.status, 255) << r.out;
+    EXPECT_NE(r.out.find(" -9.900000E+01 0.000000E+00\nB053F15-18    99  junk\n pb to read pole \n"
+                         " pb to read Resp/RESP.XX.KONO.00.BHZ line 128: pole 99 of 100 expected "
+                         "there"),
+              std::string::npos)
+        << r.out;
+    EXPECT_FALSE(file_exists(work + "/Modul/RESP.XX.KONO.00.BHZ_1989_241_2999_999.txt"));
 }
 
+// The names in dir, sorted, "." and ".." left out.
+std::vector<std::string> directory_entries(const std::string &dir)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (const dirent *e = readdir(d))
+            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// 40 lines of bytes that are neither digits, blanks nor '#'.
+std::string garbage()
+{
+    std::string text;
+    unsigned state = 12345;
+    for (int line = 0; line < 40; line++) {
+        for (int k = 0; k < 80; k++) {
+            state = state * 1103515245u + 12345u;
+            text.push_back(static_cast<char>(0x80 | ((state >> 16) & 0x7f)));
+        }
+        text.push_back('\n');
+    }
+    return text;
+}
+
+// Each malformed file is the second of the run, after a good one whose
+// values it must not borrow: the run ends at it with a message naming the
+// file and the line, the first file's table stays, and nothing is written
+// for it or for the file after it.
 TEST_F(Program, ARefusedFileEndsTheBatch)
 {
+    const auto set = [](int idx, const std::string &text) {
+        return [idx, text](RespText &t) { t.line[idx] = text; };
+    };
+    const std::string at = " pb to read Resp/RESP.XX.BBBB.00.BHZ line ";
     const struct {
         const char *what;
         std::function<void(RespText &)> change;
-        const char *message;
+        std::string message;
+        bool raw_garbage;
     } cases[] = {
-        {"101 poles", [](RespText &t) { t.npoles = 101; },
-         " pb to read Resp/RESP.XX.BBBB.00.BHZ: 2 zeros and 101 poles (at most 100 each)\n"},
-        {"A0 of 0", [](RespText &t) { t.A0 = 0.0; }, "pb to read\n"},
-        {"nan A0", [](RespText &t) { t.line[18] = RespText::at("B053F07", 51, "NaN"); },
-         " pb to read Resp/RESP.XX.BBBB.00.BHZ: A0 or the normalisation frequency is not a "
-         "finite number\n"},
-        {"nan pole", [](RespText &t) { t.line[28] = "B053F15-18     0  nan  0.0  0.0  0.0"; },
-         " pb to read Resp/RESP.XX.BBBB.00.BHZ: a zero or pole is not a finite number\n"},
+        {"blank A0", set(18, "B053F07     A0 normalization factor:"),
+         "pb to read\n" + at
+             + "19: no A0 from column 51; the line reads \"B053F07     A0 normalization "
+               "factor:\"\n",
+         false},
+        {"non-numeric A0", set(18, RespText::at("B053F07     A0 normalization factor:", 51, "n/a")),
+         "pb to read\n" + at + "19: no A0 from column 51; the line reads \"B053F07", false},
+        {"A0 of 0", [](RespText &t) { t.A0 = 0.0; }, "pb to read\n" + at + "19: A0 is 0\n", false},
+        {"nan A0", set(18, RespText::at("B053F07", 51, "NaN")),
+         at + "19: A0 is not a finite number\n", false},
+        {"fewer zero rows", [](RespText &t) { t.nzeros = 3; },
+         " pb to read zero \n" + at + "27: zero 2 of 3 expected there", false},
+        {"fewer pole rows", [](RespText &t) { t.npoles = 6; },
+         " pb to read pole \n" + at + "34: pole 5 of 6 expected there", false},
+        {"0 poles", [](RespText &t) { t.npoles = 0; }, "pb to read\n" + at + "22: no poles\n", false},
+        {"101 poles", [](RespText &t) { t.npoles = 101; }, at + "22: 101 poles, not 0 to 100\n",
+         false},
+        {"nan pole", set(28, "B053F15-18     0  nan  0.0  0.0  0.0"),
+         at + "29: pole 0 is not a finite number\n", false},
+        {"channel without a band", [](RespText &t) { t.channel = "EHZ"; },
+         at + "7: no frequency band for channel EHZ (SH, BH, LH or VH)\n", false},
+        {"garbage", [](RespText &) {}, "pb to read\n" + at + "21: no number of zeros from column 51",
+         true},
     };
     for (const auto &c : cases) {
         TempDir dir;
@@ -170,37 +230,23 @@ TEST_F(Program, ARefusedFileEndsTheBatch)
         c.change(bad);
         put("Resp", "RESP.XX.AAAA.00.BHZ", kono());
         put("Resp", "RESP.XX.BBBB.00.BHZ", bad);
+        if (c.raw_garbage) {
+            ASSERT_TRUE(write_file(work + "/Resp/RESP.XX.BBBB.00.BHZ", garbage()));
+        }
         put("Resp", "RESP.XX.CCCC.00.BHZ", kono());
         const RunResult r = run();
         EXPECT_EQ(r.status, 255) << c.what;
-        const size_t at = r.out.find(c.message);
-        EXPECT_NE(at, std::string::npos) << c.what << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << "\n" << r.out;
         EXPECT_EQ(r.out.find("files written"), std::string::npos) << c.what;
         EXPECT_EQ(r.out.find("to_read:Resp/RESP.XX.CCCC"), std::string::npos) << c.what;
         EXPECT_EQ(ModulusTable(modulus("Modul/RESP.XX.AAAA.00.BHZ_1989_241_2999_999.txt")).rows.size(),
                   250u)
             << c.what;
-        EXPECT_FALSE(file_exists(work + "/Modul/RESP.XX.BBBB.00.BHZ_1989_241_2999_999.txt")) << c.what;
-        EXPECT_FALSE(file_exists(work + "/Modul/RESP.XX.CCCC.00.BHZ_1989_241_2999_999.txt")) << c.what;
+        // The first file's table alone: none for the refused file, whatever its name.
+        EXPECT_EQ(directory_entries(work + "/Modul"),
+                  std::vector<std::string>{"RESP.XX.AAAA.00.BHZ_1989_241_2999_999.txt"})
+            << c.what;
     }
-}
-
-TEST_F(Program, ABandlessChannelInheritsOrIsRefused)
-{
-    RespText eh = kono();
-    eh.channel = "EHZ";
-    put("Resp", "RESP.XX.KONO.00.BHZ", kono());
-    put("Resp", "RESP.XX.KONO.00.EHZ", eh);
-    RunResult r = run();
-    EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_EQ(ModulusTable(modulus("Modul/RESP.XX.KONO.00.EHZ_1989_241_2999_999.txt")).rows.back().first,
-              40.0);
-
-    r = run_piped("\n\n*.EHZ\n");
-    EXPECT_EQ(r.status, 255);
-    EXPECT_NE(r.out.find(" pb to read Resp/RESP.XX.KONO.00.EHZ: no frequency band for channel EHZ"),
-              std::string::npos)
-        << r.out;
 }
 
 TEST_F(Program, UnsafeOrOverlongAnswersAreRefused)

@@ -13,9 +13,8 @@ enum {
     ORLUNE_NFREQ = 250        // rows of a modulus file
 };
 
-// One response. The run keeps a single record, zero-filled at the start and
-// reused for every file: a field that a file does not set keeps the value
-// of the previous file.
+// One response. The run keeps a single record, emptied (zero-filled) for
+// every file: nothing of a previous file is kept.
 struct resp_header {
     char station[10];              // header line 3
     char channel[10];              // line 6

@@ -1,11 +1,11 @@
 #include "orlune_response.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "console.h"
 #include "fatal.h"
 #include "path_names.h"
 #include "safe_files.h"
@@ -14,9 +14,6 @@
 namespace {
 
 const double PI = 3.141592653589793;
-
-// Index of the last header line.
-const int HEADER_LAST = 21;
 
 // Column from which a table row is scanned.
 const size_t ROW_COLUMN = 11;
@@ -39,14 +36,14 @@ const char *echo_from(const std::string &line, size_t col)
     return text != nullptr ? text : "";
 }
 
-// One field at col, when the line reaches it. Words are cut to their
-// buffers; counts use FIELD_LEADING_INT32, so that one too large for an int
-// stays too large (clamped) and is refused rather than read as another.
-void scan_at(const std::string &line, size_t col, const text_field &field)
+// One field at col, when the line reaches it; true when it was read.
+// Words are cut to their buffers; counts use FIELD_LEADING_INT32, so that
+// one too large for an int stays too large (clamped) and is refused rather
+// than read as another.
+bool scan_at(const std::string &line, size_t col, const text_field &field)
 {
     const char *text = text_at_column(line, col);
-    if (text != nullptr)
-        scan_fields(text, &field, 1);
+    return text != nullptr && scan_fields(text, &field, 1) == 1;
 }
 
 void set_band(resp_header *r)
@@ -59,24 +56,26 @@ void set_band(resp_header *r)
     }
 }
 
-// One header line of index idx (not a comment) into *r, echoed.
-void read_header_line(int idx, const std::string &line, resp_header *r)
+// One header line of index idx (not a comment) into *r, echoed. True when
+// it gave the field read at that index.
+bool read_header_line(int idx, const std::string &line, resp_header *r)
 {
+    bool given = false;
     switch (idx) {
     case 3:
     case 4:
     case 6:
         printf("%s\n", line.c_str());
         if (idx == 3)
-            scan_at(line, 20, {FIELD_WORD, r->station, sizeof r->station});
+            given = scan_at(line, 20, {FIELD_WORD, r->station, sizeof r->station});
         else if (idx == 4)
-            scan_at(line, 20, {FIELD_WORD, r->network, sizeof r->network});
+            given = scan_at(line, 20, {FIELD_WORD, r->network, sizeof r->network});
         else
-            scan_at(line, 20, {FIELD_WORD, r->channel, sizeof r->channel});
+            given = scan_at(line, 20, {FIELD_WORD, r->channel, sizeof r->channel});
         break;
     case 7:
         printf("%s\n", echo_from(line, 25));
-        scan_year_day(text_at_column(line, 24), &r->start_year, &r->start_day);
+        given = scan_year_day(text_at_column(line, 24), &r->start_year, &r->start_day) == 2;
         printf("%d  %d \n", r->start_year, r->start_day);
         break;
     case 8:
@@ -84,15 +83,19 @@ void read_header_line(int idx, const std::string &line, resp_header *r)
         if (line.size() >= 25 + 14 && line.compare(25, 14, "No Ending Time") == 0) {
             r->end_year = 2999;
             r->end_day = 999;
+            given = true;
         } else {
-            scan_year_day(text_at_column(line, 24), &r->end_year, &r->end_day);
+            given = scan_year_day(text_at_column(line, 24), &r->end_year, &r->end_day) == 2;
             printf("%d %d \n", r->end_year, r->end_day);
         }
         break;
     case 14:
         printf("%s\n", echo_from(line, 50));
-        if (line.size() > 51)
+        // A blank there is no letter.
+        if (line.size() > 51 && !isspace(static_cast<unsigned char>(line[51]))) {
             r->type = line[51];
+            given = true;
+        }
         printf("type Resp: ->%c\n", r->type);
         break;
     case 18:
@@ -101,23 +104,54 @@ void read_header_line(int idx, const std::string &line, resp_header *r)
     case 21:
         printf("i: %d -> %s\n", idx, line.c_str());
         if (idx == 18)
-            scan_at(line, 50, {FIELD_DOUBLE, &r->A0, 0});
+            given = scan_at(line, 50, {FIELD_DOUBLE, &r->A0, 0});
         else if (idx == 19)
-            scan_at(line, 50, {FIELD_DOUBLE, &r->norm_freq, 0});
+            given = scan_at(line, 50, {FIELD_DOUBLE, &r->norm_freq, 0});
         else
-            scan_at(line, 50, {FIELD_LEADING_INT32, idx == 20 ? &r->nzeros : &r->npoles, 0});
+            given = scan_at(line, 50,
+                            {FIELD_LEADING_INT32, idx == 20 ? &r->nzeros : &r->npoles, 0});
         break;
     default:
         break;
     }
+    return given;
+}
+
+// "line N: " + what, N counted from 1.
+std::string at_line(int line, const std::string &what)
+{
+    return "line " + std::to_string(line) + ": " + what;
+}
+
+// The reason for a header field that its line did not give: the line's
+// text quoted (at most 79 characters, anything unprintable as '?').
+std::string not_given(const header_scan &scan, int idx, const char *what, size_t col)
+{
+    std::string quoted = scan.text[idx].substr(0, 79);
+    for (char &c : quoted)
+        if (!isprint(static_cast<unsigned char>(c)))
+            c = '?';
+    return at_line(idx + 1, std::string("no ") + what + " from column " + std::to_string(col + 1)
+                                + "; the line reads \"" + quoted + "\"");
+}
+
+// The fault of a count of zeros or poles (header line idx), "" for none.
+std::string count_fault(const header_scan &scan, int idx, int count, const char *what)
+{
+    if (!scan.given[idx])
+        return not_given(scan, idx, (std::string("number of ") + what).c_str(), 50);
+    if (count < 0 || count > ORLUNE_MAX_ROOTS)
+        return at_line(idx + 1, std::to_string(count) + " " + what + ", not 0 to "
+                                    + std::to_string(ORLUNE_MAX_ROOTS));
+    return "";
 }
 
 // One table row into *root (index, real, imaginary, two error estimates,
-// from column 11), echoed. False when it gives fewer than 5 items.
+// from column 11), echoed. False when it is missing or gives fewer than 5.
 bool read_root_row(FILE *f, dcpx *root)
 {
     std::string line;
-    read_text_line(f, line);
+    const bool present = read_text_line(f, line);
     printf("%s\n", line.c_str());
     int32_t index = 0;
     double re_error = 0.0, im_error = 0.0;
@@ -127,14 +161,39 @@ bool read_root_row(FILE *f, dcpx *root)
         {FIELD_DOUBLE, &im_error, 0},
     };
     const char *text = text_at_column(line, ROW_COLUMN);
-    return text != nullptr && scan_fields(text, fields, 5) == 5;
+    return present && text != nullptr && scan_fields(text, fields, 5) == 5;
 }
 
-void skip_lines(FILE *f, int n)
+// Reads one table's count rows into roots, echoing each root when
+// echo_roots is set; *line is the number (from 1) of the last line read.
+// "" when every row was read and is finite in rad/s (unit: 2 pi for roots
+// in Hz, else 1), else the reason.
+std::string read_table(FILE *f, int count, dcpx *roots, double unit, const char *what,
+                       bool echo_roots, int *line)
 {
-    std::string line;
+    for (int i = 0; i < count; i++) {
+        ++*line;
+        const std::string row = std::string(what) + " " + std::to_string(i);
+        if (!read_root_row(f, &roots[i])) {
+            printf(" pb to read %s \n", what);
+            return at_line(*line, row + " of " + std::to_string(count)
+                                      + " expected there: index, real and imaginary parts and "
+                                        "two errors from column 12");
+        }
+        if (!std::isfinite(roots[i].re * unit) || !std::isfinite(roots[i].im * unit))
+            return at_line(*line, row + " is not a finite number");
+        if (echo_roots)
+            printf(" %E %E\n", roots[i].re, roots[i].im);
+    }
+    return "";
+}
+
+void skip_lines(FILE *f, int n, int *line)
+{
+    std::string text;
     for (int k = 0; k < n; k++)
-        read_text_line(f, line);
+        read_text_line(f, text);
+    *line += n;
 }
 
 int table_size(int count)
@@ -144,63 +203,74 @@ int table_size(int count)
 
 } // namespace
 
-int read_header(FILE *f, resp_header *r)
+int read_header(FILE *f, resp_header *r, header_scan *scan)
 {
+    *r = resp_header{};
+    header_scan own;
+    header_scan &s = scan != nullptr ? *scan : own;
+    s = header_scan{};
     std::string line;
-    int idx = 0;
-    for (; idx <= HEADER_LAST && read_text_line(f, line); idx++) {
+    for (; s.count < ORLUNE_HEADER_LINES && read_text_line(f, line); s.count++) {
+        s.text[s.count] = line;
         if (!line.empty() && line[0] == '#')
             continue;
-        read_header_line(idx, line, r);
+        s.given[s.count] = read_header_line(s.count, line, r);
     }
     // The exponent in double: the counts are not checked yet.
     if (r->type == 'B')
         r->A0 *= std::pow(2.0 * PI, static_cast<double>(r->npoles) - r->nzeros);
     r->nfreq = ORLUNE_NFREQ;
     set_band(r);
-    return idx > HEADER_LAST ? 1 : 0;
+    return s.count == ORLUNE_HEADER_LINES ? 1 : 0;
 }
 
-std::string header_fault(const resp_header &r, int complete)
+std::string header_fault(const resp_header &r, const header_scan &scan)
 {
-    if (!complete)
-        return "the header ends before line 22";
-    if (r.nzeros < 0 || r.nzeros > ORLUNE_MAX_ROOTS || r.npoles < 0
-        || r.npoles > ORLUNE_MAX_ROOTS) {
-        char text[96];
-        snprintf(text, sizeof text, "%d zeros and %d poles (at most %d each)", r.nzeros,
-                 r.npoles, ORLUNE_MAX_ROOTS);
-        return text;
-    }
-    if (!std::isfinite(r.A0) || !std::isfinite(r.norm_freq))
-        return "A0 or the normalisation frequency is not a finite number";
+    if (scan.count < ORLUNE_HEADER_LINES)
+        return at_line(scan.count + 1, "the file ends inside its header (lines 1 to "
+                                           + std::to_string(ORLUNE_HEADER_LINES) + ")");
+    // The counts first: one out of range also spoils A0 of a type 'B' file.
+    std::string fault = count_fault(scan, 20, r.nzeros, "zeros");
+    if (fault.empty())
+        fault = count_fault(scan, 21, r.npoles, "poles");
+    if (fault.empty() && r.npoles == 0)
+        fault = at_line(22, "no poles");
+    if (!fault.empty())
+        return fault;
+    if (!scan.given[6])
+        return not_given(scan, 6, "channel code", 20);
     if (!(r.fmin > 0.0 && r.fmax > r.fmin))
-        return std::string("no frequency band for channel ") + r.channel
-               + " (SH, BH, LH or VH) and none from an earlier file";
+        return at_line(7, std::string("no frequency band for channel ") + r.channel
+                              + " (SH, BH, LH or VH)");
+    if (!scan.given[14])
+        return not_given(scan, 14, "transfer-function type", 51);
+    if (!scan.given[18])
+        return not_given(scan, 18, "A0", 50);
+    if (r.A0 == 0.0)
+        return at_line(19, "A0 is 0");
+    if (!std::isfinite(r.A0))
+        return at_line(19, "A0 is not a finite number");
+    if (!std::isfinite(r.norm_freq))
+        return at_line(20, "the normalisation frequency is not a finite number");
     return "";
 }
 
-void read_zepo(FILE *f, char type, int nzeros, int npoles, dcpx *zeros, dcpx *poles)
+std::string read_zepo(FILE *f, char type, int nzeros, int npoles, dcpx *zeros, dcpx *poles)
 {
     const dcpx w = dcmplx(2.0 * PI, 0.0);
+    const double unit = type == 'B' ? 2.0 * PI : 1.0;
     nzeros = table_size(nzeros);
     npoles = table_size(npoles);
-    skip_lines(f, 2);
-    for (int i = 0; i < nzeros; i++) {
-        if (!read_root_row(f, &zeros[i])) {
-            printf(" pb to read zero \n");
-            console_wait_key();
-        }
-    }
+    int line = ORLUNE_HEADER_LINES;
+    skip_lines(f, 2, &line);
+    std::string fault = read_table(f, nzeros, zeros, unit, "zero", false, &line);
+    if (!fault.empty())
+        return fault;
     printf("end of reading zeros \n\n");
-    skip_lines(f, 2);
-    for (int i = 0; i < npoles; i++) {
-        if (!read_root_row(f, &poles[i])) {
-            printf(" pb to read pole \n");
-            console_wait_key();
-        }
-        printf(" %E %E\n", poles[i].re, poles[i].im);
-    }
+    skip_lines(f, 2, &line);
+    fault = read_table(f, npoles, poles, unit, "pole", true, &line);
+    if (!fault.empty())
+        return fault;
     printf(" end of reading poles \n");
     if (type == 'B') {
         for (int i = 0; i < nzeros; i++)
@@ -208,17 +278,7 @@ void read_zepo(FILE *f, char type, int nzeros, int npoles, dcpx *zeros, dcpx *po
         for (int i = 0; i < npoles; i++)
             poles[i] = dmulC(poles[i], w);
     }
-}
-
-bool roots_finite(const resp_header &r)
-{
-    for (int i = 0; i < table_size(r.nzeros); i++)
-        if (!std::isfinite(r.zeros[i].re) || !std::isfinite(r.zeros[i].im))
-            return false;
-    for (int i = 0; i < table_size(r.npoles); i++)
-        if (!std::isfinite(r.poles[i].re) || !std::isfinite(r.poles[i].im))
-            return false;
-    return true;
+    return "";
 }
 
 dcpx resgeo(double f, double A0, int nzeros, int npoles, const dcpx *zeros, const dcpx *poles)
@@ -251,7 +311,10 @@ void f_transfert(const char *, const char *path, const char *name, const resp_he
             r->end_year, r->end_day);
     for (int i = 0; i < n; i++)
         fprintf(out, "%E\t%E \n", freq[static_cast<size_t>(i)], modulus[static_cast<size_t>(i)]);
-    // close_output has said " pb to write <path>".
-    if (!close_output(out, path))
-        qln_fatal_after_key("%s", "");
+    // close_output has said " pb to write <path>"; what was written of the
+    // table is not left to pass for a whole one.
+    if (!close_output(out, path)) {
+        remove(path);
+        qln_fatal_after_key(" %s removed: not complete\n", path);
+    }
 }

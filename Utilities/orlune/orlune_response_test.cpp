@@ -3,6 +3,7 @@
 #include <cmath>
 #include <complex>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <sys/resource.h>
@@ -19,36 +20,41 @@ namespace {
 const double TWO_PI = 2.0 * M_PI;
 const char NAME[] = "RESP.XX.KONO.00.BHZ";
 
-// Reads the text as a response file into *r (header, then tables); returns
-// read_header's result and leaves the console output in *out.
-int read_response(const std::string &text, resp_header *r, std::string *out = nullptr)
+// Reads the text as a response file into *r as orlune does (the header,
+// then the tables when the header is usable); returns the first fault, ""
+// for none, and leaves the console output in *out.
+std::string read_response(const std::string &text, resp_header *r, std::string *out = nullptr)
 {
     TempDir dir;
     const std::string path = dir.file("resp");
     EXPECT_TRUE(write_file(path, text));
-    int complete = -1;
+    std::string fault = "not read";
     const std::string printed = captured([&] {
         FILE *f = fopen(path.c_str(), "r");
         ASSERT_NE(f, nullptr);
-        complete = read_header(f, r);
-        if (header_fault(*r, complete).empty())
-            read_zepo(f, r->type, r->nzeros, r->npoles, r->zeros, r->poles);
+        header_scan scan;
+        read_header(f, r, &scan);
+        fault = header_fault(*r, scan);
+        if (fault.empty())
+            fault = read_zepo(f, r->type, r->nzeros, r->npoles, r->zeros, r->poles);
         fclose(f);
     });
     if (out != nullptr)
         *out = printed;
-    return complete;
+    return fault;
 }
 
-// The modulus file of one response, read back.
-ModulusTable tabulate(const RespText &resp)
+// The modulus file of one response read into *r (a fresh record by
+// default), read back.
+ModulusTable tabulate(const RespText &resp, resp_header *r = nullptr)
 {
-    resp_header r{};
-    read_response(resp.text(), &r);
-    EXPECT_EQ(header_fault(r, 1), "");
+    resp_header fresh{};
+    if (r == nullptr)
+        r = &fresh;
+    EXPECT_EQ(read_response(resp.text(), r), "");
     TempDir dir;
     const std::string path = dir.file("modulus.txt");
-    captured([&] { f_transfert("D", path.c_str(), NAME, &r); });
+    captured([&] { f_transfert("D", path.c_str(), NAME, r); });
     return ModulusTable(read_file(path));
 }
 
@@ -163,6 +169,33 @@ TEST(Modulus, ClosedFormsOverTheWholeBand)
     }
 }
 
+// A refused file (type B, its own A0, roots and band) read into the record
+// first: the next file's table is its own closed form.
+TEST(Modulus, AFileAfterARefusedOneUsesItsOwnValuesOnly)
+{
+    RespText refused;
+    refused.type = 'B';
+    refused.channel = "VHZ";
+    refused.A0 = 9.0e5;
+    refused.zeros = {{0, 0}, {0, 0}, {0, 0}};
+    refused.poles = {{-0.2, 0.1}, {-0.2, -0.1}, {-4, 0}, {-5, 0}, {-6, 0}};
+    refused.npoles = 6; // one pole row short
+    resp_header r{};
+    EXPECT_NE(read_response(refused.text(), &r), "");
+
+    RespText own; // 3.5 / (s + 2), s in rad/s, the BH band
+    own.A0 = 3.5;
+    own.poles = {{-2.0, 0.0}};
+    own.line[8] = "# no validity end";
+    const ModulusTable t = tabulate(own, &r);
+    ASSERT_EQ(t.rows.size(), 250u);
+    EXPECT_EQ(t.header, "#Freq_Hz\tRESP.XX.KONO.00.BHZ_1989_241_0_000");
+    for (size_t i = 0; i < t.rows.size(); i++) {
+        const double f = grid_frequency("BHZ", i), w = TWO_PI * f;
+        EXPECT_LT(relative(t.rows[i].second, 3.5 / std::sqrt(w * w + 4.0)), 1e-6) << f;
+    }
+}
+
 TEST(Modulus, FrequencyGridOfEachBand)
 {
     for (const Band &b : BANDS) {
@@ -201,7 +234,7 @@ TEST(Header, FieldsAtTheirLinesAndColumns)
     resp.poles = {{-1, 0}, {-2, 0}, {-3, 0}, {-4, 0}, {-5, 0}};
     resp_header r{};
     std::string out;
-    EXPECT_EQ(read_response(resp.text(), &r, &out), 1);
+    EXPECT_EQ(read_response(resp.text(), &r, &out), "");
     EXPECT_STREQ(r.station, "KONO");
     EXPECT_STREQ(r.network, "XX");
     EXPECT_STREQ(r.channel, "BHZ");
@@ -224,118 +257,152 @@ TEST(Header, FieldsAtTheirLinesAndColumns)
 
     // A second file in the same record: a dated end.
     resp.end = "2005,001,00:00:00";
-    EXPECT_EQ(read_response(resp.text(), &r, &out), 1);
+    EXPECT_EQ(read_response(resp.text(), &r, &out), "");
     EXPECT_EQ(r.end_year, 2005);
     EXPECT_EQ(r.end_day, 1);
     EXPECT_NE(out.find("2005 1 \n"), std::string::npos);
 }
 
-TEST(Header, WhatAFileDoesNotSetIsKeptFromThePreviousFile)
+TEST(Header, EachFileStartsWithNothingSet)
 {
     RespText first;
+    first.type = 'B';
     first.A0 = 7.0;
-    first.poles = {{-1, 0}};
+    first.zeros = {{0, 0}};
+    first.poles = {{-1, 0}, {-2, 0}};
     resp_header r{};
-    read_response(first.text(), &r);
+    ASSERT_EQ(read_response(first.text(), &r), "");
 
-    RespText second = first;
+    // What a file need not give is unset, not the first file's value.
+    RespText second;
+    second.poles = {{-1, 0}};
     second.line[8] = "# no validity end";
-    second.line[18] = "B053F07     A0 normalization factor:"; // too short for column 50
-    second.channel = "EHZ";                                  // no band of its own
+    second.line[19] = "B053F08     Normalization frequency:"; // too short for column 50
     second.station = "ABCDEFGHIJKLMNOP";
     second.network = "NETWORK";
-    read_response(second.text(), &r);
-    EXPECT_EQ(r.end_year, 2999);
-    EXPECT_EQ(r.end_day, 999);
-    EXPECT_EQ(r.A0, 7.0);
-    EXPECT_EQ(r.fmin, 0.001);
-    EXPECT_EQ(r.fmax, 40.0);
-    EXPECT_EQ(header_fault(r, 1), "");
+    EXPECT_EQ(read_response(second.text(), &r), "");
+    EXPECT_EQ(r.end_year, 0);
+    EXPECT_EQ(r.end_day, 0);
+    EXPECT_EQ(r.norm_freq, 0.0);
+    EXPECT_EQ(r.type, 'A');
+    EXPECT_EQ(r.A0, 1.0);
+    EXPECT_EQ(r.nzeros, 0);
+    EXPECT_EQ(r.zeros[0].re, 0.0);
+    EXPECT_EQ(r.poles[1].re, 0.0);
     // Codes are cut to their fields.
     EXPECT_STREQ(r.station, "ABCDEFGHI");
     EXPECT_STREQ(r.network, "NET");
-
-    // The first file of a run without a validity end: 0 and 0.
-    resp_header fresh{};
-    read_response(second.text(), &fresh);
-    EXPECT_EQ(fresh.end_year, 0);
-    EXPECT_EQ(fresh.end_day, 0);
 }
 
-TEST(Header, FaultsThatRefuseAFile)
+// Each case read into a record that holds a good file's values: none of
+// them may stand in for what the file lacks.
+TEST(Header, FaultsThatRefuseAFileNameTheLine)
 {
+    const auto set = [](int idx, const std::string &text) {
+        return [idx, text](RespText &t) { t.line[idx] = text; };
+    };
     const struct {
         const char *what;
         std::function<void(RespText &)> change;
-        const char *fault; // part of the text, "" for none
+        const char *fault;
     } cases[] = {
         {"usable", [](RespText &) {}, ""},
-        {"101 poles", [](RespText &t) { t.npoles = 101; }, "1 zeros and 101 poles"},
-        {"negative count", [](RespText &t) { t.line[20] = RespText::at("B053F09", 51, "-1"); },
-         "-1 zeros"},
-        {"count beyond int", [](RespText &t) { t.line[21] = RespText::at("B053F14", 51, "99999999999"); },
-         "2147483647 poles"},
-        {"nan A0", [](RespText &t) { t.line[18] = RespText::at("B053F07", 51, "nan"); }, "finite"},
-        {"infinite A0", [](RespText &t) { t.line[18] = RespText::at("B053F07", 51, "1e999"); },
-         "finite"},
-        {"infinite normalisation", [](RespText &t) { t.line[19] = RespText::at("B053F08", 51, "-inf"); },
-         "finite"},
-        {"no band, first file", [](RespText &t) { t.channel = "EHZ"; }, "no frequency band for channel EHZ"},
+        {"comment at the A0 line", set(18, "# A0"),
+         "line 19: no A0 from column 51; the line reads \"# A0\""},
+        {"A0 of 0", [](RespText &t) { t.A0 = 0.0; }, "line 19: A0 is 0"},
+        {"nan A0", set(18, RespText::at("B053F07", 51, "nan")), "line 19: A0 is not a finite number"},
+        {"infinite A0", set(18, RespText::at("B053F07", 51, "1e999")),
+         "line 19: A0 is not a finite number"},
+        {"infinite normalisation", set(19, RespText::at("B053F08", 51, "-inf")),
+         "line 20: the normalisation frequency is not a finite number"},
+        {"no count of zeros", set(20, "B053F09     Number of zeroes:"),
+         "line 21: no number of zeros from column 51; the line reads \"B053F09     Number of "
+         "zeroes:\""},
+        {"negative count", set(20, RespText::at("B053F09", 51, "-1")), "line 21: -1 zeros, not 0 to 100"},
+        {"101 poles", [](RespText &t) { t.npoles = 101; }, "line 22: 101 poles, not 0 to 100"},
+        {"count beyond int", set(21, RespText::at("B053F14", 51, "99999999999")),
+         "line 22: 2147483647 poles, not 0 to 100"},
+        {"no poles", [](RespText &t) { t.npoles = 0; }, "line 22: no poles"},
+        {"no channel", set(6, "# channel"), "line 7: no channel code from column 21; the line reads \"# channel\""},
+        {"channel without a band", [](RespText &t) { t.channel = "EHZ"; },
+         "line 7: no frequency band for channel EHZ (SH, BH, LH or VH)"},
+        {"no type letter", set(14, "B053F03     Transfer function type:"),
+         "line 15: no transfer-function type from column 52"},
+        {"unprintable bytes quoted", set(20, std::string("B053F09\x01\x7f zeroes\t:")),
+         "line 21: no number of zeros from column 51; the line reads \"B053F09?? zeroes?:\""},
     };
     for (const auto &c : cases) {
+        RespText good;
+        good.type = 'B';
+        good.A0 = 5.0;
+        good.zeros = {{0, 0}, {0, 0}};
+        good.poles = {{-1, 0}, {-2, 0}, {-3, 0}};
+        resp_header r{};
+        ASSERT_EQ(read_response(good.text(), &r), "");
+
         RespText resp;
         resp.zeros = {{0, 0}};
         resp.poles = {{-1, 0}};
         c.change(resp);
-        resp_header r{};
-        read_response(resp.text(), &r);
-        const std::string fault = header_fault(r, 1);
-        if (c.fault[0] == '\0')
-            EXPECT_EQ(fault, "") << c.what;
-        else
-            EXPECT_NE(fault.find(c.fault), std::string::npos) << c.what << ": " << fault;
+        const std::string fault = read_response(resp.text(), &r);
+        EXPECT_EQ(fault.substr(0, strlen(c.fault)), c.fault) << c.what << ": " << fault;
     }
-    // A file that ends inside its header.
+    // A file that ends inside its header: at the first missing line.
     RespText resp;
     resp.poles = {{-1, 0}};
     const std::string text = resp.text();
     resp_header r{};
-    EXPECT_EQ(read_response(text.substr(0, text.find("B053F08")), &r), 0);
-    EXPECT_EQ(header_fault(r, 0), "the header ends before line 22");
+    EXPECT_EQ(read_response(text.substr(0, text.find("B053F08")), &r),
+              "line 20: the file ends inside its header (lines 1 to 22)");
+    EXPECT_EQ(read_response("", &r), "line 1: the file ends inside its header (lines 1 to 22)");
 }
 
-TEST(Tables, RowsThatDoNotScanAreReportedAndKeepTheirValue)
+// Zeros at lines 25 and 26 (from 1), the poles' heading at 27 and 28, the
+// poles from 29.
+TEST(Tables, ShortOrBrokenTablesAreRefusedAtTheirLine)
 {
-    RespText resp;
-    resp.zeros = {{1, 2}, {3, 4}};
-    resp.poles = {{-1, 1}, {-2, 2}, {-3, 3}};
-    resp_header r{};
-    read_response(resp.text(), &r);
-
-    RespText broken = resp;
-    broken.zeros = {{10, 20}, {30, 40}};
-    broken.poles = {{-10, 10}, {-20, 20}, {-30, 30}};
-    broken.line[24] = "B053F10-13"; // shorter than column 11
-    broken.line[29] = "B053F15-18     1  -2.0E+01  junk";
-    std::string out;
-    read_response(broken.text(), &r, &out);
-    EXPECT_EQ(r.zeros[0].re, 1.0);
-    EXPECT_EQ(r.zeros[0].im, 2.0);
-    EXPECT_EQ(r.zeros[1].re, 30.0);
-    EXPECT_EQ(r.poles[0].re, -10.0);
-    EXPECT_EQ(r.poles[1].re, -20.0); // scanned before the row broke off
-    EXPECT_EQ(r.poles[1].im, 2.0);   // kept
-    EXPECT_EQ(r.poles[2].im, 30.0);
-    EXPECT_NE(out.find(" pb to read zero \n"), std::string::npos);
-    EXPECT_NE(out.find(" pb to read pole \n"), std::string::npos);
-    EXPECT_NE(out.find("end of reading zeros \n\n"), std::string::npos);
+    const struct {
+        const char *what;
+        std::function<void(RespText &)> change;
+        const char *fault, *message;
+    } cases[] = {
+        {"zero row shorter than column 11", [](RespText &t) { t.line[24] = "B053F10-13"; },
+         "line 25: zero 0 of 2 expected there", " pb to read zero \n"},
+        {"fewer zero rows", [](RespText &t) { t.nzeros = 3; },
+         "line 27: zero 2 of 3 expected there", " pb to read zero \n"},
+        {"pole row broken off", [](RespText &t) { t.line[29] = "B053F15-18     1  -2.0E+01  junk"; },
+         "line 30: pole 1 of 3 expected there", " pb to read pole \n"},
+        {"fewer pole rows", [](RespText &t) { t.npoles = 5; },
+         "line 32: pole 3 of 5 expected there", " pb to read pole \n"},
+        {"nan pole", [](RespText &t) { t.line[30] = "B053F15-18     2  nan  0.0  0.0  0.0"; },
+         "line 31: pole 2 is not a finite number", ""},
+        {"root beyond double in rad/s",
+         [](RespText &t) {
+             t.type = 'B';
+             t.line[25] = "B053F10-13     1  1.0E+308  0.0  0.0  0.0";
+         },
+         "line 26: zero 1 is not a finite number", ""},
+    };
+    for (const auto &c : cases) {
+        RespText resp;
+        resp.zeros = {{0, 0}, {0, 0}};
+        resp.poles = {{-1, 1}, {-2, 2}, {-3, 3}};
+        c.change(resp);
+        resp_header r{};
+        std::string out;
+        const std::string fault = read_response(resp.text(), &r, &out);
+        EXPECT_EQ(fault.substr(0, strlen(c.fault)), c.fault) << c.what << ": " << fault;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.what;
+        EXPECT_EQ(out.find("end of reading poles"), std::string::npos) << c.what;
+    }
 
     // No zeros: both headings are still skipped; type B roots x 2 pi.
     RespText hz;
     hz.type = 'B';
     hz.poles = {{-1, 0.5}};
     resp_header b{};
-    read_response(hz.text(), &b, &out);
+    std::string out;
+    EXPECT_EQ(read_response(hz.text(), &b, &out), "");
     EXPECT_DOUBLE_EQ(b.poles[0].re, -TWO_PI);
     EXPECT_DOUBLE_EQ(b.poles[0].im, M_PI);
     EXPECT_EQ(out.find(" pb to read"), std::string::npos);
@@ -403,7 +470,10 @@ TEST(ModulusDeathTest, FailuresEndTheRun)
         setrlimit(RLIMIT_FSIZE, &limit);
         f_transfert("D", path.c_str(), NAME, &r);
     });
-    EXPECT_NE(printed.find(" pb to write " + path + "\n"), std::string::npos);
+    EXPECT_NE(printed.find(" pb to write " + path + "\n " + path + " removed: not complete\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_FALSE(file_exists(path));
 }
 
 } // namespace

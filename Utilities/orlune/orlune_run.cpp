@@ -35,8 +35,9 @@ void answer_or_default(char *dst, int size, const char *deflt)
         snprintf(dst, static_cast<size_t>(size), "%s", deflt);
 }
 
-// One response file of the listing into its modulus file in out_dir; *r
-// keeps what the file does not set.
+// One response file of the listing into its modulus file in out_dir, from
+// the file's own values alone (*r is the run's record, emptied for it). A
+// file refused ends the run after a message naming it and the line.
 void process_file(const char *resp_dir, const char *out_dir, const char *name, resp_header *r)
 {
     const std::string path = join_path(std::string(resp_dir), name);
@@ -44,7 +45,8 @@ void process_file(const char *resp_dir, const char *out_dir, const char *name, r
     FILE *f = path.size() < QLN_PATH ? open_input(path.c_str()) : nullptr;
     if (f == nullptr)
         qln_fatal_after_key(" pb to read %s\n", path.c_str());
-    const int complete = read_header(f, r);
+    header_scan scan;
+    read_header(f, r, &scan);
 
     char tail[64];
     snprintf(tail, sizeof tail, "_%d_%03d_%d_%03d.txt", r->start_year, r->start_day, r->end_year,
@@ -55,15 +57,17 @@ void process_file(const char *resp_dir, const char *out_dir, const char *name, r
            r->norm_freq, r->start_year, r->start_day, r->end_year, r->end_day);
     printf("A0 : %1.4E  Nbr ZEROS : %d Nbr POLES : %d\n", r->A0, r->nzeros, r->npoles);
     if (r->A0 == 0.0 || r->npoles == 0)
-        qln_fatal("pb to read\n");
-    const std::string fault = header_fault(*r, complete);
-    if (!fault.empty())
-        qln_fatal(" pb to read %s: %s\n", path.c_str(), fault.c_str());
+        printf("pb to read\n");
+    const std::string fault = header_fault(*r, scan);
+    if (!fault.empty()) {
+        fclose(f);
+        qln_fatal(" pb to read %s %s\n", path.c_str(), fault.c_str());
+    }
 
-    read_zepo(f, r->type, r->nzeros, r->npoles, r->zeros, r->poles);
+    const std::string rows = read_zepo(f, r->type, r->nzeros, r->npoles, r->zeros, r->poles);
     fclose(f);
-    if (!roots_finite(*r))
-        qln_fatal(" pb to read %s: a zero or pole is not a finite number\n", path.c_str());
+    if (!rows.empty())
+        qln_fatal_after_key(" pb to read %s %s\n", path.c_str(), rows.c_str());
     f_transfert("D", modulus.c_str(), name, r);
 }
 

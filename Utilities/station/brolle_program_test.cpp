@@ -174,29 +174,44 @@ TEST_F(Brolle, EndOfInputBeforeTheThreeAnswersCreatesNothing)
     }
 }
 
-TEST_F(Brolle, BrokenFileEndsTheRunAndFilesBeforeItStay)
+// A refused input ends the run; the files converted before it stay, and its
+// own target is left byte for byte as it was, or not created.
+TEST_F(Brolle, RefusedInputLeavesItsTargetAsItWas)
 {
     const std::string good = sac_file(10);
     const std::string full = sac_file(1000);
     std::string negative = sac_file(2);
     negative.replace(316, 4, std::string("\xFF\xFF\xFF\xFB", 4)); // NPTS -5
-    const std::string bad = src + "/b.sac";
+    const std::string bad = src + "/b.sac", target = dst + "/b.sac";
+    const std::string earlier = reversed(sac_file(20)); // b.sac converted by an earlier run
     const struct {
+        const char *what;
         std::string bytes;
         std::string message;
     } cases[] = {
-        {full.substr(0, 600), " pb to read header of " + bad + " \n"},
-        {full.substr(0, full.size() - 1),
+        {"short header", full.substr(0, 300), " pb to read header of " + bad + " \n"},
+        {"NPTS past the file", full.substr(0, full.size() - 1),
          " pb to read  " + bad + " (NPTS 1000, 3999 bytes of samples)\n"},
-        {negative, " pb to read  " + bad + " (NPTS -5, 8 bytes of samples)\n"},
+        {"negative NPTS", negative, " pb to read  " + bad + " (NPTS -5, 8 bytes of samples)\n"},
     };
     put("a.sac", good);
+    ASSERT_EQ(mkdir(dst.c_str(), 0700), 0);
     for (const auto &c : cases) {
         put("b.sac", c.bytes);
-        const RunResult r = run(src, dst, "*.sac");
-        EXPECT_EQ(r.status, 255) << c.message;
-        EXPECT_EQ(r.out.substr(r.out.size() - c.message.size()), c.message);
-        EXPECT_EQ(read_file(dst + "/a.sac"), reversed(good));
+        for (const bool existing : {true, false}) {
+            if (existing)
+                ASSERT_TRUE(write_file(target, earlier));
+            else
+                remove(target.c_str());
+            const RunResult r = run(src, dst, "*.sac");
+            EXPECT_EQ(r.status, 255) << c.what;
+            EXPECT_EQ(r.out.substr(r.out.size() - c.message.size()), c.message) << c.what;
+            EXPECT_EQ(read_file(dst + "/a.sac"), reversed(good)) << c.what;
+            if (existing)
+                EXPECT_EQ(read_file(target), earlier) << c.what;
+            else
+                EXPECT_FALSE(file_exists(target)) << c.what;
+        }
     }
 }
 

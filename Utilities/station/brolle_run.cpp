@@ -40,27 +40,22 @@ void ask_word(const char *prompt, char *dst, size_t size)
     }
 }
 
-// Opens out_path for writing as the converted copy of the open input in.
-// The file is opened without cutting it, then compared with the input: the
-// source given again as its own target (the same directory twice, a link)
-// is refused before a byte of it is lost.
-FILE *open_target(FILE *in, const char *in_path, const char *out_path)
+// Opens out_path for writing as the converted copy of the input whose
+// status is in_st. The file is opened without cutting it, then compared
+// with the input: the source given again as its own target (the same
+// directory twice, a link) is refused before a byte of it is lost.
+int open_target(const struct stat &in_st, const char *in_path, const char *out_path)
 {
-    // Append mode cuts nothing; once truncated, appending writes in order.
-    FILE *out = open_output(out_path, "ab");
-    if (out == nullptr)
+    struct stat out_st;
+    const int out = open_output_fd(out_path, &out_st);
+    if (out < 0)
         qln_fatal(" pb to open : %s \n", out_path);
-    struct stat in_st, out_st;
-    if (fstat(fileno(in), &in_st) != 0 || fstat(fileno(out), &out_st) != 0) {
-        fclose(out);
-        qln_fatal(" pb to open : %s \n", out_path);
-    }
     if (in_st.st_dev == out_st.st_dev && in_st.st_ino == out_st.st_ino) {
-        fclose(out);
+        close(out);
         qln_fatal(" %s is the file %s itself: not written\n", out_path, in_path);
     }
-    if (ftruncate(fileno(out), 0) != 0) {
-        fclose(out);
+    if (out_st.st_size != 0 && ftruncate(out, 0) != 0) {
+        close(out);
         qln_fatal(" pb to open : %s \n", out_path);
     }
     return out;
@@ -78,42 +73,49 @@ void convert_sac_file(const char *in_path, const char *target_dir)
     printf("%s\n", out_path);
     printf(" file in : %s -> file out : %s  \n", in_path, out_path);
 
-    FILE *in = open_input(in_path, "rb");
-    if (in == nullptr)
+    // The input is read and checked whole before the target is opened: a
+    // refused input leaves an existing target as it was and creates none.
+    // Header and samples go out from one buffer in one write.
+    struct stat in_st;
+    const int in = open_input_fd(in_path, &in_st);
+    if (in < 0)
         qln_fatal(" pb to open : %s \n", in_path);
-    FILE *out = open_target(in, in_path, out_path);
-
     sac_bin_header hdr;
-    if (fread(&hdr, sizeof hdr, 1, in) != 1)
+    if (read_full(in, &hdr, sizeof hdr) != sizeof hdr)
         qln_fatal(" pb to read header of %s \n", in_path);
     swap_header_sac(&hdr);
     const int32_t npts = hdr.ival[SAC_NPTS];
-    const long long left = bytes_left(in);
-    if (!sac_npts_usable(npts, left < 0 ? -1 : left / 4))
+    const long long left = static_cast<long long>(in_st.st_size) - static_cast<long long>(sizeof hdr);
+    if (!sac_npts_usable(npts, left < 0 ? 0 : left / 4))
         qln_fatal(" pb to read  %s (NPTS %d, %lld bytes of samples)\n", in_path,
                   static_cast<int>(npts), left);
     const size_t n = static_cast<size_t>(npts);
-    float *samples = static_cast<float *>(malloc(n > 0 ? n * sizeof(float) : 1));
-    if (samples == nullptr)
+    const size_t size = sizeof hdr + n * sizeof(float);
+    unsigned char *data = static_cast<unsigned char *>(malloc(size));
+    if (data == nullptr)
         qln_fatal(" pb to malloc in main\n");
-    if (fread(samples, sizeof(float), n, in) != n)
+    memcpy(data, &hdr, sizeof hdr);
+    if (read_full(in, data + sizeof hdr, size - sizeof hdr) != size - sizeof hdr)
         qln_fatal(" pb to read  %s \n", in_path);
+    close(in);
     printf(" swapping %ld points \n", static_cast<long>(npts));
-    for (size_t i = 0; i < n; i++)
-        swap_word_bytes(&samples[i]);
+    swap_words(data + sizeof hdr, n);
+    const int out = open_target(in_st, in_path, out_path);
 
     printf(" writting header (size: %d)\n", static_cast<int>(sizeof hdr));
-    if (fwrite(&hdr, sizeof hdr, 1, out) != 1)
+    const size_t written = write_full(out, data, size);
+    if (written < sizeof hdr)
         qln_fatal(" pb to write header of : %s (%d written)\n", out_path, 0);
-    const size_t written = fwrite(samples, sizeof(float), n, out);
-    if (written != n)
-        qln_fatal(" pb to write %s (%d points written)\n", out_path, static_cast<int>(written));
+    if (written != size)
+        qln_fatal(" pb to write %s (%d points written)\n", out_path,
+                  static_cast<int>((written - sizeof hdr) / sizeof(float)));
     printf(" %d points written\n", static_cast<int>(npts));
     printf("\n");
-    fclose(in);
-    free(samples);
-    if (!close_output(out, out_path))
+    free(data);
+    if (close(out) != 0) {
+        printf(" pb to write %s\n", out_path);
         qln_fatal(" %s is not complete\n", out_path);
+    }
 }
 
 int brolle_main()

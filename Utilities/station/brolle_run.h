@@ -10,10 +10,11 @@
 // converted before it stay).
 int brolle_main();
 
-// Converts the file at in_path into target_dir/<its name>. Exits -1 after
-// a message when a path is too long, a file cannot be opened, read or
-// written, the target is the source file itself, or NPTS is negative or
-// more than the file holds.
+// Converts the file at in_path into target_dir/<its name>. The input is
+// read and checked before the target is opened: a refused input leaves the
+// target as it was (or absent). Exits -1 after a message when a path is
+// too long, a file cannot be opened, read or written, the target is the
+// source file itself, or NPTS is negative or more than the file holds.
 void convert_sac_file(const char *in_path, const char *target_dir);
 
 #endif

@@ -17,20 +17,27 @@ const char *env_value(const char *name)
 
 namespace {
 
-// The stream of fd (opened with O_NONBLOCK, so that a FIFO never blocks):
-// null, fd closed and errno EINVAL, when it is not a regular file;
-// otherwise truncated when asked, made blocking again and wrapped in a
-// stream of `mode`. A failure closes fd.
-FILE *regular_stream(int fd, const char *mode, bool truncate)
+// fd (opened with O_NONBLOCK, so that a FIFO never blocks) when it is a
+// regular file, its status in *st; otherwise -1, fd closed, errno EINVAL.
+int regular_fd(int fd, struct stat *st)
 {
     if (fd < 0)
-        return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return -1;
+    if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
         close(fd);
         errno = EINVAL;
-        return nullptr;
+        return -1;
     }
+    return fd;
+}
+
+// The stream of fd as regular_fd admits it: truncated when asked, made
+// blocking again and wrapped in a stream of `mode`. A failure closes fd.
+FILE *regular_stream(int fd, const char *mode, bool truncate)
+{
+    struct stat st;
+    if (regular_fd(fd, &st) < 0)
+        return nullptr;
     // An empty file needs no cutting (and a new file is empty).
     if (truncate && st.st_size != 0 && ftruncate(fd, 0) != 0) {
         const int e = errno;
@@ -47,22 +54,49 @@ FILE *regular_stream(int fd, const char *mode, bool truncate)
     return f;
 }
 
+const int INPUT_FLAGS = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+// No O_TRUNC at open: a FIFO or device is refused before anything is cut,
+// and a regular file is truncated once it is known to be one.
+const int OUTPUT_FLAGS = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+// Moves len bytes between fd and p through call (read or write), resuming
+// after partial transfers and interruptions; the number moved.
+template <typename Char, typename Call>
+size_t transfer(int fd, Char *p, size_t len, Call call)
+{
+    size_t done = 0;
+    while (done < len) {
+        const ssize_t n = call(fd, p + done, len - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
 } // namespace
 
 FILE *open_input(const char *path, const char *mode)
 {
-    return regular_stream(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC), mode, false);
+    return regular_stream(open(path, INPUT_FLAGS), mode, false);
 }
 
 FILE *open_output(const char *path, const char *mode)
 {
     const bool append = mode[0] == 'a';
-    // No O_TRUNC at open: a FIFO or device is refused before anything is
-    // cut, and a regular file is truncated once it is known to be one.
-    const int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC
-                                  | (append ? O_APPEND : 0),
-                        0666);
-    return regular_stream(fd, mode, !append);
+    return regular_stream(open(path, OUTPUT_FLAGS | (append ? O_APPEND : 0), 0666), mode, !append);
+}
+
+int open_input_fd(const char *path, struct stat *st)
+{
+    return regular_fd(open(path, INPUT_FLAGS), st);
+}
+
+int open_output_fd(const char *path, struct stat *st)
+{
+    return regular_fd(open(path, OUTPUT_FLAGS, 0666), st);
 }
 
 FILE *create_temp_file(const char *dir, const char *stem, std::string *path)
@@ -100,16 +134,17 @@ int close_output(FILE *f, const char *path)
 
 bool write_all(int fd, const char *data, size_t len)
 {
-    while (len > 0) {
-        const ssize_t n = write(fd, data, len);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        len -= static_cast<size_t>(n);
-    }
-    return true;
+    return write_full(fd, data, len) == len;
+}
+
+size_t read_full(int fd, void *data, size_t len)
+{
+    return transfer(fd, static_cast<char *>(data), len, read);
+}
+
+size_t write_full(int fd, const void *data, size_t len)
+{
+    return transfer(fd, static_cast<const char *>(data), len, write);
 }
 
 int make_dir(const char *path)

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
 // Value of the environment variable name, or null when it is unset or set
 // but empty (an empty directory name would mean the root).
@@ -26,6 +27,15 @@ FILE *open_input(const char *path, const char *mode = "r");
 // and without cutting anything; a new file gets mode 0666 under the umask.
 FILE *open_output(const char *path, const char *mode = "w");
 
+// Descriptor forms of open_input and open_output, for a caller that reads
+// or writes whole blocks itself: the descriptor of the regular file at path
+// (opened close-on-exec, with O_NONBLOCK, which a regular file ignores),
+// its status in *st; or -1 with errno set as those set it. open_output_fd
+// creates a missing file (mode 0666 under the umask) and neither cuts nor
+// appends: the caller truncates what it rewrites.
+int open_input_fd(const char *path, struct stat *st);
+int open_output_fd(const char *path, struct stat *st);
+
 // Creates a new file of mode 0600 named stem + "." + six random characters
 // in dir ("" = the working directory), never an existing name, never
 // through a link; *path receives its name. Returns the stream opened for
@@ -40,6 +50,12 @@ int close_output(FILE *f, const char *path);
 // Writes len bytes of data to the descriptor fd, resuming after partial
 // writes and interruptions. Returns false when any byte is not written.
 bool write_all(int fd, const char *data, size_t len);
+
+// The same two ways round, returning the number of bytes moved: all len of
+// them, or fewer when reading meets the end of the file or either meets an
+// error.
+size_t read_full(int fd, void *data, size_t len);
+size_t write_full(int fd, const void *data, size_t len);
 
 // Creates the directory path (one level, mode 0777 under the umask) when it
 // is missing. Returns 1 when path is a directory afterwards (an existing

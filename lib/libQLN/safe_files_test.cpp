@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +45,23 @@ TEST_F(SafeFileEntries, InputsAreRegularFilesOnly)
         EXPECT_EQ(errno, EINVAL) << p;
     }
     EXPECT_EQ(open_input(dir.file("none").c_str()), nullptr);
+
+    // The descriptor form admits the same entries.
+    struct stat st;
+    for (const std::string &p : {file, link}) {
+        const int fd = open_input_fd(p.c_str(), &st);
+        ASSERT_GE(fd, 0) << p;
+        EXPECT_EQ(st.st_size, 9);
+        char buf[16] = "";
+        EXPECT_EQ(read_full(fd, buf, sizeof buf), 9u);
+        EXPECT_STREQ(buf, "old text\n");
+        close(fd);
+    }
+    for (const std::string &p : {fifo, sub}) {
+        errno = 0;
+        EXPECT_EQ(open_input_fd(p.c_str(), &st), -1) << p;
+        EXPECT_EQ(errno, EINVAL) << p;
+    }
 }
 
 // Outputs: "w" truncates a regular file, "a" appends; a link is refused
@@ -69,6 +87,20 @@ TEST_F(SafeFileEntries, OutputsNeverThroughALink)
         EXPECT_EQ(open_output(sub.c_str(), mode), nullptr) << mode;
     }
     EXPECT_EQ(read_file(file), "new\n");
+
+    // The descriptor form: the same refusals; an existing file is not cut.
+    struct stat st;
+    errno = 0;
+    EXPECT_EQ(open_output_fd(link.c_str(), &st), -1);
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_EQ(open_output_fd(fifo.c_str(), &st), -1);
+    EXPECT_EQ(open_output_fd(sub.c_str(), &st), -1);
+    const int fd = open_output_fd(file.c_str(), &st);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(st.st_size, 4);
+    EXPECT_EQ(write_full(fd, "N", 1), 1u);
+    close(fd);
+    EXPECT_EQ(read_file(file), "New\n");
     FILE *fresh = open_output(dir.file("fresh.txt").c_str());
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(close_output(fresh, "fresh.txt"), 1);
@@ -101,6 +133,11 @@ TEST(SafeFiles, CloseOutputReportsALostWrite)
     int r = 1;
     EXPECT_EQ(captured([&] { r = close_output(f, "/dev/full"); }), " pb to write /dev/full\n");
     EXPECT_EQ(r, 0);
+    // A descriptor's write says how much went: none.
+    const int fd = open("/dev/full", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(write_full(fd, "lost", 4), 0u);
+    close(fd);
 }
 
 TEST(SafeFiles, EnvironmentAndDirectories)
