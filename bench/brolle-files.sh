@@ -27,7 +27,7 @@ mkdir -p "$root"
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j3 --target brolle >/dev/null
-after=$build/Utilities/station/brolle
+after=$build/bin/brolle
 old=$root/before-$before
 if [ ! -x "$old/build/Utilities/station/brolle" ]; then
   rm -rf "$old"
