@@ -239,6 +239,9 @@ TEST_F(Program, ARefusedFileEndsTheBatch)
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << "\n" << r.out;
         EXPECT_EQ(r.out.find("files written"), std::string::npos) << c.what;
         EXPECT_EQ(r.out.find("to_read:Resp/RESP.XX.CCCC"), std::string::npos) << c.what;
+        // No value of the file is echoed as a number it is not.
+        for (const char *no : {"NAN", "INF", ": nan", ": inf", ": -nan"})
+            EXPECT_EQ(r.out.find(no), std::string::npos) << c.what << ": " << no;
         EXPECT_EQ(ModulusTable(modulus("Modul/RESP.XX.AAAA.00.BHZ_1989_241_2999_999.txt")).rows.size(),
                   250u)
             << c.what;

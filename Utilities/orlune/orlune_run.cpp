@@ -1,5 +1,6 @@
 #include "orlune_run.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -53,9 +54,12 @@ void process_file(const char *resp_dir, const char *out_dir, const char *name, r
              r->end_day);
     const std::string modulus = join_path(std::string(out_dir), name + std::string(tail));
     printf("to_write:%s \n", modulus.c_str());
-    printf(" %s %s Fe:%f Norm freq: %f debut:%d %d fin: %d %d\n", r->station, r->channel, r->Fe,
-           r->norm_freq, r->start_year, r->start_day, r->end_year, r->end_day);
-    printf("A0 : %1.4E  Nbr ZEROS : %d Nbr POLES : %d\n", r->A0, r->nzeros, r->npoles);
+    // A value that is no finite number is not echoed: the refusal below names it.
+    if (std::isfinite(r->A0) && std::isfinite(r->norm_freq)) {
+        printf(" %s %s Fe:%f Norm freq: %f debut:%d %d fin: %d %d\n", r->station, r->channel,
+               r->Fe, r->norm_freq, r->start_year, r->start_day, r->end_year, r->end_day);
+        printf("A0 : %1.4E  Nbr ZEROS : %d Nbr POLES : %d\n", r->A0, r->nzeros, r->npoles);
+    }
     if (r->A0 == 0.0 || r->npoles == 0)
         printf("pb to read\n");
     const std::string fault = header_fault(*r, scan);
