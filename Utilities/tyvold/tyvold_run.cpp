@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "tf_analysis.h"
 #include "tf_export.h"
@@ -156,10 +157,13 @@ int tyvold_main(int argc, char **argv)
         if (!tf_join_path(path, sizeof path, paths->dir_in_copy, name))
             continue;
         double t0 = 0;
-        p.signal = ascii ? read_sac_ascii_ONE_COMP(1, path, &t0, &hdr)
-                         : read_sac_bin_ONE_COMP(1, path, &t0, &hdr);
-        if (p.signal == nullptr)
+        std::string why;
+        p.signal = ascii ? read_sac_ascii_trace(path, &t0, &hdr, &why)
+                         : read_sac_bin_trace(path, &t0, &hdr, &why);
+        if (p.signal == nullptr) {
+            printf(" %s skipped: %s\n", name, why.c_str());
             continue;
+        }
         printf("npt: %ld station:%s dt:%f\n", static_cast<long>(hdr.npt), hdr.staname, hdr.dt);
         figures += main_app(0, t0, &p, &hdr, name, paths->dir_out, req);
         free_fvect(p.signal);
