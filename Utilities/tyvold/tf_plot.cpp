@@ -1,7 +1,6 @@
 #include "tf_plot.h"
 
 #include <cctype>
-#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -35,20 +34,6 @@ double pick_tick(double q, double first, const tick_row (&table)[N])
         if (q > r.above)
             tick = r.tick;
     return tick;
-}
-
-// Frequency f as an index in steps of Df, truncated; bounded to the int
-// range first (a header that was not read leaves Df at 0).
-int index_of(double f, double Df)
-{
-    const double q = f / Df;
-    if (std::isnan(q))
-        return 0;
-    if (q >= INT_MAX)
-        return INT_MAX;
-    if (q <= INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(q);
 }
 
 void append(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
@@ -101,7 +86,16 @@ double tf_amplitude_tick(double range)
                                      {20, 10},     {50, 20},      {100, 50},      {200, 100},
                                      {500, 200},   {1000, 500},   {5000, 2000},   {10000, 5000},
                                      {50000, 20000}};
-    return pick_tick(range, 0.01, table);
+    double tick = pick_tick(range, 0.01, table);
+    // Above the table the rows go on in steps of 1, 2 and 5 (above 1e5,
+    // 5e4; above 2e5, 1e5; above 5e5, 2e5; ...): 2 to 5 ticks over any
+    // range, where a tick of 20000 over raw counts would be billions.
+    static const double row[3][2] = {{1, 0.5}, {2, 1}, {5, 2}};
+    for (double decade = 1e5; decade < 1e308 && range > decade; decade *= 10)
+        for (const auto &r : row)
+            if (range > r[0] * decade)
+                tick = r[1] * decade;
+    return tick;
 }
 
 bool script_safe(const char *text)
@@ -116,25 +110,31 @@ bool script_safe(const char *text)
 
 std::string tf_script_text(const tf_plot &plot, const char *figure)
 {
-    const int kmin = index_of(plot.Fmin, plot.Df);
-    const int kmax = index_of(plot.Fmax, plot.Df);
-    const double T = tf_time_tick(plot.tmax);
+    // Rows are laid out on their frequency indices, kmin to kmax, and each
+    // cell at its window's centre, half a window (one time step) after the
+    // start the grid file gives; both panels span the trace.
+    const int kmin = plot.kmin;
+    const int kmax = plot.kmax;
+    const double half = plot.time_step;
+    const double end = plot.trace_end;
+    const double T = tf_time_tick(end);
     const double F = tf_frequency_tick(plot.Fmax - plot.Fmin);
     const double A = tf_amplitude_tick(plot.maxi - plot.mini);
     std::string s;
-    append(s, "gmt xyz2grd %s -G%s -I%1.4E/1 -R0.0/%1.3E/%d/%d -V\n\n", plot.tf_file, grid_name,
-           plot.time_step, plot.tmax, kmin, kmax);
+    append(s, "gmt xyz2grd %s -i0+o%.10g,1,2 -G%s -I%.10g/1 -R%.10g/%.10g/%d/%d -V\n\n",
+           plot.tf_file, half, grid_name, plot.time_step, plot.tmin + half, plot.tmax + half,
+           kmin, kmax);
     append(s, "gmt grd2cpt %s -Crainbow -I -L%f/%f -S0/%f/%f -Z -V > %s\n\n", grid_name,
            plot.DB_min, plot.DB_max, plot.DB_max, plot.DB_max / 100, cpt_name);
-    append(s, "gmt grdimage %s -X3.5 -C%s -JX%4.2f/%4.2f -R0/%1.3E/%d/%d -K > %s\n\n", grid_name,
-           cpt_name, image_width, image_height, plot.tmax, kmin, kmax, figure);
+    append(s, "gmt grdimage %s -X3.5 -C%s -JX%4.2f/%4.2f -R0/%.10g/%d/%d -K > %s\n\n", grid_name,
+           cpt_name, image_width, image_height, end, kmin, kmax, figure);
     append(s,
-           "gmt psbasemap -R0/%E/%E/%E -JX -Bf%fa%f:\"%s %s %02d/%02d/%d %dh%dm%ds\":/f%fa%f:\"  "
+           "gmt psbasemap -R0/%.10g/%E/%E -JX -Bf%fa%f:\"%s %s %02d/%02d/%d %dh%dm%ds\":/f%fa%f:\"  "
            "frequency\":WSnE -O -K >> %s\n\n",
-           plot.tmax, plot.Fmin, plot.Fmax, T / 2, T, plot.station, plot.channel, plot.day,
+           end, kmin * plot.Df, kmax * plot.Df, T / 2, T, plot.station, plot.channel, plot.day,
            plot.month, plot.year, plot.hour, plot.minute, plot.second, F / 4, F, figure);
-    append(s, "gmt psxy %s -Y14.0 -JX%f/%f -R0/%1.3E/%1.3E/%1.3E -O -K >> %s\n\n",
-           plot.signal_file, image_width, trace_height, plot.tmax, plot.mini, plot.maxi, figure);
+    append(s, "gmt psxy %s -Y14.0 -JX%f/%f -R0/%.10g/%1.3E/%1.3E -O -K >> %s\n\n",
+           plot.signal_file, image_width, trace_height, end, plot.mini, plot.maxi, figure);
     append(s, "gmt psbasemap -R -JX -Bf%fa%f:\"time s\":/f%fa%f:\" micr.m \":WSnE -O >> %s\n",
            T / 2, T, A / 2, A, figure);
     return s;

@@ -10,8 +10,9 @@
 // Name of the plot script, in the working directory.
 extern const char tf_script_name[];
 
-// Tick intervals of the figure's axes: from tmax (time, s), from
-// Fmax - Fmin (frequency, Hz) and from maxi - mini (amplitude).
+// Tick intervals of the figure's axes: from the time axis's end (s), from
+// Fmax - Fmin (frequency, Hz) and from maxi - mini (amplitude; past its
+// table the 1-2-5 steps go on, so that any range gets 2 to 5 ticks).
 double tf_time_tick(double tmax);
 double tf_frequency_tick(double band);
 double tf_amplitude_tick(double range);
@@ -21,7 +22,11 @@ double tf_amplitude_tick(double range);
 // interpreter acts on these even inside double quotes or in a path.
 bool script_safe(const char *text);
 
-// The six lines of the plot script drawing the grid of *plot into figure.
+// The six lines of the plot script drawing the grid of *plot into figure:
+// the grid laid out on the frequency indices kmin..kmax of its rows and its
+// cells at their windows' centres (start + time_step: a window lasts two
+// time steps), the frame labelled kmin Df..kmax Df Hz, both panels over
+// the trace, 0 to trace_end. Paths are written as they are given.
 std::string tf_script_text(const tf_plot &plot, const char *figure);
 
 // Reads both text files of the trace back into *plot, writes the plot

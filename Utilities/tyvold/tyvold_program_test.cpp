@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
+#include "text_lines.h"
 #include "tyvold_test_util.h"
 
 namespace {
@@ -90,22 +94,15 @@ TEST_F(Tyvold, DrawsEveryTraceWithRealGmt)
     EXPECT_TRUE(contains(r.out, "\n2 files plotted in postscript; end of program\n")) << r.out;
 
     // The last grid made is B's: 48 window columns, frequency indices 2..32.
-    const std::string info = command_output(work, "gmt grdinfo -C ./TF.grd", &status);
-    ASSERT_EQ(status, 0) << info;
-    std::vector<std::string> cols;
-    for (size_t a = 0, e; a < info.size(); a = e + 1) {
-        e = info.find_first_of("\t\n", a);
-        if (e == std::string::npos)
-            e = info.size();
-        cols.push_back(info.substr(a, e - a));
-    }
-    ASSERT_GE(cols.size(), 11u) << info;
-    EXPECT_EQ(std::stod(cols[9]), 48) << info;
-    EXPECT_EQ(std::stod(cols[10]), 31) << info;
-    EXPECT_EQ(std::stod(cols[2]), 940) << info; // last window start, s
-    EXPECT_EQ(std::stod(cols[3]), 2) << info;
-    EXPECT_EQ(std::stod(cols[4]), 32) << info;
-    EXPECT_EQ(std::stod(cols[5]), 0) << info;   // the overall maximum, 0 dB
+    const std::vector<double> g = grid_info(work + "/TF.grd");
+    ASSERT_GE(g.size(), 10u);
+    EXPECT_EQ(g[8], 48);
+    EXPECT_EQ(g[9], 31);
+    EXPECT_EQ(g[0], 20);  // first window centre, s
+    EXPECT_EQ(g[1], 960); // last window centre, s
+    EXPECT_EQ(g[2], 2);
+    EXPECT_EQ(g[3], 32);
+    EXPECT_EQ(g[4], 0);   // the overall maximum, 0 dB
 
     const std::string fig = read_file(out + "/B.sac.ps");
     EXPECT_EQ(fig.compare(0, 10, "%!PS-Adobe"), 0);
@@ -121,6 +118,106 @@ TEST_F(Tyvold, DrawsEveryTraceWithRealGmt)
     command_output(work,
                    "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r60 -sOutputFile='" + png
                        + "' '" + out + "/B.sac.ps'",
+                   &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(read_file(png).compare(0, 4, "\x89PNG"), 0) << png;
+}
+
+// Band edges that are no multiples of the frequency step (1/64 Hz): the
+// rows run from index 2 (0.03125 Hz, the first at or above 0.02) to 19
+// (0.296875 Hz, the last at or below 0.3). Read back from what GMT made:
+// every cell of the grid at its window's centre (window w covers 40 w to
+// 40 w + 40 s), the frame over the rows' frequencies, both panels over the
+// trace, 0 to 999.5 s.
+TEST_F(Tyvold, FigureAxesSpanTheRowsAndTheTrace)
+{
+    put("A.sac", two_tones());
+    const RunResult r = run("SAC_ASCII", "", "0.02", "0.3");
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_TRUE(contains(r.out, "\n1 files plotted in postscript")) << r.out;
+
+    // The grid file's rows: window start, frequency index, decibels.
+    std::map<std::pair<double, int>, double> rows;
+    int kmin = 1000, kmax = -1;
+    for (const std::string &line : split_lines(read_file(out + "/A.sac.TF"))) {
+        double t, db;
+        int k;
+        if (sscanf(line.c_str(), "%lf %d %lf", &t, &k, &db) != 3)
+            continue;
+        rows[{t, k}] = db;
+        kmin = std::min(kmin, k);
+        kmax = std::max(kmax, k);
+    }
+    ASSERT_EQ(rows.size(), 48u * 18);
+    EXPECT_EQ(kmin, 2);
+    EXPECT_EQ(kmax, 19);
+
+    int status = 0;
+    const std::string xyz = command_output(work, "gmt grd2xyz ./TF.grd", &status);
+    ASSERT_EQ(status, 0);
+    size_t cells = 0;
+    for (const std::string &line : split_lines(xyz)) {
+        double x, y, z;
+        ASSERT_EQ(sscanf(line.c_str(), "%lf %lf %lf", &x, &y, &z), 3) << line;
+        const auto row = rows.find({x - 20, static_cast<int>(y)});
+        ASSERT_NE(row, rows.end()) << "no window starts 20 s before " << x << " at " << y;
+        EXPECT_NEAR(z, row->second, 1e-4) << line;
+        cells++;
+    }
+    EXPECT_EQ(cells, rows.size());
+
+    // The extents GMT gives each layer of the figure: image, its frame,
+    // trace, its frame.
+    std::vector<std::vector<double>> layers;
+    for (const std::string &line : split_lines(read_file(out + "/A.sac.ps"))) {
+        double x0, x1, y0, y1;
+        if (sscanf(line.c_str(), "%%@PROJ: xy %lf %lf %lf %lf", &x0, &x1, &y0, &y1) == 4)
+            layers.push_back({x0, x1, y0, y1});
+    }
+    ASSERT_EQ(layers.size(), 4u);
+    for (const auto &l : layers) {
+        EXPECT_EQ(l[0], 0);
+        EXPECT_EQ(l[1], 999.5);
+    }
+    EXPECT_EQ(layers[0][2], 2);
+    EXPECT_EQ(layers[0][3], 19);
+    // The header's frequency step has four digits (1.562E-02).
+    EXPECT_NEAR(layers[1][2], 2 / 64.0, 1e-4);
+    EXPECT_NEAR(layers[1][3], 19 / 64.0, 1e-3);
+    EXPECT_EQ(layers[2][2], layers[3][2]);
+}
+
+// Raw counts (SCALE 1, samples up to 1.3e6, read as 1.3e12) get a handful
+// of amplitude ticks: the figure is whole, small, and renders. A figure
+// running away with tick marks meets the file-size limit and fails instead
+// of filling the disk.
+TEST_F(Tyvold, RawCountsAreDrawnWhole)
+{
+    SacAscii raw = two_tones();
+    raw.scale = 1.0;
+    for (double &v : raw.samples)
+        v *= 1e6;
+    put("raw.sac", raw);
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const struct rlimit limit = {64 << 20, old.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const RunResult r = run();
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(contains(r.out, "\n1 files plotted in postscript")) << r.out;
+    const std::string fig = read_file(out + "/raw.sac.ps");
+    EXPECT_LT(fig.size(), 1u << 20);
+    EXPECT_EQ(fig.substr(fig.size() - 6), "%%EOF\n");
+    EXPECT_TRUE(contains(read_file(work + "/gmt_plot_time_freq.bat"),
+                         ":/f250000000000.000000a500000000000.000000:\" micr.m \""));
+
+    const std::string png = std::string(QLN_BINARY_DIR) + "/tyvold_raw_counts.png";
+    remove(png.c_str());
+    int status = 0;
+    command_output(work,
+                   "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r60 -sOutputFile='" + png
+                       + "' '" + out + "/raw.sac.ps'",
                    &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(read_file(png).compare(0, 4, "\x89PNG"), 0) << png;

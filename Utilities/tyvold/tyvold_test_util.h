@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
@@ -46,6 +47,24 @@ inline std::vector<std::string> entries_starting(const std::string &dir, const s
             found.push_back(e->d_name);
     closedir(d);
     return found;
+}
+
+// The numbers "gmt grdinfo -C" gives of the grid at path: x and y ranges,
+// z range, increments, columns and rows; empty when it fails.
+inline std::vector<double> grid_info(const std::string &path)
+{
+    int status = 0;
+    const std::string info = command_output("/", "gmt grdinfo -C '" + path + "'", &status);
+    std::vector<double> v;
+    if (status != 0)
+        return v;
+    // The first field is the file's name.
+    size_t a = info.find('\t');
+    while (a != std::string::npos && a + 1 < info.size()) {
+        v.push_back(std::strtod(info.c_str() + a + 1, nullptr));
+        a = info.find('\t', a + 1);
+    }
+    return v;
 }
 
 inline bool contains(const std::string &text, const std::string &part)
