@@ -1,5 +1,5 @@
 // The figure of one trace: the plot script for GMT's command-line tools,
-// written in the working directory and run there.
+// run in a directory of its own and left in the working directory.
 #ifndef TF_PLOT_H
 #define TF_PLOT_H
 
@@ -30,13 +30,16 @@ bool script_safe(const char *text);
 std::string tf_script_text(const tf_plot &plot, const char *figure);
 
 // Reads both text files of the trace back into *plot, writes the plot
-// script drawing "<log_dir>/<name>.ps" and runs it ("sh -e", from the
-// working directory). Returns 1 when the script ran to its end (status
-// 0); 0, after a message, when the trace gets no figure: a path that does
-// not fit, a decibel grid without a colour range, a value the interpreter
-// would act on, an output that cannot be made, or a failed script. Ends
-// the run (-1) when the script cannot be written (after a key when the
-// input is a terminal).
+// script drawing "<log_dir>/<name>.ps" and runs it ("sh -e") in a fresh
+// directory of its own in the working directory (paths made absolute),
+// then renames the script, TF.grd and tempo.cpt into the working
+// directory. Returns 1 when every line of the script succeeded and the
+// figure ends with its %%EOF trailer; 0, after a message, when the trace
+// gets no figure: a path that does not fit, a decibel grid without a
+// colour range, a value the interpreter would act on, an output that
+// cannot be made, a failed script or a figure cut short. Ends the run
+// (-1) when the script cannot be written or put in place (after a key when
+// the input is a terminal).
 int gmt_plot_time_freq(const char *name, tf_plot *plot);
 
 #endif

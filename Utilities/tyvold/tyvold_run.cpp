@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tf_analysis.h"
+#include "tf_dir_locks.h"
 #include "tf_export.h"
 #include "tf_list_dir.h"
 #include "tf_plot.h"
@@ -106,6 +107,13 @@ int main_app(int first, double t0, tf_param *p, const sac *h, const char *name,
         printf(" %s skipped: %s\n", name, why);
         return 0;
     }
+    // The trace's files lie under fixed names in these directories: the
+    // run holds them from the first file written to the last one placed.
+    const char *log_dir = tf_log_dir();
+    my_mkdir(log_dir);
+    const char *shared[] = {".", plot.log_dir, log_dir};
+    tf_dir_locks locks;
+    locks.take(shared, 3);
     if (TF_Export2ASCII(t0, p, name, &plot) == 0)
         return 0;
     return gmt_plot_time_freq(name, &plot);
