@@ -1,6 +1,7 @@
 // The signal library's SAC binary reader on arbitrary bytes. A short or
 // unusable header or sample block ends the program with status -1, which
-// fuzz_call takes back.
+// fuzz_call takes back; the trace read never ends it, and gives samples
+// exactly when the plain read does.
 #include <cstring>
 
 #include "fuzz_support.h"
@@ -29,8 +30,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     call c;
     memset(&c, 0, sizeof c);
     c.path = path.c_str();
-    if (fuzz_call(read_trace, &c) != kFuzzNoExit)
+    sac h2;
+    memset(&h2, 0, sizeof h2);
+    double t2 = 0.0;
+    std::string why;
+    fvecteur y = read_sac_bin_trace(c.path, &t2, &h2, &why);
+    const bool read = y != nullptr;
+    fuzz_require(read || !why.empty(), "no samples and no reason");
+    free_fvect(y);
+    if (fuzz_call(read_trace, &c) != kFuzzNoExit) {
+        fuzz_require(!read, "samples where the plain read gives up");
         return 0;
+    }
+    fuzz_require(read, "no samples where the plain read gives them");
     fuzz_require(c.x != nullptr, "null for a file that could be opened");
     fuzz_require(c.h.npt >= 0 && 632 + 4 * static_cast<size_t>(c.h.npt) <= size,
                  "more samples than the file holds");

@@ -94,17 +94,23 @@ TEST_F(OutputStage, TextFilesAndScriptOfASmallResult)
     EXPECT_NE(out.find(" nber lines read: 4\n"), std::string::npos) << out;
     EXPECT_NE(out.find(" freq_min:0.250000 freq_max:0.500000 \n,"), std::string::npos) << out;
 
+    EXPECT_EQ(plot.kmin, 1);
+    EXPECT_EQ(plot.kmax, 2);
+    EXPECT_EQ(plot.trace_end, 1.0);
+
+    // Cells at the windows' centres (start + one time step), both panels
+    // over the trace (0 to 1 s), the frame over the rows' frequencies.
     const std::string fig = root.file("x.sac.ps");
     const std::string expected =
-        "gmt xyz2grd " + grid + " -G./TF.grd -I2.5000E+00/1 -R0.0/2.500E+00/1/2 -V\n\n"
+        "gmt xyz2grd " + grid + " -i0+o2.5,1,2 -G./TF.grd -I2.5/1 -R2.5/5/1/2 -V\n\n"
         "gmt grd2cpt ./TF.grd -Crainbow -I -L0.000000/12.500000 -S0/12.500000/0.125000 -Z -V"
         " > ./tempo.cpt\n\n"
-        "gmt grdimage ./TF.grd -X3.5 -C./tempo.cpt -JX23.00/13.00 -R0/2.500E+00/1/2 -K > "
+        "gmt grdimage ./TF.grd -X3.5 -C./tempo.cpt -JX23.00/13.00 -R0/1/1/2 -K > "
         + fig + "\n\n"
-        "gmt psbasemap -R0/2.500000E+00/2.500000E-01/5.000000E-01 -JX "
+        "gmt psbasemap -R0/1/2.500000E-01/5.000000E-01 -JX "
         "-Bf0.500000a1.000000:\"KONO LHZ 14/05/2003 7h8m9s\":/f0.012500a0.050000:\"  "
         "frequency\":WSnE -O -K >> " + fig + "\n\n"
-        "gmt psxy " + sig + " -Y14.0 -JX23.000000/4.000000 -R0/2.500E+00/-2.000E+00/1.500E+00"
+        "gmt psxy " + sig + " -Y14.0 -JX23.000000/4.000000 -R0/1/-2.000E+00/1.500E+00"
         " -O -K >> " + fig + "\n\n"
         "gmt psbasemap -R -JX -Bf0.500000a1.000000:\"time s\":/f0.250000a0.500000:\" micr.m \""
         ":WSnE -O >> " + fig + "\n";
@@ -147,9 +153,15 @@ TEST_F(OutputStage, GridOfA448WindowAnalysis)
     EXPECT_EQ(rows, 448u * 13);
     EXPECT_DOUBLE_EQ(plot.tmax, 17880);
     EXPECT_EQ(plot.DB_min, 0.0);
+    // Windows of 80 s centred 40 s after their starts, rows 0 to 12 drawn
+    // from 0 to 12 Df = 0.09375 Hz (not to FMAX), the trace's 18000 s.
     const std::string script = tf_script_text(plot, "f.ps");
-    EXPECT_NE(script.find("-I4.0000E+01/1 -R0.0/1.788E+04/0/12 -V"), std::string::npos) << script;
-    EXPECT_NE(script.find("-Bf2000.000000a4000.000000:\""), std::string::npos) << script;
+    EXPECT_NE(script.find(" -i0+o40,1,2 -G./TF.grd -I40/1 -R40/17920/0/12 -V"), std::string::npos)
+        << script;
+    EXPECT_NE(script.find("-R0/17999.5/0/12 -K"), std::string::npos) << script;
+    EXPECT_NE(script.find("-R0/17999.5/0.000000E+00/9.374400E-02 -JX -Bf2000.000000a4000.000000:\""),
+              std::string::npos)
+        << script;
     EXPECT_NE(script.find(":/f0.005000a0.020000:\"  frequency"), std::string::npos) << script;
 }
 
@@ -160,12 +172,19 @@ TEST(TfPlotTicks, LastRowStrictlyExceededWins)
     } cases[] = {
         {0.0, 1, 0.02, 0.01},     {0.2, 1, 0.02, 0.01},      {0.25, 1, 0.05, 0.1},
         {20, 1, 2, 5},            {20.5, 2, 5, 10},          {1000, 50, 5, 200},
-        {1001, 200, 5, 500},      {17880, 4000, 5, 5000},   {5e6, 500000, 5, 20000},
+        {1001, 200, 5, 500},      {17880, 4000, 5, 5000},   {1e5, 16000, 5, 20000},
+        {1.5e5, 16000, 5, 50000}, {5e6, 500000, 5, 1e6},    {2.2e12, 500000, 5, 1e12},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(tf_time_tick(c.q), c.time) << c.q;
         EXPECT_EQ(tf_frequency_tick(c.q), c.freq) << c.q;
         EXPECT_EQ(tf_amplitude_tick(c.q), c.amp) << c.q;
+    }
+    // Past the table, any amplitude range (raw counts of 1e6 read as 1e12,
+    // and far beyond) gets 2 to 5 ticks.
+    for (double range = 1.01e5; range < 1e300; range *= 1.37) {
+        const double ticks = range / tf_amplitude_tick(range);
+        EXPECT_TRUE(ticks >= 2 && ticks <= 5) << range << " " << ticks;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tf_readback.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -75,6 +76,14 @@ bool scan_row(const std::string &line, int n, double v[])
     return true;
 }
 
+// A frequency index column, bounded to [0, INT_MAX] before it is converted.
+int frequency_index(double v)
+{
+    if (!(v > 0))
+        return 0;
+    return v >= INT_MAX ? INT_MAX : static_cast<int>(v);
+}
+
 } // namespace
 
 int read_signal_file(const char *path, tf_plot *plot)
@@ -102,6 +111,7 @@ int read_signal_file(const char *path, tf_plot *plot)
     fclose(f);
     plot->tmin = tmin;
     plot->tmax = tmax;
+    plot->trace_end = tmax;
     printf(" nber lines read: %d\n", rows);
     printf(" tmin:%f tmax:%f \n", plot->tmin, plot->tmax);
     return rows;
@@ -111,6 +121,8 @@ int read_TF_file(const char *path, tf_plot *plot)
 {
     plot->tmin = plot->DB_min = plot->Fmin = 1e60;
     plot->tmax = plot->DB_max = plot->Fmax = 0;
+    plot->kmin = INT_MAX;
+    plot->kmax = 0;
     FILE *f = open_input(path, "r");
     if (f == nullptr) {
         printf(" pb to open : %s \n", path);
@@ -130,6 +142,11 @@ int read_TF_file(const char *path, tf_plot *plot)
             plot->DB_min = v[2];
         if (v[2] > plot->DB_max)
             plot->DB_max = v[2];
+        const int k = frequency_index(v[1]);
+        if (k < plot->kmin)
+            plot->kmin = k;
+        if (k > plot->kmax)
+            plot->kmax = k;
         rows++;
     }
     fclose(f);

@@ -2,104 +2,21 @@
 // standard input from /dev/null, drawing with the real GMT tools.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <dirent.h>
+#include <map>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
-#include "run_program.h"
-#include "sac_files.h"
-#include "test_temp_dir.h"
+#include "text_lines.h"
+#include "tyvold_test_util.h"
 
 namespace {
-
-// Output of a command run through the interpreter in directory dir.
-std::string command_output(const std::string &dir, const std::string &command, int *status)
-{
-    const std::string full = "cd '" + dir + "' && " + command + " 2>/dev/null";
-    FILE *p = popen(full.c_str(), "r");
-    std::string out;
-    if (p == nullptr) {
-        *status = -1;
-        return out;
-    }
-    char buf[512];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    *status = pclose(p);
-    return out;
-}
-
-// Names of the entries of dir starting with prefix.
-std::vector<std::string> entries_starting(const std::string &dir, const std::string &prefix)
-{
-    std::vector<std::string> found;
-    DIR *d = opendir(dir.c_str());
-    if (d == nullptr)
-        return found;
-    while (const dirent *e = readdir(d))
-        if (std::string(e->d_name).compare(0, prefix.size(), prefix) == 0)
-            found.push_back(e->d_name);
-    closedir(d);
-    return found;
-}
-
-bool contains(const std::string &text, const std::string &part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-struct Tyvold : ::testing::Test {
-    TempDir root;
-    std::string data, work, out, log;
-    ScopedEnv qln_log{"QLN_LOG", nullptr};
-    ScopedEnv list_tmp{"TMP", nullptr};
-
-    void SetUp() override
-    {
-        for (const char *d : {"data", "work", "out", "log", "tmp"})
-            ASSERT_EQ(mkdir(root.file(d).c_str(), 0700), 0);
-        data = root.file("data");
-        work = root.file("work");
-        out = root.file("out");
-        log = root.file("log");
-        setenv("QLN_LOG", log.c_str(), 1);
-        setenv("TMP", root.file("tmp").c_str(), 1);
-    }
-
-    // 2000 samples at 0.5 s: tones at 0.1 and 0.3 Hz, about 1.3 once read
-    // (samples are multiplied by 1e6 / SCALE).
-    static SacAscii two_tones()
-    {
-        SacAscii s;
-        s.delta = 0.5;
-        s.scale = 1e6;
-        for (int i = 0; i < 2000; i++)
-            s.samples.push_back(std::sin(2 * M_PI * 0.1 * i * 0.5)
-                                + 0.3 * std::sin(2 * M_PI * 0.3 * i * 0.5));
-        return s;
-    }
-
-    void put(const std::string &name, const SacAscii &s)
-    {
-        ASSERT_TRUE(write_file(data + "/" + name, s.text()));
-    }
-
-    // FMAX 0.5 Hz, 40 s windows: 48 windows, frequency step 1/64 Hz, the
-    // band up to index 32.
-    RunResult run(const std::string &format = "SAC_ASCII", const std::string &dir_out = "",
-                  const std::string &fmin = "0")
-    {
-        return run_program(TYVOLD_EXE,
-                           {format, data, dir_out.empty() ? out : dir_out, "*.sac", fmin, "0.5",
-                            "40"},
-                           work);
-    }
-};
 
 TEST_F(Tyvold, WrongArgumentCountPrintsUsage)
 {
@@ -177,22 +94,15 @@ TEST_F(Tyvold, DrawsEveryTraceWithRealGmt)
     EXPECT_TRUE(contains(r.out, "\n2 files plotted in postscript; end of program\n")) << r.out;
 
     // The last grid made is B's: 48 window columns, frequency indices 2..32.
-    const std::string info = command_output(work, "gmt grdinfo -C ./TF.grd", &status);
-    ASSERT_EQ(status, 0) << info;
-    std::vector<std::string> cols;
-    for (size_t a = 0, e; a < info.size(); a = e + 1) {
-        e = info.find_first_of("\t\n", a);
-        if (e == std::string::npos)
-            e = info.size();
-        cols.push_back(info.substr(a, e - a));
-    }
-    ASSERT_GE(cols.size(), 11u) << info;
-    EXPECT_EQ(std::stod(cols[9]), 48) << info;
-    EXPECT_EQ(std::stod(cols[10]), 31) << info;
-    EXPECT_EQ(std::stod(cols[2]), 940) << info; // last window start, s
-    EXPECT_EQ(std::stod(cols[3]), 2) << info;
-    EXPECT_EQ(std::stod(cols[4]), 32) << info;
-    EXPECT_EQ(std::stod(cols[5]), 0) << info;   // the overall maximum, 0 dB
+    const std::vector<double> g = grid_info(work + "/TF.grd");
+    ASSERT_GE(g.size(), 10u);
+    EXPECT_EQ(g[8], 48);
+    EXPECT_EQ(g[9], 31);
+    EXPECT_EQ(g[0], 20);  // first window centre, s
+    EXPECT_EQ(g[1], 960); // last window centre, s
+    EXPECT_EQ(g[2], 2);
+    EXPECT_EQ(g[3], 32);
+    EXPECT_EQ(g[4], 0);   // the overall maximum, 0 dB
 
     const std::string fig = read_file(out + "/B.sac.ps");
     EXPECT_EQ(fig.compare(0, 10, "%!PS-Adobe"), 0);
@@ -208,6 +118,106 @@ TEST_F(Tyvold, DrawsEveryTraceWithRealGmt)
     command_output(work,
                    "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r60 -sOutputFile='" + png
                        + "' '" + out + "/B.sac.ps'",
+                   &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(read_file(png).compare(0, 4, "\x89PNG"), 0) << png;
+}
+
+// Band edges that are no multiples of the frequency step (1/64 Hz): the
+// rows run from index 2 (0.03125 Hz, the first at or above 0.02) to 19
+// (0.296875 Hz, the last at or below 0.3). Read back from what GMT made:
+// every cell of the grid at its window's centre (window w covers 40 w to
+// 40 w + 40 s), the frame over the rows' frequencies, both panels over the
+// trace, 0 to 999.5 s.
+TEST_F(Tyvold, FigureAxesSpanTheRowsAndTheTrace)
+{
+    put("A.sac", two_tones());
+    const RunResult r = run("SAC_ASCII", "", "0.02", "0.3");
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_TRUE(contains(r.out, "\n1 files plotted in postscript")) << r.out;
+
+    // The grid file's rows: window start, frequency index, decibels.
+    std::map<std::pair<double, int>, double> rows;
+    int kmin = 1000, kmax = -1;
+    for (const std::string &line : split_lines(read_file(out + "/A.sac.TF"))) {
+        double t, db;
+        int k;
+        if (sscanf(line.c_str(), "%lf %d %lf", &t, &k, &db) != 3)
+            continue;
+        rows[{t, k}] = db;
+        kmin = std::min(kmin, k);
+        kmax = std::max(kmax, k);
+    }
+    ASSERT_EQ(rows.size(), 48u * 18);
+    EXPECT_EQ(kmin, 2);
+    EXPECT_EQ(kmax, 19);
+
+    int status = 0;
+    const std::string xyz = command_output(work, "gmt grd2xyz ./TF.grd", &status);
+    ASSERT_EQ(status, 0);
+    size_t cells = 0;
+    for (const std::string &line : split_lines(xyz)) {
+        double x, y, z;
+        ASSERT_EQ(sscanf(line.c_str(), "%lf %lf %lf", &x, &y, &z), 3) << line;
+        const auto row = rows.find({x - 20, static_cast<int>(y)});
+        ASSERT_NE(row, rows.end()) << "no window starts 20 s before " << x << " at " << y;
+        EXPECT_NEAR(z, row->second, 1e-4) << line;
+        cells++;
+    }
+    EXPECT_EQ(cells, rows.size());
+
+    // The extents GMT gives each layer of the figure: image, its frame,
+    // trace, its frame.
+    std::vector<std::vector<double>> layers;
+    for (const std::string &line : split_lines(read_file(out + "/A.sac.ps"))) {
+        double x0, x1, y0, y1;
+        if (sscanf(line.c_str(), "%%@PROJ: xy %lf %lf %lf %lf", &x0, &x1, &y0, &y1) == 4)
+            layers.push_back({x0, x1, y0, y1});
+    }
+    ASSERT_EQ(layers.size(), 4u);
+    for (const auto &l : layers) {
+        EXPECT_EQ(l[0], 0);
+        EXPECT_EQ(l[1], 999.5);
+    }
+    EXPECT_EQ(layers[0][2], 2);
+    EXPECT_EQ(layers[0][3], 19);
+    // The header's frequency step has four digits (1.562E-02).
+    EXPECT_NEAR(layers[1][2], 2 / 64.0, 1e-4);
+    EXPECT_NEAR(layers[1][3], 19 / 64.0, 1e-3);
+    EXPECT_EQ(layers[2][2], layers[3][2]);
+}
+
+// Raw counts (SCALE 1, samples up to 1.3e6, read as 1.3e12) get a handful
+// of amplitude ticks: the figure is whole, small, and renders. A figure
+// running away with tick marks meets the file-size limit and fails instead
+// of filling the disk.
+TEST_F(Tyvold, RawCountsAreDrawnWhole)
+{
+    SacAscii raw = two_tones();
+    raw.scale = 1.0;
+    for (double &v : raw.samples)
+        v *= 1e6;
+    put("raw.sac", raw);
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const struct rlimit limit = {64 << 20, old.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const RunResult r = run();
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(contains(r.out, "\n1 files plotted in postscript")) << r.out;
+    const std::string fig = read_file(out + "/raw.sac.ps");
+    EXPECT_LT(fig.size(), 1u << 20);
+    EXPECT_EQ(fig.substr(fig.size() - 6), "%%EOF\n");
+    EXPECT_TRUE(contains(read_file(work + "/gmt_plot_time_freq.bat"),
+                         ":/f250000000000.000000a500000000000.000000:\" micr.m \""));
+
+    const std::string png = std::string(QLN_BINARY_DIR) + "/tyvold_raw_counts.png";
+    remove(png.c_str());
+    int status = 0;
+    command_output(work,
+                   "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r60 -sOutputFile='" + png
+                       + "' '" + out + "/raw.sac.ps'",
                    &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(read_file(png).compare(0, 4, "\x89PNG"), 0) << png;
@@ -244,6 +254,20 @@ TEST_F(Tyvold, DegenerateTracesAreSkipped)
     nan_sample.samples[100] = NAN;
     put("f_sample.sac", nan_sample);
     put("g_good.sac", two_tones());
+    // Files that cannot be read whole.
+    ASSERT_TRUE(write_file(data + "/h_empty.sac", ""));
+    SacAscii cut = two_tones();
+    cut.header_lines = 20;
+    put("i_cut.sac", cut);
+    ASSERT_TRUE(write_file(data + "/j_garbage.sac", std::string("\x7f\x45LF\x02\x01\n", 7)
+                                                        + std::string(4000, '\xff')));
+    SacAscii minus = two_tones();
+    minus.npts = -5;
+    minus.line[16] = "0 6 -12345 -12345 -5";
+    put("k_minus.sac", minus);
+    SacAscii longer = two_tones();
+    longer.npts = 2500;
+    put("l_longer.sac", longer);
 
     const RunResult r = run();
     EXPECT_EQ(r.status, 0);
@@ -252,12 +276,58 @@ TEST_F(Tyvold, DegenerateTracesAreSkipped)
           " d_nodt.sac skipped: the sampling interval is not a positive number\n",
           " e_short.sac skipped: the window is shorter than 2 samples\n",
           " f_sample.sac skipped: a sample is not a finite number\n",
+          " h_empty.sac skipped: the file ends before header line 1\n",
+          " i_cut.sac skipped: the file ends before header line 21\n",
+          " j_garbage.sac skipped: header line 1 cannot be read\n",
+          " k_minus.sac skipped: NPTS is -5\n",
+          " l_longer.sac skipped: the file ends after 2000 of its 2500 samples\n",
           "\n1 files plotted in postscript; end of program\n"})
         EXPECT_TRUE(contains(r.out, message)) << message << "\n" << r.out;
     EXPECT_FALSE(contains(r.out, "nan")) << r.out;
     EXPECT_FALSE(contains(r.out, "inf")) << r.out;
     EXPECT_TRUE(file_exists(out + "/g_good.sac.ps"));
     EXPECT_FALSE(file_exists(out + "/c_flat.sac.ps"));
+    EXPECT_FALSE(file_exists(out + "/l_longer.sac.TF"));
+}
+
+// Binary traces cut short, in the host's byte order or with a negative
+// NPTS are each skipped with their reason; the run goes on to the good one.
+TEST_F(Tyvold, BinaryTracesThatCannotBeReadAreSkipped)
+{
+    SacBin good;
+    good.fval[0] = 0.5f;
+    for (double v : two_tones().samples)
+        good.samples.push_back(static_cast<float>(v));
+    std::string host = SacBin(good).file();
+    for (size_t at = 0; at + 4 <= host.size(); at += 4)
+        if (at < 440 || at >= 632)
+            std::reverse(host.begin() + static_cast<long>(at),
+                         host.begin() + static_cast<long>(at) + 4);
+    SacBin minus = good;
+    minus.ival[9] = -5;
+    SacBin cut = good;
+    cut.keep = 632 + 400;
+    const struct {
+        std::string name, bytes, why;
+    } cases[] = {
+        {"a_cut.sac", cut.file(), "NPTS 2000 is more than the 100 samples the file holds"},
+        {"b_host.sac", host,
+         "NPTS is -804847616 (its numbers are in the host's byte order)"},
+        {"c_minus.sac", minus.file(), "NPTS is -5"},
+        {"d_header.sac", good.file().substr(0, 300), "the header ends after 300 of its 632 bytes"},
+        {"e_good.sac", good.file(), ""},
+    };
+    for (const auto &c : cases)
+        ASSERT_TRUE(write_file(data + "/" + c.name, c.bytes));
+    const RunResult r = run("SAC_BIN");
+    EXPECT_EQ(r.status, 0) << r.out;
+    for (const auto &c : cases) {
+        if (!c.why.empty()) {
+            EXPECT_TRUE(contains(r.out, " " + c.name + " skipped: " + c.why + "\n")) << r.out;
+        }
+    }
+    EXPECT_TRUE(contains(r.out, "\n1 files plotted in postscript; end of program\n")) << r.out;
+    EXPECT_TRUE(file_exists(out + "/e_good.sac.ps"));
 }
 
 // Nothing the interpreter would act on reaches the script: each hostile

@@ -61,6 +61,8 @@ struct tf_plot {
     char tf_file[QLN_PATH];     // grid file
     char signal_file[QLN_PATH]; // trace text file
     char log_dir[QLN_PATH];     // DIR_OUT
+    int kmin, kmax;             // smallest and largest frequency index of the grid rows
+    double trace_end;           // time of the trace's last sample, s, from the text file
 };
 
 #endif

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "tf_analysis.h"
+#include "tf_dir_locks.h"
 #include "tf_export.h"
 #include "tf_list_dir.h"
 #include "tf_plot.h"
@@ -105,6 +107,13 @@ int main_app(int first, double t0, tf_param *p, const sac *h, const char *name,
         printf(" %s skipped: %s\n", name, why);
         return 0;
     }
+    // The trace's files lie under fixed names in these directories: the
+    // run holds them from the first file written to the last one placed.
+    const char *log_dir = tf_log_dir();
+    my_mkdir(log_dir);
+    const char *shared[] = {".", plot.log_dir, log_dir};
+    tf_dir_locks locks;
+    locks.take(shared, 3);
     if (TF_Export2ASCII(t0, p, name, &plot) == 0)
         return 0;
     return gmt_plot_time_freq(name, &plot);
@@ -163,10 +172,13 @@ int tyvold_main(int argc, char **argv)
         if (!tf_join_path(path, sizeof path, paths->dir_in_copy, name))
             continue;
         double t0 = 0;
-        p.signal = ascii ? read_sac_ascii_ONE_COMP(1, path, &t0, &hdr)
-                         : read_sac_bin_ONE_COMP(1, path, &t0, &hdr);
-        if (p.signal == nullptr)
+        std::string why;
+        p.signal = ascii ? read_sac_ascii_trace(path, &t0, &hdr, &why)
+                         : read_sac_bin_trace(path, &t0, &hdr, &why);
+        if (p.signal == nullptr) {
+            printf(" %s skipped: %s\n", name, why.c_str());
             continue;
+        }
         printf("npt: %ld station:%s dt:%f\n", static_cast<long>(hdr.npt), hdr.staname, hdr.dt);
         figures += main_app(0, t0, &p, &hdr, name, paths->dir_out, req);
         free_fvect(p.signal);

@@ -23,8 +23,9 @@ int tyvold_main(int argc, char **argv);
 
 // One trace: analysis of p->signal (header *h, reference time t0; first
 // only dates the title), text files into QLN_LOG and dir_out, then the
-// figure. Returns 1 when the figure was made, 0 (after a message) when
-// the trace got none.
+// figure, the working directory, dir_out and QLN_LOG locked against other
+// runs meanwhile. Returns 1 when the figure was made, 0 (after a message)
+// when the trace got none.
 int main_app(int first, double t0, tf_param *p, const sac *h, const char *name,
              const char *dir_out, const tf_request &req);
 

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,10 +24,12 @@ struct ascii_header {
     int32_t kevnm;
 };
 
-// Scans header line `line` (1-based) into *h and *k. Returns false when the
-// line gives fewer values than it must hold or a value that cannot be used.
-bool scan_header_line(int line, const char *text, sac *h, ascii_header *k)
+// Scans header line `line` (1-based) into *h and *k. Returns false, with
+// *why set, when the line gives fewer values than it must hold or a value
+// that cannot be used.
+bool scan_header_line(int line, const char *text, sac *h, ascii_header *k, std::string *why)
 {
+    *why = "header line " + std::to_string(line) + " cannot be read";
     double delta = 0;
     float depmin = 0, depmax = 0, odelta = 0, ignored = 0;
     int32_t v[5] = {0, 0, 0, 0, 0};
@@ -47,6 +50,7 @@ bool scan_header_line(int line, const char *text, sac *h, ascii_header *k)
         printf("%lf %f %f %E %f\n", delta, depmin, depmax, k->scale, odelta);
         if (!sac_scale_usable(k->scale)) {
             printf(" pb: SCALE is 0, samples cannot be scaled\n");
+            *why = "SCALE is 0";
             return false;
         }
         return true;
@@ -76,6 +80,7 @@ bool scan_header_line(int line, const char *text, sac *h, ascii_header *k)
         h->npt = v[4];
         if (!sac_npts_usable(v[4], -1)) {
             printf(" pb: NPTS is %ld\n", static_cast<long>(v[4]));
+            *why = "NPTS is " + std::to_string(v[4]);
             return false;
         }
         return true;
@@ -108,15 +113,23 @@ double unit_factor(const char *unit)
 }
 
 // Everything after the file is open; null on every failure, with nothing
-// left allocated.
-fvecteur read_ascii_trace(FILE *f, int want_data, double *t0, sac *h)
+// left allocated and *why set. Unless whole is set, a file that ends before
+// its NPTS samples gives them with the missing ones 0.
+fvecteur read_ascii_trace(FILE *f, int want_data, bool whole, double *t0, sac *h,
+                          std::string *why)
 {
     ascii_header k = {0.0, 0};
     std::string text;
     for (int line = 1; line <= header_lines; line++) {
-        if (!read_text_line(f, text) || text.size() + 1 <= shortest_line)
+        if (!read_text_line(f, text)) {
+            *why = "the file ends before header line " + std::to_string(line);
             return nullptr;
-        if (!scan_header_line(line, text.c_str(), h, &k))
+        }
+        if (text.size() + 1 <= shortest_line) {
+            *why = "header line " + std::to_string(line) + " is too short";
+            return nullptr;
+        }
+        if (!scan_header_line(line, text.c_str(), h, &k, why))
             return nullptr;
     }
     printf(" header is read ****************\n");
@@ -125,8 +138,10 @@ fvecteur read_ascii_trace(FILE *f, int want_data, double *t0, sac *h)
     int16_t month = 1, day = 1;
     inv_julian(h->an, h->jj, &month, &day);
     *t0 = date2sec70(h->an, month, day, h->hh, h->mm, h->ss + h->milli / 1000.0);
-    if (want_data == 0)
+    if (want_data == 0) {
+        *why = "no samples were asked for";
         return nullptr;
+    }
 
     // Every sample takes at least one character of the file; room is kept
     // for the two closing zeros.
@@ -136,16 +151,22 @@ fvecteur read_ascii_trace(FILE *f, int want_data, double *t0, sac *h)
         capacity = INT32_MAX - 2;
     if (!sac_npts_usable(npts, capacity)) {
         printf(" pb: NPTS %ld is more than the file can hold\n", static_cast<long>(npts));
+        *why = "NPTS " + std::to_string(npts) + " is more than the file can hold";
         return nullptr;
     }
     fvecteur x = alloc_fvect(npts + 2);
-    if (x == nullptr)
+    if (x == nullptr) {
+        *why = "storage for " + std::to_string(npts) + " samples cannot be allocated";
         return nullptr;
+    }
     for (int32_t i = 0; i < npts; i++) {
         const int r = fscanf(f, "%f", &x[i]);
-        if (r == EOF)
+        if (r == EOF && !whole)
             break;
         if (r != 1) {
+            *why = r == EOF ? "the file ends after " + std::to_string(i) + " of its "
+                                  + std::to_string(npts) + " samples"
+                            : "sample " + std::to_string(i + 1) + " is not a number";
             free_fvect(x);
             return nullptr;
         }
@@ -158,18 +179,31 @@ fvecteur read_ascii_trace(FILE *f, int want_data, double *t0, sac *h)
     return x;
 }
 
-} // namespace
-
-fvecteur read_sac_ascii_ONE_COMP(int want_data, const char *path, double *t0, sac *h)
+fvecteur read_ascii_file(const char *path, int want_data, bool whole, double *t0, sac *h,
+                         std::string *why)
 {
     printf(" in read_header_ascii: file: %s \n", path);
     FILE *f = open_input(path);
     if (f == nullptr) {
+        *why = sac_open_failure(errno);
         perror(path);
         return nullptr;
     }
     printf(" file opened \n");
-    fvecteur x = read_ascii_trace(f, want_data, t0, h);
+    fvecteur x = read_ascii_trace(f, want_data, whole, t0, h, why);
     fclose(f);
     return x;
+}
+
+} // namespace
+
+fvecteur read_sac_ascii_ONE_COMP(int want_data, const char *path, double *t0, sac *h)
+{
+    std::string why;
+    return read_ascii_file(path, want_data, false, t0, h, &why);
+}
+
+fvecteur read_sac_ascii_trace(const char *path, double *t0, sac *h, std::string *why)
+{
+    return read_ascii_file(path, 1, true, t0, h, why);
 }

@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,13 +57,6 @@ struct header_dump {
     }
 };
 
-// Ends the program after removing the unfinished dump.
-[[noreturn]] void give_up(header_dump *dump, const char *format, const char *path)
-{
-    dump->discard();
-    qln_fatal(format, path);
-}
-
 // Whole samples the file holds after its header; -1 when not known (f is
 // not a regular file).
 long long samples_in_file(FILE *f)
@@ -96,23 +91,49 @@ void fill_summary(const sac_bin_header &hd, sac *h)
     h->jour = day;
 }
 
-} // namespace
+// What ended a binary read that gave no samples.
+enum bin_failure { BIN_READ, BIN_NOT_OPENED, BIN_HEADER, BIN_SAMPLES, BIN_STORAGE };
 
-fvecteur read_sac_bin_ONE_COMP(int, const char *path, double *t0, sac *h)
+// " (its numbers are in the host's byte order)" when the header version
+// reads 6 only unreversed, else nothing: added to the reason NPTS is
+// refused, as the NPTS of such a file is a reversed number.
+std::string byte_order_hint(const sac_bin_header &hd)
 {
+    int32_t version = hd.ival[SAC_NVHDR];
+    swap_word_bytes(&version);
+    if (version == 6 && hd.ival[SAC_NVHDR] != 6)
+        return " (its numbers are in the host's byte order)";
+    return "";
+}
+
+// The whole read; the samples into *x, or the failure with *why set and
+// nothing left behind (no array, no unfinished dump).
+bin_failure read_bin(const char *path, double *t0, sac *h, fvecteur *x, std::string *why)
+{
+    *x = nullptr;
     printf(" in read_header_bin: file: %s \n", path);
     FILE *f = open_input(path, "rb");
     if (f == nullptr) {
+        *why = sac_open_failure(errno);
         printf("pb to open :%s \n", path);
-        return nullptr;
+        return BIN_NOT_OPENED;
     }
     printf(" file %s opened \n", path);
     header_dump dump;
     dump.open();
+    const auto fail = [&](bin_failure failure, const std::string &reason) {
+        *why = reason;
+        dump.discard();
+        fclose(f);
+        return failure;
+    };
 
     sac_bin_header hd;
-    if (fread(&hd, sizeof hd, 1, f) != 1)
-        give_up(&dump, " pb to read header of %s \n", path);
+    const size_t got = fread(&hd, 1, sizeof hd, f);
+    if (got != sizeof hd)
+        return fail(BIN_HEADER, got == 0 ? std::string("the file is empty")
+                                         : "the header ends after " + std::to_string(got)
+                                               + " of its 632 bytes");
     swap_header_sac(&hd);
     if (dump.f != nullptr)
         print_header_sac(dump.f, &hd);
@@ -122,38 +143,75 @@ fvecteur read_sac_bin_ONE_COMP(int, const char *path, double *t0, sac *h)
     const double scale = hd.fval[SAC_SCALE];
     if (!sac_npts_usable(npts, -1)) {
         printf(" pb: NPTS is %ld\n", static_cast<long>(npts));
-        give_up(&dump, " pb to read header of %s \n", path);
+        return fail(BIN_HEADER, "NPTS is " + std::to_string(npts) + byte_order_hint(hd));
     }
     if (!sac_scale_usable(scale)) {
         printf(" pb: SCALE is 0, samples cannot be scaled\n");
-        give_up(&dump, " pb to read header of %s \n", path);
+        return fail(BIN_HEADER, "SCALE is 0");
     }
-    if (!sac_npts_usable(npts, samples_in_file(f))) {
+    const long long held = samples_in_file(f);
+    if (!sac_npts_usable(npts, held)) {
         printf(" pb: NPTS %ld is more than the file holds\n", static_cast<long>(npts));
-        give_up(&dump, " pb to read  %s \n", path);
+        return fail(BIN_SAMPLES, "NPTS " + std::to_string(npts) + " is more than the "
+                                     + std::to_string(held) + " samples the file holds"
+                                     + byte_order_hint(hd));
     }
 
     fill_summary(hd, h);
     printf(" date: %02d/%02d/%d %02d:%02d:%02d \n", h->jour, h->mois, h->an, h->hh, h->mm, h->ss);
     *t0 = date2sec70(h->an, h->mois, h->jour, h->hh, h->mm, h->ss + h->milli / 1000.0);
 
-    fvecteur x = alloc_fvect(npts > 0 ? npts : 1);
-    if (x == nullptr)
-        give_up(&dump, "%s", " pb to malloc in main\n");
-    if (fread(x, 4, static_cast<size_t>(npts), f) != static_cast<size_t>(npts)) {
-        free_fvect(x);
-        give_up(&dump, " pb to read  %s \n", path);
+    fvecteur s = alloc_fvect(npts > 0 ? npts : 1);
+    if (s == nullptr)
+        return fail(BIN_STORAGE,
+                    "storage for " + std::to_string(npts) + " samples cannot be allocated");
+    if (fread(s, 4, static_cast<size_t>(npts), f) != static_cast<size_t>(npts)) {
+        free_fvect(s);
+        return fail(BIN_SAMPLES, "its samples cannot be read");
     }
 
     printf(" swapping %ld points \n", static_cast<long>(npts));
     for (int32_t i = 0; i < npts; i++) {
-        swap_word_bytes(&x[i]);
+        swap_word_bytes(&s[i]);
         if (dump.f != nullptr)
-            fprintf(dump.f, "%E\n", x[i]);
+            fprintf(dump.f, "%E\n", s[i]);
     }
     for (int32_t i = 0; i < npts; i++)
-        x[i] = static_cast<float>(x[i] / scale);
+        s[i] = static_cast<float>(s[i] / scale);
     fclose(f);
     dump.commit();
+    *x = s;
+    return BIN_READ;
+}
+
+} // namespace
+
+std::string sac_open_failure(int error)
+{
+    if (error == EINVAL)
+        return "it is not a regular file";
+    return std::string("it cannot be opened: ") + strerror(error);
+}
+
+fvecteur read_sac_bin_ONE_COMP(int, const char *path, double *t0, sac *h)
+{
+    fvecteur x = nullptr;
+    std::string why;
+    switch (read_bin(path, t0, h, &x, &why)) {
+    case BIN_HEADER:
+        qln_fatal(" pb to read header of %s \n", path);
+    case BIN_SAMPLES:
+        qln_fatal(" pb to read  %s \n", path);
+    case BIN_STORAGE:
+        qln_fatal("%s", " pb to malloc in main\n");
+    default:
+        return x;
+    }
+}
+
+fvecteur read_sac_bin_trace(const char *path, double *t0, sac *h, std::string *why)
+{
+    fvecteur x = nullptr;
+    read_bin(path, t0, h, &x, why);
     return x;
 }

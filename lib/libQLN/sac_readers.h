@@ -4,6 +4,8 @@
 #ifndef QLN_SAC_READERS_H
 #define QLN_SAC_READERS_H
 
+#include <string>
+
 #include "matrice.h"
 #include "sac_header.h"
 
@@ -26,5 +28,20 @@ fvecteur read_sac_ascii_ONE_COMP(int want_data, const char *path, double *t0, sa
 // never followed); one that cannot be created or written is reported
 // (" pb to opne: %s\n", " pb to write %s\n") and the read goes on.
 fvecteur read_sac_bin_ONE_COMP(int unused, const char *path, double *t0, sac *h);
+
+// The same two reads for a caller that goes on with its next trace: the
+// samples, or null with *why set to a short reason for a message naming
+// the trace (the file cannot be opened or is no regular file, a header
+// line is missing or unreadable, NPTS or SCALE cannot be used, a sample is
+// no number, the file holds fewer than NPTS samples). Nothing ends the
+// program, and a file that ends before its NPTS samples is refused, never
+// padded. The readers print what the two reads above print, less the
+// messages that end the program.
+fvecteur read_sac_ascii_trace(const char *path, double *t0, sac *h, std::string *why);
+fvecteur read_sac_bin_trace(const char *path, double *t0, sac *h, std::string *why);
+
+// Why open_input refused a trace file, from its errno: "it is not a
+// regular file" (EINVAL) or "it cannot be opened: " and the system's text.
+std::string sac_open_failure(int error);
 
 #endif

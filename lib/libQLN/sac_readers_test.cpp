@@ -461,6 +461,105 @@ TEST(SacBinReader, HeaderDumpReplacesALinkAndLeavesNothingBehind)
     EXPECT_EQ(r.status, 0) << r.out;
 }
 
+// The same file with every number in the host's (little-endian) byte order.
+std::string host_order(std::string bytes)
+{
+    for (size_t at = 0; at + 4 <= bytes.size(); at += 4) {
+        if (at >= 440 && at < 632)
+            continue; // text fields stay
+        std::swap(bytes[at], bytes[at + 3]);
+        std::swap(bytes[at + 1], bytes[at + 2]);
+    }
+    return bytes;
+}
+
+// The reads for a caller that goes on: a trace that cannot be used whole is
+// null with its reason, never padded, never the end of the program; a good
+// trace reads as the plain readers read it.
+TEST(SacReaders, TraceReadsGiveTheReasonAndGoOn)
+{
+    SacAscii longer = ascii_fixture();
+    longer.npts = 5;
+    SacAscii minus = ascii_fixture();
+    minus.line[16] = "500 6 -12345 -12345 -5";
+    SacAscii bad_sample = ascii_fixture();
+    bad_sample.body = "1.0 2.0 x3\n";
+    SacAscii cut = ascii_fixture();
+    cut.header_lines = 12;
+    const struct {
+        bool binary;
+        std::string bytes, why;
+    } cases[] = {
+        {false, "", "the file ends before header line 1"},
+        {false, cut.text(), "the file ends before header line 13"},
+        {false, std::string("\x01\x02garbage\xff\n", 12) + ascii_fixture().text(),
+         "header line 1 cannot be read"},
+        {false, minus.text(), "NPTS is -5"},
+        {false, longer.text(), "the file ends after 3 of its 5 samples"},
+        {false, bad_sample.text(), "sample 3 is not a number"},
+        {true, "", "the file is empty"},
+        {true, bin_fixture().substr(0, 100), "the header ends after 100 of its 632 bytes"},
+        {true, bin_fixture().substr(0, 632 + 8), "NPTS 3 is more than the 2 samples the file holds"},
+        {true, bin_fixture([](SacBin &s) { s.ival[9] = -5; }), "NPTS is -5"},
+        {true, bin_fixture([](SacBin &s) { s.fval[3] = 0.0f; }), "SCALE is 0"},
+        {true, host_order(bin_fixture([](SacBin &s) { s.ival[6] = 6; })),
+         "NPTS 50331648 is more than the 3 samples the file holds (its numbers are in the "
+         "host's byte order)"},
+    };
+    TempDir t;
+    const std::string path = t.file("t.sac");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_TRUE(write_file(path, c.bytes));
+        double t0 = 0;
+        sac h{};
+        std::string why;
+        fvecteur x = nullptr;
+        captured([&] {
+            x = c.binary ? read_sac_bin_trace(path.c_str(), &t0, &h, &why)
+                         : read_sac_ascii_trace(path.c_str(), &t0, &h, &why);
+        });
+        EXPECT_EQ(x, nullptr);
+        free_fvect(x);
+        EXPECT_EQ(why, c.why);
+    }
+
+    // Good files: the samples the plain readers give.
+    for (bool binary : {false, true}) {
+        ASSERT_TRUE(write_file(path, binary ? bin_fixture() : ascii_fixture().text()));
+        double t0 = 0;
+        sac h{};
+        std::string why;
+        fvecteur x = nullptr;
+        captured([&] {
+            x = binary ? read_sac_bin_trace(path.c_str(), &t0, &h, &why)
+                       : read_sac_ascii_trace(path.c_str(), &t0, &h, &why);
+        });
+        ASSERT_NE(x, nullptr) << binary;
+        EXPECT_EQ(x[2], binary ? 0.125f : 1.5e6f);
+        EXPECT_EQ(t0, t0_leap_noon);
+        free_fvect(x);
+    }
+
+    // A missing file and a FIFO.
+    const std::string fifo = t.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (bool binary : {false, true}) {
+        std::string why_missing, why_fifo;
+        double t0 = 0;
+        sac h{};
+        captured_stderr([&] {
+            captured([&] {
+                const auto read = binary ? read_sac_bin_trace : read_sac_ascii_trace;
+                EXPECT_EQ(read(t.file("none").c_str(), &t0, &h, &why_missing), nullptr);
+                EXPECT_EQ(read(fifo.c_str(), &t0, &h, &why_fifo), nullptr);
+            });
+        });
+        EXPECT_EQ(why_missing, "it cannot be opened: No such file or directory");
+        EXPECT_EQ(why_fifo, "it is not a regular file");
+    }
+}
+
 // The reader's messages go to standard output; the death tests send them to
 // standard error, where the exit check can match them.
 void read_bin_to_stderr(const std::string &path)

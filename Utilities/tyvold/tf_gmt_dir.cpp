@@ -1,0 +1,90 @@
+#include "tf_gmt_dir.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ftw.h>
+#include <unistd.h>
+
+#include "libQLN.h"
+
+namespace {
+
+const char conf_name[] = "gmt.conf";
+
+// Copies the working directory's gmt.conf to path, when it is a regular
+// file.
+void copy_conf(const std::string &path)
+{
+    FILE *in = open_input(conf_name, "rb");
+    if (in == nullptr) {
+        if (errno == EINVAL)
+            printf(" ./%s is not a regular file: not used\n", conf_name);
+        else if (errno != ENOENT)
+            printf(" ./%s cannot be read (%s): not used\n", conf_name, strerror(errno));
+        return;
+    }
+    FILE *out = open_output(path.c_str(), "wb");
+    bool ok = out != nullptr;
+    char buf[4096];
+    size_t n;
+    while (ok && (n = fread(buf, 1, sizeof buf, in)) > 0)
+        ok = fwrite(buf, 1, n, out) == n;
+    ok = ok && !ferror(in);
+    fclose(in);
+    if (out != nullptr && close_output(out, path.c_str()) == 0)
+        ok = false;
+    if (!ok) {
+        printf(" ./%s cannot be copied for GMT: not used\n", conf_name);
+        unlink(path.c_str());
+    }
+}
+
+int remove_entry(const char *path, const struct stat *, int, struct FTW *)
+{
+    ::remove(path);
+    return 0;
+}
+
+} // namespace
+
+bool tf_gmt_dir::make()
+{
+    remove();
+    char name[] = "tyvold_gmt.XXXXXX";
+    if (mkdtemp(name) == nullptr)
+        return false;
+    dir_ = name;
+    copy_conf(file(conf_name));
+    return true;
+}
+
+std::string tf_gmt_dir::file(const char *name) const
+{
+    return join_path(dir_, name);
+}
+
+int tf_gmt_dir::run(const char *script) const
+{
+    // The directory's name is made of letters, digits, "_" and "."; "./"
+    // keeps cd from looking for it along CDPATH.
+    return run_command(("cd ./" + dir_ + " && sh -e ./" + script).c_str());
+}
+
+bool tf_gmt_dir::place(const char *name) const
+{
+    if (rename(file(name).c_str(), name) == 0)
+        return true;
+    printf(" pb to put %s in place: %s\n", name, strerror(errno));
+    return false;
+}
+
+void tf_gmt_dir::remove()
+{
+    if (dir_.empty())
+        return;
+    // Depth first, links removed as links.
+    nftw(dir_.c_str(), remove_entry, 8, FTW_DEPTH | FTW_PHYS);
+    dir_.clear();
+}
