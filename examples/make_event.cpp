@@ -3,7 +3,9 @@
 // alphanumeric traces, instrument responses, the "zel" and "ubo" Earth
 // models and a bad-station file. See examples/README.md for the physics.
 //
-//   make_event OUT_DIR            the example event (14 stations, special cases)
+//   make_event OUT_DIR            the example event (14 stations, special cases;
+//                                 the first three verticals also as big-endian
+//                                 binary files in OUT_DIR/bin)
 //   make_event OUT_DIR STATIONS   an event of STATIONS ordinary stations
 #include <cmath>
 #include <cstdio>
@@ -151,9 +153,11 @@ std::vector<Station> ordinary_stations(int count, Random &rng)
     return s;
 }
 
-// Writes one station's channels and responses. False when a file fails.
+// Writes one station's channels and responses, and with `binary` its
+// vertical also as a big-endian binary SAC file in bin/. False when a file
+// fails.
 bool write_station(const Station &st, const Model &zel, const Model &ubo, Random &rng,
-                   const std::string &out, FILE *truth)
+                   const std::string &out, FILE *truth, bool binary)
 {
     double lat, lon;
     destination(kEpiLat, kEpiLon, st.az, st.delta, &lat, &lon);
@@ -241,6 +245,8 @@ bool write_station(const Station &st, const Model &zel, const Model &ubo, Random
         if (!write_sac_ascii(out + "/data/" + name, h, x)
             || !write_response(out + "/resp/" + resp, h, ins, st.resp_type))
             return false;
+        if (binary && c == 0 && !write_sac_bin_be(out + "/bin/" + name, h, x))
+            return false;
     }
     static const char *roles[] = {"ordinary", "noisy", "vertical only", "bad-listed",
                                   "too near", "too short"};
@@ -248,6 +254,36 @@ bool write_station(const Station &st, const Model &zel, const Model &ubo, Random
             h.stlo, delta, az, baz, kMmSource + st.site_r, kMmSource + st.site_l,
             roles[st.role]);
     return true;
+}
+
+// Files for the station and numerical tools: the stations' coordinates
+// ("NAME lat lon elevation" a line) and names, and the Rayleigh group
+// velocity of the first region of "zel" against period (two columns). The
+// coordinates are read back from stations.txt, as written there.
+bool write_tool_files(const std::vector<Station> &stations, const Model &zel,
+                      const std::string &out)
+{
+    FILE *in = fopen((out + "/stations.txt").c_str(), "r");
+    FILE *coord = fopen((out + "/stations.coord").c_str(), "w");
+    FILE *list = fopen((out + "/stations.list").c_str(), "w");
+    FILE *disp = fopen((out + "/dispersion.txt").c_str(), "w");
+    bool ok = in != nullptr && coord != nullptr && list != nullptr && disp != nullptr;
+    char line[256];
+    while (ok && fgets(line, sizeof line, in) != nullptr) {
+        char name[16];
+        double lat, lon;
+        if (line[0] == '#' || sscanf(line, "%15s %lf %lf", name, &lat, &lon) != 3)
+            continue;
+        fprintf(coord, "%s %.4f %.4f 0\n", name, lat, lon);
+        fprintf(list, "%s\n", name);
+    }
+    const std::vector<double> &T = zel.periods[RAYLEIGH];
+    for (size_t k = 0; ok && k < T.size(); k++)
+        fprintf(disp, "%g %.3f\n", T[k], zel.U[RAYLEIGH][0][k]);
+    for (FILE *f : {in, coord, list, disp})
+        if (f != nullptr && fclose(f) != 0)
+            ok = false;
+    return ok && !stations.empty();
 }
 
 } // namespace
@@ -265,7 +301,7 @@ int main(int argc, char **argv)
         return 2;
     }
     std::error_code ec;
-    for (const char *d : {"data", "resp", "earth"})
+    for (const char *d : {"data", "resp", "earth", "bin"})
         std::filesystem::create_directories(out + "/" + d, ec);
 
     const Model zel = make_model("zel");
@@ -288,16 +324,23 @@ int main(int argc, char **argv)
                    "Mm %.2f\n",
             kYear, kJday, kHour, kMinute, kSecond, kEpiLat, kEpiLon, kDepth, kMmSource);
     fprintf(truth, "# sta   lat       lon       delta  az     baz    MmR   MmL    role\n");
+    // The example event's first three stations also as binary files
+    // (numbers big-endian), for the byte-order conversion.
+    int binaries = count > 0 ? 3 : 0;
     for (const Station &st : stations) {
         if (st.role == BAD_LISTED)
             fprintf(bad, "%s\n", st.name.c_str());
-        if (!write_station(st, zel, ubo, rng, out, truth)) {
+        if (!write_station(st, zel, ubo, rng, out, truth, binaries++ < 3)) {
             printf("make_event: cannot write the files of %s\n", st.name.c_str());
             return 1;
         }
     }
     fclose(bad);
     fclose(truth);
+    if (count == 0 && !write_tool_files(stations, zel, out)) {
+        printf("make_event: cannot write the station and dispersion files in %s\n", out.c_str());
+        return 1;
+    }
     printf("make_event: %zu stations written in %s\n", stations.size(), out.c_str());
     return 0;
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "synth_earth.h"
 
@@ -23,13 +25,21 @@ enum {
 
 } // namespace
 
-bool write_sac_ascii(const std::string &path, const TraceHeader &h, const std::vector<double> &x)
-{
-    FILE *f = fopen(path.c_str(), "w");
-    if (f == nullptr)
-        return false;
+namespace {
+
+// The header words of a trace of samples x: 70 floats, 40 integers and the
+// 23 text fields (KSTNM, KEVNM of 16 characters, then KHOLE to KINST).
+struct SacHeader {
     double fl[70];
     int in[40];
+    std::string k[23];
+};
+
+SacHeader sac_header(const TraceHeader &h, const std::vector<double> &x)
+{
+    SacHeader s;
+    double *fl = s.fl;
+    int *in = s.in;
     std::fill(fl, fl + 70, kUndef);
     std::fill(in, in + 40, static_cast<int>(kUndef));
     double sum = 0.0;
@@ -65,24 +75,72 @@ bool write_sac_ascii(const std::string &path, const TraceHeader &h, const std::v
     in[I_LPSPOL] = 1;
     in[I_LOVROK] = 1;
     in[I_LCALDA] = 1;
-    for (int i = 0; i < 70; i++)
-        fprintf(f, "%15.7g%s", fl[i], i % 5 == 4 ? "\n" : "");
-    for (int i = 0; i < 40; i++)
-        fprintf(f, "%10d%s", in[i], i % 5 == 4 ? "\n" : "");
     const std::string u = "-12345";
-    // KHOLE KO KA, KT0..KT9, KF, KUSER0..2, KCMPNM, KNETWK, KDATRD, KINST.
-    std::string k[21];
-    for (std::string &w : k)
+    for (std::string &w : s.k)
         w = u;
-    k[0] = h.location;
-    k[17] = h.channel;
-    k[18] = h.network;
-    fprintf(f, "%-8s%-16s\n", h.station.c_str(), u.c_str());
-    for (int i = 0; i < 21; i++)
-        fprintf(f, "%-8s%s", k[i].c_str(), i % 3 == 2 ? "\n" : "");
+    s.k[0] = h.station;
+    s.k[2] = h.location;
+    s.k[19] = h.channel;
+    s.k[20] = h.network;
+    return s;
+}
+
+// The four bytes of w, most significant first.
+void put_be(FILE *f, uint32_t w)
+{
+    const unsigned char b[4] = {static_cast<unsigned char>(w >> 24),
+                                static_cast<unsigned char>(w >> 16),
+                                static_cast<unsigned char>(w >> 8), static_cast<unsigned char>(w)};
+    fwrite(b, 1, 4, f);
+}
+
+void put_be_float(FILE *f, double v)
+{
+    const float x = static_cast<float>(v);
+    uint32_t w;
+    memcpy(&w, &x, 4);
+    put_be(f, w);
+}
+
+} // namespace
+
+bool write_sac_ascii(const std::string &path, const TraceHeader &h, const std::vector<double> &x)
+{
+    FILE *f = fopen(path.c_str(), "w");
+    if (f == nullptr)
+        return false;
+    const SacHeader s = sac_header(h, x);
+    for (int i = 0; i < 70; i++)
+        fprintf(f, "%15.7g%s", s.fl[i], i % 5 == 4 ? "\n" : "");
+    for (int i = 0; i < 40; i++)
+        fprintf(f, "%10d%s", s.in[i], i % 5 == 4 ? "\n" : "");
+    fprintf(f, "%-8s%-16s\n", s.k[0].c_str(), s.k[1].c_str());
+    for (int i = 2; i < 23; i++)
+        fprintf(f, "%-8s%s", s.k[i].c_str(), i % 3 == 1 ? "\n" : "");
     for (size_t i = 0; i < x.size(); i++)
         fprintf(f, "%15.7g%s", x[i], (i % 5 == 4 || i + 1 == x.size()) ? "\n" : "");
     return fclose(f) == 0;
+}
+
+bool write_sac_bin_be(const std::string &path, const TraceHeader &h, const std::vector<double> &x)
+{
+    FILE *f = fopen(path.c_str(), "wb");
+    if (f == nullptr)
+        return false;
+    const SacHeader s = sac_header(h, x);
+    for (double v : s.fl)
+        put_be_float(f, v);
+    for (int v : s.in)
+        put_be(f, static_cast<uint32_t>(v));
+    char text[192];
+    memset(text, ' ', sizeof text);
+    for (int i = 0, off = 0; i < 23; off += (i == 1 ? 16 : 8), i++)
+        memcpy(text + off, s.k[i].data(), std::min(s.k[i].size(), size_t(i == 1 ? 16 : 8)));
+    fwrite(text, 1, sizeof text, f);
+    for (double v : x)
+        put_be_float(f, v);
+    const bool ok = ferror(f) == 0;
+    return fclose(f) == 0 && ok;
 }
 
 bool write_response(const std::string &path, const TraceHeader &h, const Instrument &ins,

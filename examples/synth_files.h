@@ -27,6 +27,10 @@ struct TraceHeader {
 // 3A8), then the samples five a line (G15.7). False when it cannot.
 bool write_sac_ascii(const std::string &path, const TraceHeader &h, const std::vector<double> &x);
 
+// Writes the same trace as a binary SAC file whose every number is
+// big-endian (the 632-byte header, then the samples as 32-bit floats).
+bool write_sac_bin_be(const std::string &path, const TraceHeader &h, const std::vector<double> &x);
+
 // Writes the response file of one channel: the header lines at the fixed
 // lines and columns KORMA reads, then the zeros and poles tables; type 'A'
 // (rad/s) or 'B' (Hz, the same response). False when it cannot.
