@@ -26,7 +26,7 @@ int scan_lat_lon(const char **pos, double *lat, double *lon)
 {
     if (!scan_bounded(pos, 90.0, lat))
         return 0;
-    if (!scan_bounded(pos, HUGE_VAL, lon))
+    if (!scan_bounded(pos, 720.0, lon))
         return 1;
     return 2;
 }

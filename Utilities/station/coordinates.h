@@ -1,7 +1,7 @@
 // Latitude and longitude pairs read from the console or a station file.
-// A value is taken only when it is a finite number and, for a latitude,
-// within [-90, 90]: nan, inf or a latitude past a pole never reach a
-// distance.
+// A value is taken only when it is a finite number within [-90, 90] for a
+// latitude, [-720, 720] for a longitude: nan, inf, a latitude past a pole
+// or a longitude of many turns never reach a distance or a printed line.
 #ifndef STATION_COORDINATES_H
 #define STATION_COORDINATES_H
 

@@ -68,14 +68,14 @@ TEST_F(Yelt, NegativeLongitudeIsThatPlus360)
 TEST_F(Yelt, ValueThatDoesNotScanKeepsThePreviousOne)
 {
     // After the pair (0 0, 0 90): an epicentre line of words and an empty
-    // station line keep both points; "5 xyz" and "-5 inf" change the
-    // latitude only; nan, an overflow and a latitude past the pole are not
-    // taken.
-    const std::vector<std::string> got =
-        results("0 0\n0 90\nabc 7\n\n5 xyz\nnan 7\n95 1\n1e999 3\n-5 inf\n0 0\n");
+    // station line keep both points; "5 xyz", "-5 inf" and a longitude past
+    // two turns change the latitude only; nan, an overflow and a latitude
+    // past the pole are not taken.
+    const std::vector<std::string> got = results(
+        "0 0\n0 90\nabc 7\n\n5 xyz\nnan 7\n95 1\n1e999 3\n-5 inf\n0 0\n2 1e300\n1 -720.5\n");
     const std::vector<std::string> want =
-        results("0 0\n0 90\n0 0\n0 90\n5 0\n0 90\n5 0\n0 90\n-5 0\n0 0\n");
-    ASSERT_EQ(got.size(), 5u);
+        results("0 0\n0 90\n0 0\n0 90\n5 0\n0 90\n5 0\n0 90\n-5 0\n0 0\n2 0\n1 0\n");
+    ASSERT_EQ(got.size(), 6u);
     EXPECT_EQ(got, want);
     EXPECT_NE(got[1], got[2]);
 }

@@ -2,6 +2,7 @@
 // input, and once interrupted by SIGINT while it waits for an epicentre.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <poll.h>
 #include <string>
@@ -76,6 +77,26 @@ TEST_F(Zandor, StationsWithoutCoordinatesGetNoLine)
                          + " station name of more than 15 characters: ABCDEFGHIJKLMNOP... skipped\n"
                          + xyz + kPassEnd + kPrompt);
     EXPECT_EQ(log(), xyz + "\n");
+}
+
+TEST_F(Zandor, LongitudesBeyondTwoTurnsAreRefused)
+{
+    // A station two turns east is taken as it stands; a record at 1e300 is
+    // a bad record, which ends the search.
+    ASSERT_TRUE(write_file(dir.file("coords.txt"), "TURN -10 720 0\nEQU 0 90 0\nFAR 0 1e300 0\n"));
+    ASSERT_TRUE(write_file(dir.file("list.txt"), "TURN EQU FAR\n"));
+    // An epicentre longitude past 720 keeps the previous one (0 at first).
+    const RunResult refused = run("-5.3 1e300\n0 -720.5\n");
+    const std::string refused_log = log();
+    ASSERT_EQ(remove(dir.file("zandor.log").c_str()), 0);
+    const RunResult plain = run("-5.3 0\n0 0\n");
+    EXPECT_EQ(refused.status, 0);
+    EXPECT_EQ(refused.out, plain.out);
+    EXPECT_EQ(refused_log, log());
+    EXPECT_EQ(std::count(refused.out.begin(), refused.out.end(), '\n'), 18);
+    EXPECT_NE(refused.out.find("\t-10.00\t+720.00\t-05.30\t+000.00\n"), std::string::npos);
+    EXPECT_NE(refused.out.find(std::string("\n") + kEqu1), std::string::npos);
+    EXPECT_NE(refused.out.find("\nErreur station FAR non existante\n"), std::string::npos);
 }
 
 TEST_F(Zandor, MissingFilesEndTheRunWithStatusMinusOne)

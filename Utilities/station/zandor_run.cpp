@@ -45,6 +45,9 @@ void list_pass(CAzim &azim, const configiinit &cfg, FILE *list, FILE *log, doubl
             // station towards the epicentre.
             const double back_az = azim.yelt(&dist, epi_lat, epi_lon, sta_lat, sta_lon);
             const double az = azim.yelt(&dist, sta_lat, sta_lon, epi_lat, epi_lon);
+            // Every field is bounded (a name of at most ZANDOR_LIST_NAME
+            // characters, latitudes within 90, longitudes within 720): a
+            // line takes about 100 characters and is never cut.
             char out[256];
             snprintf(out, sizeof out,
                      "%s\tDelta: %6.2f deg: %7.1f km\tAZ:%5.1f\tback_AZ: %5.1f\t%+06.2f\t%+07.2f"
