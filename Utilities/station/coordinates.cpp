@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "console.h"
+#include "console_prompt.h"
 #include "text_fields.h"
 
 namespace {
@@ -35,7 +35,7 @@ bool ask_lat_lon(const char *prompt, double *lat, double *lon)
 {
     fputs(prompt, stdout);
     char line[256];
-    if (console_read_line(line, sizeof line) == 0 && (feof(stdin) || ferror(stdin)))
+    if (console_read_answer(line, sizeof line) == 0 && (feof(stdin) || ferror(stdin)))
         return false;
     const char *p = line;
     scan_lat_lon(&p, lat, lon);

@@ -10,8 +10,9 @@
 // at the first that is not. Returns the number stored (0, 1 or 2).
 int scan_lat_lon(const char **pos, double *lat, double *lon);
 
-// Prints prompt and reads one answer line (pending input discarded on a
-// terminal only). Returns false at end of input. Otherwise true, with
+// Prints prompt and reads one answer line (console_read_answer: pending
+// input discarded on a terminal only, the prompt flushed only before a
+// wait). Returns false at end of input. Otherwise true, with
 // scan_lat_lon applied to the line: a value that does not scan leaves its
 // coordinate, and the next one, as they were; the rest of the line is
 // dropped.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -136,24 +135,6 @@ TEST_F(Zandor, LogThroughALinkIsRefused)
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.out, std::string(kIniEcho) + "2 pb to open :zandor.log\n");
     EXPECT_EQ(read_file(dir.file("victim.txt")), "keep\n");
-}
-
-// Reads from fd until text holds `end`, waiting at most 20 s in all.
-bool read_until(int fd, std::string &text, const std::string &end)
-{
-    for (int waited = 0; text.find(end) == std::string::npos; waited++) {
-        struct pollfd p = {fd, POLLIN, 0};
-        if (waited >= 200 || poll(&p, 1, 100) < 0)
-            return false;
-        if (p.revents == 0)
-            continue;
-        char buf[512];
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0)
-            return false;
-        text.append(buf, static_cast<size_t>(n));
-    }
-    return true;
 }
 
 TEST_F(Zandor, InterruptedRunKeepsEveryLineItPrinted)
