@@ -88,6 +88,8 @@ TEST_F(Pallow, Refusals)
     put("header.txt", "x y\n0 1\n1 3\n2 5\n");
     put("two.txt", "0 1\n1 3\n");
     put("same_x.txt", "2 1\n2 3\n2 5\n2 7\n");
+    // Abscissae whose squares underflow: the fits cannot be computed.
+    put("tiny.txt", "0 1\n1e-300 3\n2e-300 5\n3e-300 7\n");
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -99,13 +101,15 @@ TEST_F(Pallow, Refusals)
         // Two points leave no degree of freedom for the residual error.
         {{"two.txt"}, 255, " 2 points in two.txt: at least 3 are needed for a straight line\n"},
         {{"same_x.txt"}, 255, " every X of same_x.txt is the same: no straight line can be fitted\n"},
+        {{"tiny.txt"}, 255, "linear_reg: the fit is not finite\n pb: the linear regression is not finite\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.empty() ? "no argument" : c.args[0]);
         const RunResult r = run(PALLOW_EXE, c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_TRUE(ends_with(r.out, c.last_line)) << r.out;
-        EXPECT_EQ(r.out.find("linear regression"), std::string::npos);
+        EXPECT_EQ(r.out.find("linear regression:  Y"), std::string::npos);
+        EXPECT_EQ(r.out.find("nan"), std::string::npos);
     }
 }
 

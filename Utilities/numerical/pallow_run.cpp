@@ -48,7 +48,8 @@ int pallow_main(int argc, char **argv)
     console_wait_key();
 
     read_XY_all(n, path, x, y);
-    smoothing_poly(2, n, x, y);
+    if (!smoothing_poly(2, n, x, y))
+        qln_fatal(" pb: the polynomial fit is not finite\n");
 
     read_XY_all(n, path, x, y);
     cond = SVD4_Solve(n, 2, s, y, A);
