@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
+#include "piped_program.h"
 #include "numerical_test_util.h"
 
 namespace {
@@ -81,6 +85,32 @@ TEST_F(Pallow, EveryMethodFitsTheSameLineToScatteredPoints)
             EXPECT_NEAR(fits[k][1], intercept, 1e-5);
         }
     }
+}
+
+TEST_F(Pallow, LaterFitsUseThePointsReadFirst)
+{
+    // The file is read once: rewritten while pallow waits after its first
+    // solver, it changes nothing in the later fits.
+    put("line.txt", "-3.5 -6\n-1 -1\n0.25 1.5\n0.5 2\n2 5\n3.75 8.5\n7 15\n10.5 22\n");
+    int in[2], out = -1;
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+    const pid_t pid = start_program(PALLOW_EXE, {"line.txt"}, dir.path(), in[0], &out);
+    close(in[0]);
+    ASSERT_GT(pid, 0);
+    std::string text;
+    // The first pause follows the first empty line.
+    const bool paused = read_until(out, text, "\n\n");
+    put("line.txt", "0 0\n1 5\n");
+    close(in[1]);
+    read_until(out, text, " fin\n");
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+    close(out);
+    EXPECT_TRUE(paused) << text;
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << text;
+    EXPECT_EQ(scanned(text, "A0: %lf +/- %*g\nA1: %lf", 2), (std::vector<double>{1, 2}));
+    for (const char *label : {" solution SVD4_Solve ", " solution QR_Golub"})
+        EXPECT_EQ(numbers_after(text, label), (std::vector<double>{2, 1})) << label;
 }
 
 TEST_F(Pallow, Refusals)

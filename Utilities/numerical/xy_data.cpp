@@ -191,6 +191,13 @@ void read_XY_all(int n, const char *path, double *x, double *y)
         qln_fatal(" pb: %s changed while read: %d points instead of %d\n", path, got, n);
 }
 
+void restore_Y_data(int n, const char *path, const double *y0, double *y)
+{
+    printf(" read data in %s\n", path);
+    std::copy(y0, y0 + n, y);
+    printf("%d points read in %s\n", n, path);
+}
+
 int write_XY_data(int n, const char *path, double *x, double *y)
 {
     for (int k = 0; k < n; k++)

@@ -4,10 +4,9 @@
 #define STATION_TEST_UTIL_H
 
 #include <cstdio>
-#include <poll.h>
 #include <string>
-#include <unistd.h>
 
+#include "piped_program.h"
 #include "run_program.h"
 #include "test_temp_dir.h"
 
@@ -26,24 +25,6 @@ inline RunResult run_with_input(const std::string &program, const std::string &c
         cwd);
     remove(in_path.c_str());
     return r;
-}
-
-// Reads from fd until text holds `end`, waiting at most 20 s in all.
-inline bool read_until(int fd, std::string &text, const std::string &end)
-{
-    for (int waited = 0; text.find(end) == std::string::npos; waited++) {
-        struct pollfd p = {fd, POLLIN, 0};
-        if (waited >= 200 || poll(&p, 1, 100) < 0)
-            return false;
-        if (p.revents == 0)
-            continue;
-        char buf[512];
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0)
-            return false;
-        text.append(buf, static_cast<size_t>(n));
-    }
-    return true;
 }
 
 #endif

@@ -109,42 +109,30 @@ TEST_F(Yelt, EndOfInputEndsTheRunWithStatusZero)
 TEST(YeltAtATerminal, EachPromptShowsBeforeItsAnswerEvenThroughAPipe)
 {
     // Standard input a terminal, standard output a pipe (yelt | tee log).
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(master, 0);
     ASSERT_EQ(grantpt(master), 0);
     ASSERT_EQ(unlockpt(master), 0);
-    const std::string slave = ptsname(master);
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int tty = open(slave.c_str(), O_RDWR | O_NOCTTY);
-        if (tty < 0)
-            _exit(127);
-        dup2(tty, STDIN_FILENO);
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(master);
-        alarm(20);
-        execl(YELT_EXE, YELT_EXE, static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
+    const int tty = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(tty, 0);
+    TempDir dir;
+    int out = -1;
+    const pid_t pid = start_program(YELT_EXE, {}, dir.path(), tty, &out);
+    close(tty);
     ASSERT_GT(pid, 0);
     std::string text;
-    const bool asked = read_until(out[0], text, kEpicentre);
+    const bool asked = read_until(out, text, kEpicentre);
     ASSERT_EQ(write(master, "0 0\n", 4), 4);
-    const bool asked_station = read_until(out[0], text, std::string(kEpicentre) + kStation);
+    const bool asked_station = read_until(out, text, std::string(kEpicentre) + kStation);
     ASSERT_EQ(write(master, "0 90\n", 5), 5);
     const std::string result =
         " distance:  90.00 deg 10007.5 km          azimuth:270.0 back_azim: 90.0\n";
-    const bool answered = read_until(out[0], text, result + kEpicentre);
+    const bool answered = read_until(out, text, result + kEpicentre);
     // End of input at the terminal (Ctrl-D).
     ASSERT_EQ(write(master, "\x04", 1), 1);
     int wstatus = 0;
     ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
-    close(out[0]);
+    close(out);
     close(master);
     EXPECT_TRUE(asked && asked_station && answered) << text;
     EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -139,34 +140,20 @@ TEST_F(Zandor, LogThroughALinkIsRefused)
 
 TEST_F(Zandor, InterruptedRunKeepsEveryLineItPrinted)
 {
-    int in[2], out[2];
-    ASSERT_EQ(pipe(in), 0);
-    ASSERT_EQ(pipe(out), 0);
-    fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.path().c_str()) != 0)
-            _exit(127);
-        dup2(in[0], STDIN_FILENO);
-        dup2(out[1], STDOUT_FILENO);
-        close(in[1]);
-        close(out[0]);
-        alarm(20);
-        execl(ZANDOR_EXE, ZANDOR_EXE, static_cast<char *>(nullptr));
-        _exit(127);
-    }
+    int in[2], out = -1;
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+    const pid_t pid = start_program(ZANDOR_EXE, {}, dir.path(), in[0], &out);
     close(in[0]);
-    close(out[1]);
     ASSERT_GT(pid, 0);
     ASSERT_EQ(write(in[1], "0 0\n", 4), 4);
     // The second prompt: the pass is over and zandor waits for an answer.
     std::string text;
-    const bool waiting = read_until(out[0], text, std::string(kPassEnd) + kPrompt);
+    const bool waiting = read_until(out, text, std::string(kPassEnd) + kPrompt);
     kill(pid, SIGINT);
     int wstatus = 0;
     ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
     close(in[1]);
-    close(out[0]);
+    close(out);
     ASSERT_TRUE(waiting) << text;
     EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGINT);
     EXPECT_EQ(log(), std::string(kEqu1) + kTen1 + "\n");
