@@ -21,8 +21,9 @@ qln_need_packages() {
 QLN_BUILD_PACKAGES=(g++ make cmake libgtest-dev)
 # Packages to build and run the fuzz targets (clang++ with libFuzzer).
 QLN_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-# Packages to build the benchmarks (FFTW: the FFT benchmark's reference only).
-QLN_BENCH_PACKAGES=(libbenchmark-dev time libfftw3-dev)
+# Packages to build and run the benchmarks (FFTW: the FFT benchmark's reference
+# only; NumPy, SciPy and hyperfine: the peers of bench/tools-vs-numpy.sh).
+QLN_BENCH_PACKAGES=(libbenchmark-dev time libfftw3-dev python3-numpy python3-scipy hyperfine)
 # Packages tornel's tests read its WAV files back with (sox, soxi).
 QLN_SOX_PACKAGES=(sox)
 # Packages tyvold's plot script runs (GMT 6's `gmt` command) and its test

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "plain_decimal.h"
+
 namespace {
 
 // Bytes read at a time.
@@ -13,70 +15,6 @@ const size_t kBlock = 1 << 16;
 bool is_space(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// Powers of ten held exactly by a double.
-const double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// How the number at the start of a text scans.
-enum class number_form {
-    plain, // "-?D+(.D*)?([eE][+-]?D+)?" up to white space or the end
-    other, // anything else: fscanf's to read
-    cut    // may go on past the text held
-};
-
-// Scans s[0..len) for a plain number (see number_form), its digits into
-// *digits (exact when *count <= 19), *count of them, the decimal exponent
-// that applies to them in *exp10, the sign in *neg, its length in *used.
-number_form scan_plain(const char *s, size_t len, bool final, uint64_t *digits, int *count,
-                       int *exp10, bool *neg, size_t *used)
-{
-    size_t i = 0;
-    *neg = i < len && s[i] == '-';
-    if (*neg)
-        i++;
-    uint64_t m = 0;
-    const size_t int_start = i;
-    while (i < len && is_digit(s[i]))
-        m = m * 10 + static_cast<uint64_t>(s[i++] - '0');
-    const size_t n_int = i - int_start;
-    size_t n_frac = 0;
-    if (i < len && s[i] == '.') {
-        const size_t frac_start = ++i;
-        while (i < len && is_digit(s[i]))
-            m = m * 10 + static_cast<uint64_t>(s[i++] - '0');
-        n_frac = i - frac_start;
-    }
-    long e = 0;
-    if (i < len && (s[i] == 'e' || s[i] == 'E')) {
-        i++;
-        const bool e_neg = i < len && s[i] == '-';
-        if (i < len && (s[i] == '+' || s[i] == '-'))
-            i++;
-        const size_t exp_start = i;
-        while (i < len && is_digit(s[i])) {
-            if (e < 100000)
-                e = e * 10 + (s[i] - '0');
-            i++;
-        }
-        if (i == exp_start && (i < len || final))
-            return number_form::other;
-        if (e_neg)
-            e = -e;
-    }
-    if (i == len && !final)
-        return number_form::cut;
-    if (n_int == 0 || (i < len && !is_space(s[i])))
-        return number_form::other;
-    *digits = m;
-    *count = n_int + n_frac > 19 ? 20 : static_cast<int>(n_int + n_frac);
-    *exp10 = static_cast<int>(e - static_cast<long>(n_frac));
-    *used = i;
-    return number_form::plain;
 }
 
 } // namespace
@@ -113,13 +51,9 @@ int32_t read_samples(FILE *f, int32_t n, double *x)
         while (pos < len && is_space(buf[pos]))
             pos++;
         const char *s = buf + pos;
-        uint64_t digits = 0;
-        int ndigits = 0, exp10 = 0;
-        bool neg = false;
-        size_t used = 0;
-        const number_form form =
-            pos == len ? (at_end ? number_form::other : number_form::cut)
-                       : scan_plain(s, len - pos, at_end, &digits, &ndigits, &exp10, &neg, &used);
+        plain_decimal d{};
+        const number_form form = pos == len ? (at_end ? number_form::other : number_form::cut)
+                                            : scan_plain_decimal(s, len - pos, at_end, &d);
         if (form == number_form::cut) {
             // The next number may go on past what is held: keep its start,
             // read on (a number longer than the buffer doubles it).
@@ -143,19 +77,16 @@ int32_t read_samples(FILE *f, int32_t n, double *x)
         if (pos == len)
             break; // end of the file: no more numbers
         if (form == number_form::plain) {
-            // Digits and power of ten both exact: one rounding, as strtod's.
-            if (ndigits <= 19 && digits <= (uint64_t(1) << 53) && exp10 >= -22 && exp10 <= 22) {
-                double v = static_cast<double>(digits);
-                v = exp10 >= 0 ? v * kExactPow10[exp10] : v / kExactPow10[-exp10];
-                x[count++] = neg ? -v : v;
-                pos += used;
+            double v = 0.0;
+            if (exact_decimal_value(d, &v)) {
+                x[count++] = v;
+                pos += d.used;
                 continue;
             }
-            double v = 0.0;
-            const std::from_chars_result r = std::from_chars(s, s + used, v);
-            if (r.ec == std::errc() && r.ptr == s + used) {
+            const std::from_chars_result r = std::from_chars(s, s + d.used, v);
+            if (r.ec == std::errc() && r.ptr == s + d.used) {
                 x[count++] = v;
-                pos += used;
+                pos += d.used;
                 continue;
             }
         }

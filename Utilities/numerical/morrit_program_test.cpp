@@ -47,6 +47,7 @@ TEST_F(Morrit, Refusals)
 {
     put("two.txt", "0 1\n1 3\n");
     put("two_x.txt", "1 0\n1 1\n2 4\n2 5\n2 6\n");
+    put("tiny.txt", "0 1\n1e-300 3\n2e-300 5\n3e-300 7\n");
     put("victim.txt", "keep\n");
     ASSERT_EQ(symlink(at("victim.txt").c_str(), at("linked.txt_estim").c_str()), 0);
     put("linked.txt", parabola);
@@ -69,6 +70,10 @@ TEST_F(Morrit, Refusals)
         {{"two.txt", "0"}, 255, " 2 points in two.txt: at least 3 are needed\n"},
         {{"two_x.txt", "2"}, 255,
          " two_x.txt has fewer than 3 different X: too few for a polynomial of order 2\n"},
+        // Abscissae whose squares underflow: the normal equations are singular.
+        {{"tiny.txt", "1"}, 255,
+         "smoothing_poly: a coefficient is not finite\n"
+         " pb: the polynomial fit of tiny.txt is not finite: nothing written\n"},
         {{"missing.txt", "1"}, 255, " pb to open missing.txt\n"},
         {{"linked.txt", "1"}, 255, "write_data in linked.txt_estim\n pb to open linked.txt_estim\n"},
         {{long_name, "1"}, 255, " output path too long: " + long_name + "_estim\n"},

@@ -35,7 +35,8 @@ int morrit_main(int argc, char **argv)
         qln_fatal(" %s has fewer than %d different X: too few for a polynomial of order %d\n",
                   path, order + 1, order);
 
-    smoothing_poly(order + 1, n, x, y);
+    if (!smoothing_poly(order + 1, n, x, y))
+        qln_fatal(" pb: the polynomial fit of %s is not finite: nothing written\n", path);
     write_XY_data(n, out_path, x, y);
     printf("Estimated polynomial of order %d is written in : %s\n", order, out_path);
     free_vect(x);

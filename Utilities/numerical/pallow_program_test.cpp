@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
+#include "piped_program.h"
 #include "numerical_test_util.h"
 
 namespace {
@@ -83,11 +87,39 @@ TEST_F(Pallow, EveryMethodFitsTheSameLineToScatteredPoints)
     }
 }
 
+TEST_F(Pallow, LaterFitsUseThePointsReadFirst)
+{
+    // The file is read once: rewritten while pallow waits after its first
+    // solver, it changes nothing in the later fits.
+    put("line.txt", "-3.5 -6\n-1 -1\n0.25 1.5\n0.5 2\n2 5\n3.75 8.5\n7 15\n10.5 22\n");
+    int in[2], out = -1;
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+    const pid_t pid = start_program(PALLOW_EXE, {"line.txt"}, dir.path(), in[0], &out);
+    close(in[0]);
+    ASSERT_GT(pid, 0);
+    std::string text;
+    // The first pause follows the first empty line.
+    const bool paused = read_until(out, text, "\n\n");
+    put("line.txt", "0 0\n1 5\n");
+    close(in[1]);
+    read_until(out, text, " fin\n");
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+    close(out);
+    EXPECT_TRUE(paused) << text;
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << text;
+    EXPECT_EQ(scanned(text, "A0: %lf +/- %*g\nA1: %lf", 2), (std::vector<double>{1, 2}));
+    for (const char *label : {" solution SVD4_Solve ", " solution QR_Golub"})
+        EXPECT_EQ(numbers_after(text, label), (std::vector<double>{2, 1})) << label;
+}
+
 TEST_F(Pallow, Refusals)
 {
     put("header.txt", "x y\n0 1\n1 3\n2 5\n");
     put("two.txt", "0 1\n1 3\n");
     put("same_x.txt", "2 1\n2 3\n2 5\n2 7\n");
+    // Abscissae whose squares underflow: the fits cannot be computed.
+    put("tiny.txt", "0 1\n1e-300 3\n2e-300 5\n3e-300 7\n");
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -99,13 +131,15 @@ TEST_F(Pallow, Refusals)
         // Two points leave no degree of freedom for the residual error.
         {{"two.txt"}, 255, " 2 points in two.txt: at least 3 are needed for a straight line\n"},
         {{"same_x.txt"}, 255, " every X of same_x.txt is the same: no straight line can be fitted\n"},
+        {{"tiny.txt"}, 255, "linear_reg: the fit is not finite\n pb: the linear regression is not finite\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.empty() ? "no argument" : c.args[0]);
         const RunResult r = run(PALLOW_EXE, c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_TRUE(ends_with(r.out, c.last_line)) << r.out;
-        EXPECT_EQ(r.out.find("linear regression"), std::string::npos);
+        EXPECT_EQ(r.out.find("linear regression:  Y"), std::string::npos);
+        EXPECT_EQ(r.out.find("nan"), std::string::npos);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "pallow_run.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 
 #include "console.h"
 #include "fatal.h"
@@ -15,6 +17,12 @@ int pallow_main(int argc, char **argv)
         return 0;
     }
     const char *path = argv[1];
+    // Every solver allocates and releases scratch of the data's size (16 MB
+    // a matrix at a million points): released memory stays in the heap for
+    // the next one rather than going back to the system, to be faulted in
+    // afresh page by page.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     const int n = count_XY_data(path);
     if (n < 3)
         qln_fatal(" %d points in %s: at least 3 are needed for a straight line\n", n, path);
@@ -23,7 +31,12 @@ int pallow_main(int argc, char **argv)
     vecteur x = need_vect(n);
     vecteur y = need_vect(n);
     read_XY_all(n, path, x, y);
-    if (distinct_count(n, x) < 2)
+    // The file is read once: each later fit starts again from its
+    // ordinates (Eigen_Solve leaves its errors in y, smoothing_poly the
+    // fitted values); no fit writes x.
+    vecteur y0 = need_vect(n);
+    std::copy(y, y + n, y0);
+    if (std::all_of(x, x + n, [&](double v) { return v == x[0]; }))
         qln_fatal(" every X of %s is the same: no straight line can be fitted\n", path);
 
     double line[4]; // slope, intercept and their standard errors
@@ -47,10 +60,11 @@ int pallow_main(int argc, char **argv)
     printf(" cond nber Eigen_Solve AtA : %1.2E\n\n", cond);
     console_wait_key();
 
-    read_XY_all(n, path, x, y);
-    smoothing_poly(2, n, x, y);
+    restore_Y_data(n, path, y0, y);
+    if (!smoothing_poly(2, n, x, y))
+        qln_fatal(" pb: the polynomial fit is not finite\n");
 
-    read_XY_all(n, path, x, y);
+    restore_Y_data(n, path, y0, y);
     cond = SVD4_Solve(n, 2, s, y, A);
     require_finite("the solution of SVD4_Solve", 2, s);
     require_finite("the condition number of SVD4_Solve", 1, &cond);
@@ -59,7 +73,7 @@ int pallow_main(int argc, char **argv)
     printf(" cond nber Eigen_Solve AtA : %1.2E sqrt: %1.2E\n\n", cond * cond, cond);
     console_wait_key();
 
-    read_XY_all(n, path, x, y);
+    restore_Y_data(n, path, y0, y);
     QR_Golub_solve(n, 2, s, y, A);
     require_finite("the solution of QR_Golub", 2, s);
     printf(" solution QR_Golub\n");
@@ -70,6 +84,7 @@ int pallow_main(int argc, char **argv)
     free_vect(s);
     free_vect(x);
     free_vect(y);
+    free_vect(y0);
     printf(" fin\n");
     return 0;
 }

@@ -5,7 +5,8 @@
 #define NUMERICAL_PALLOW_RUN_H
 
 // pallow FILE_to_read (extra arguments ignored). Without an argument prints
-// the usage and returns 0. Waits for a key after each of the three
+// the usage and returns 0. The file is counted, then read once: every fit
+// starts from the same points. Waits for a key after each of the three
 // least-squares solvers (at once at end of input). Returns 0; ends with -1
 // after a message when the file cannot be read, holds fewer than 3 points
 // (the residual error has n - 2 degrees of freedom) or a single abscissa,

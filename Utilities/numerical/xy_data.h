@@ -22,6 +22,12 @@ int read_XY_data(int n, const char *path, double *x, double *y);
 // earlier look at the file.
 void read_XY_all(int n, const char *path, double *x, double *y);
 
+// For a fit that starts again from the points read earlier from path:
+// copies their n ordinates y0 into y and prints the lines that
+// read_XY_data printed for them, without reading the file again (the
+// abscissae, which a fit only reads, are still as read).
+void restore_Y_data(int n, const char *path, const double *y0, double *y);
+
 // Writes the n points (created or truncated, never through a symbolic
 // link); prints "write_data in %s\n" and "%d points written in %s\n".
 // Returns n. A value that is not finite ends with -1 before anything is

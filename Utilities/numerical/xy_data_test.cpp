@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -39,6 +42,10 @@ TEST(XYData, CountAndReadStopAtTheFirstLineWithoutTwoFiniteNumbers)
         {"inf", "inf 2\n", {}, {}},
         {"overflow", "1 1e999\n", {}, {}},
         {"long line: its first 1023 characters", "1 2 " + long_tail + "\n3 4\n", {1, 3}, {2, 4}},
+        {"number cut by the 1023rd character", std::string(1018, ' ') + "1 23456\n3 4\n", {1, 3},
+         {234, 4}},
+        {"forms strtod reads", "0x10 .5\n1.5.3 +7\n-0 1e+2\v\n", {16, 1.5, -0.0}, {0.5, 0.3, 100}},
+        {"exponent mark without digits", "1 2\n1e 2\n", {1}, {2}},
     };
     TempDir dir;
     const std::string path = dir.file("data.txt");
@@ -57,6 +64,47 @@ TEST(XYData, CountAndReadStopAtTheFirstLineWithoutTwoFiniteNumbers)
         ASSERT_EQ(got, n);
         EXPECT_EQ(std::vector<double>(x.begin(), x.begin() + n), c.x);
         EXPECT_EQ(std::vector<double>(y.begin(), y.begin() + n), c.y);
+    }
+}
+
+TEST(XYData, PointsAreStrtodsBitForBit)
+{
+    // Numbers of every length and exponent, many beyond what one rounding
+    // of their digits can give, across the reader's 64 KB blocks.
+    std::mt19937 rng(7);
+    auto number = [&] {
+        std::string t = (rng() % 3 == 0) ? "-" : "";
+        const int digits = 1 + static_cast<int>(rng() % 24);
+        const int point = static_cast<int>(rng() % (digits + 1));
+        for (int k = 0; k < digits; k++) {
+            if (k == point && k > 0)
+                t += '.';
+            t += static_cast<char>('0' + rng() % 10);
+        }
+        if (rng() % 3 == 0)
+            t += (rng() % 2 ? "e" : "E") + std::to_string(static_cast<int>(rng() % 61) - 30);
+        return t;
+    };
+    std::string text;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 6000; i++) {
+        lines.push_back(number() + (rng() % 2 ? " " : "\t ") + number());
+        text += lines.back() + (rng() % 5 == 0 ? "\r\n" : "\n");
+    }
+    TempDir dir;
+    const std::string path = dir.file("data.txt");
+    ASSERT_TRUE(write_file(path, text));
+    const int n = static_cast<int>(lines.size());
+    std::vector<double> x(n), y(n);
+    int got = -1;
+    captured([&] { got = read_XY_data(n, path.c_str(), x.data(), y.data()); });
+    ASSERT_EQ(got, n);
+    for (int i = 0; i < n; i++) {
+        char *end = nullptr;
+        const double rx = strtod(lines[i].c_str(), &end);
+        const double ry = strtod(end, nullptr);
+        ASSERT_EQ(memcmp(&x[i], &rx, sizeof rx), 0) << lines[i];
+        ASSERT_EQ(memcmp(&y[i], &ry, sizeof ry), 0) << lines[i];
     }
 }
 

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "coordinates.h"
 #include "fatal.h"
 #include "safe_files.h"
 #include "station_geodesy.h"
@@ -37,37 +36,15 @@ double CAzim::yelt(double *dist, double lat1, double lon1, double lat2, double l
 
 bool CAzim::ident_sta(const char *path, const char *name, double *lat, double *lon)
 {
-    FILE *f = open_input(path, "r");
-    if (f == nullptr) {
+    if (!coords_.load(path)) {
         printf("pb to open %s \n", path);
         return false;
     }
-    std::string line;
-    bool found = false;
-    while (!found && read_text_line(f, line)) {
-        const char *p = line.c_str();
-        // One byte more than a name may hold: a longer name shows as such.
-        char record[ZANDOR_COORD_NAME + 2];
-        if (!scan_word(&p, record, sizeof record))
-            continue;
-        if (strlen(record) > ZANDOR_COORD_NAME) {
-            printf(" station name of more than %d characters in %s: %s... skipped\n",
-                   ZANDOR_COORD_NAME, path, record);
-            continue;
-        }
-        double la = 0.0, lo = 0.0;
-        if (scan_lat_lon(&p, &la, &lo) < 2)
-            break;
-        if (strncmp(record, name, 5) == 0) {
-            *lat = la;
-            *lon = lo;
-            found = true;
-        }
-    }
-    fclose(f);
-    if (!found)
+    if (!coords_.find(name, lat, lon)) {
         printf("Erreur station %s non existante\n", name);
-    return found;
+        return false;
+    }
+    return true;
 }
 
 int CAzim::get_config(configiinit *cfg)

@@ -3,6 +3,7 @@
 #ifndef CAZIM_H
 #define CAZIM_H
 
+#include "station_table.h"
 #include "zandor_records.h"
 
 class CAzim {
@@ -18,12 +19,13 @@ public:
     // Looks the station name up in the coordinate file at path (records
     // "name lat lon [elevation]", one a line; a record whose name agrees
     // with name in its first 5 characters is the station) and stores its
-    // latitude and longitude. Returns false, with *lat and *lon untouched,
-    // after "pb to open %s \n" when the file cannot be opened, or after
-    // "Erreur station %s non existante\n" when the station is not found
-    // before the end of the file or a record without a valid latitude and
-    // longitude. A record name over ZANDOR_COORD_NAME characters is skipped
-    // with a message.
+    // latitude and longitude. The file is read at the first look-up and
+    // kept for the run (read again only for another path). Returns false,
+    // with *lat and *lon untouched, after "pb to open %s \n" when the file
+    // cannot be opened, or after "Erreur station %s non existante\n" when
+    // the station is not found before the end of the file or a record
+    // without a valid latitude and longitude. A record name over
+    // ZANDOR_COORD_NAME characters met on the way is skipped with a message.
     bool ident_sta(const char *path, const char *name, double *lat, double *lon);
 
     // Fills *cfg from "zandor.ini" in the working directory: prints " 200 ",
@@ -33,6 +35,9 @@ public:
     // the file cannot be opened, or after a message when a value of one of
     // those keys is longer than QLN_PATH - 1 characters. Returns 1.
     int get_config(configiinit *cfg);
+
+private:
+    station_table coords_; // the coordinate file of the look-ups
 };
 
 #endif

@@ -57,11 +57,52 @@ TEST(CAzim, LooksStationsUpByTheirFirstFiveCharacters)
     }
 }
 
+TEST(CAzim, CoordinateFileIsReadOnceAndSearchedAsFromItsTop)
+{
+    TempDir dir;
+    const std::string path = dir.file("coords.txt");
+    // An over-long name between two records, a later record sharing its
+    // first five characters with the first, a bad latitude that ends every
+    // search, and a record after it that no search reaches.
+    ASSERT_TRUE(write_file(path, "AAAAA1 1 1 0\nLONGNAMEOFTWENTYCHAR 9 9 9\nBBBBB 2 2 0\n"
+                                 "AAAAA2 3 3 0\nBAD 95 1 0\nCCCCC 4 4 0\n"));
+    const std::string skipped = " station name of more than 19 characters in " + path
+                                + ": LONGNAMEOFTWENTYCHAR... skipped\n";
+    const struct {
+        const char *name;
+        bool found;
+        double lat;
+        std::string out;
+    } cases[] = {
+        {"AAAAAX", true, 1, ""}, // found before the long name is met
+        {"BBBBB", true, 2, skipped},
+        {"AAAAA2", true, 1, ""},
+        {"CCCCC", false, 0, skipped + "Erreur station CCCCC non existante\n"},
+        {"BBBBB", true, 2, skipped}, // the file is gone by then
+    };
+    CAzim azim;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        double lat = 99, lon = 99;
+        bool found = false;
+        const std::string out =
+            captured([&] { found = azim.ident_sta(path.c_str(), c.name, &lat, &lon); });
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(lat, c.found ? c.lat : 99.0);
+        EXPECT_EQ(lon, c.found ? c.lat : 99.0);
+        EXPECT_EQ(out, c.out);
+        if (std::string(c.name) == "CCCCC") {
+            ASSERT_EQ(remove(path.c_str()), 0);
+        }
+    }
+}
+
 TEST(CAzim, RecordWithoutValidCoordinatesEndsTheSearch)
 {
     TempDir dir;
     const std::string path = dir.file("coords.txt");
-    for (const char *first : {"SHORT 10\n", "NANST nan 3 0\n", "POLAR 95 3 0\n", "WORDS a b c\n"}) {
+    for (const char *first : {"SHORT 10\n", "NANST nan 3 0\n", "POLAR 95 3 0\n", "WORDS a b c\n",
+                              "TURNS 0 -720.5 0\n"}) {
         ASSERT_TRUE(write_file(path, std::string(first) + "AFTER 7 8 9\n"));
         double lat = 99, lon = 99;
         CAzim azim;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "console.h"
+#include "console_prompt.h"
 #include "text_fields.h"
 
 namespace {
@@ -26,7 +26,7 @@ int scan_lat_lon(const char **pos, double *lat, double *lon)
 {
     if (!scan_bounded(pos, 90.0, lat))
         return 0;
-    if (!scan_bounded(pos, HUGE_VAL, lon))
+    if (!scan_bounded(pos, 720.0, lon))
         return 1;
     return 2;
 }
@@ -35,7 +35,7 @@ bool ask_lat_lon(const char *prompt, double *lat, double *lon)
 {
     fputs(prompt, stdout);
     char line[256];
-    if (console_read_line(line, sizeof line) == 0 && (feof(stdin) || ferror(stdin)))
+    if (console_read_answer(line, sizeof line) == 0 && (feof(stdin) || ferror(stdin)))
         return false;
     const char *p = line;
     scan_lat_lon(&p, lat, lon);

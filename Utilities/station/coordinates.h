@@ -1,7 +1,7 @@
 // Latitude and longitude pairs read from the console or a station file.
-// A value is taken only when it is a finite number and, for a latitude,
-// within [-90, 90]: nan, inf or a latitude past a pole never reach a
-// distance.
+// A value is taken only when it is a finite number within [-90, 90] for a
+// latitude, [-720, 720] for a longitude: nan, inf, a latitude past a pole
+// or a longitude of many turns never reach a distance or a printed line.
 #ifndef STATION_COORDINATES_H
 #define STATION_COORDINATES_H
 
@@ -10,8 +10,9 @@
 // at the first that is not. Returns the number stored (0, 1 or 2).
 int scan_lat_lon(const char **pos, double *lat, double *lon);
 
-// Prints prompt and reads one answer line (pending input discarded on a
-// terminal only). Returns false at end of input. Otherwise true, with
+// Prints prompt and reads one answer line (console_read_answer: pending
+// input discarded on a terminal only, the prompt flushed only before a
+// wait). Returns false at end of input. Otherwise true, with
 // scan_lat_lon applied to the line: a value that does not scan leaves its
 // coordinate, and the next one, as they were; the rest of the line is
 // dropped.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "piped_program.h"
 #include "run_program.h"
 #include "test_temp_dir.h"
 

@@ -1,8 +1,12 @@
 // The yelt program run as a subprocess with its answers in standard input.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "station_test_util.h"
@@ -68,14 +72,14 @@ TEST_F(Yelt, NegativeLongitudeIsThatPlus360)
 TEST_F(Yelt, ValueThatDoesNotScanKeepsThePreviousOne)
 {
     // After the pair (0 0, 0 90): an epicentre line of words and an empty
-    // station line keep both points; "5 xyz" and "-5 inf" change the
-    // latitude only; nan, an overflow and a latitude past the pole are not
-    // taken.
-    const std::vector<std::string> got =
-        results("0 0\n0 90\nabc 7\n\n5 xyz\nnan 7\n95 1\n1e999 3\n-5 inf\n0 0\n");
+    // station line keep both points; "5 xyz", "-5 inf" and a longitude past
+    // two turns change the latitude only; nan, an overflow and a latitude
+    // past the pole are not taken.
+    const std::vector<std::string> got = results(
+        "0 0\n0 90\nabc 7\n\n5 xyz\nnan 7\n95 1\n1e999 3\n-5 inf\n0 0\n2 1e300\n1 -720.5\n");
     const std::vector<std::string> want =
-        results("0 0\n0 90\n0 0\n0 90\n5 0\n0 90\n5 0\n0 90\n-5 0\n0 0\n");
-    ASSERT_EQ(got.size(), 5u);
+        results("0 0\n0 90\n0 0\n0 90\n5 0\n0 90\n5 0\n0 90\n-5 0\n0 0\n2 0\n1 0\n");
+    ASSERT_EQ(got.size(), 6u);
     EXPECT_EQ(got, want);
     EXPECT_NE(got[1], got[2]);
 }
@@ -100,6 +104,38 @@ TEST_F(Yelt, EndOfInputEndsTheRunWithStatusZero)
         EXPECT_EQ(r.status, 0) << c.input;
         EXPECT_EQ(r.out, c.out) << c.input;
     }
+}
+
+TEST(YeltAtATerminal, EachPromptShowsBeforeItsAnswerEvenThroughAPipe)
+{
+    // Standard input a terminal, standard output a pipe (yelt | tee log).
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int tty = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(tty, 0);
+    TempDir dir;
+    int out = -1;
+    const pid_t pid = start_program(YELT_EXE, {}, dir.path(), tty, &out);
+    close(tty);
+    ASSERT_GT(pid, 0);
+    std::string text;
+    const bool asked = read_until(out, text, kEpicentre);
+    ASSERT_EQ(write(master, "0 0\n", 4), 4);
+    const bool asked_station = read_until(out, text, std::string(kEpicentre) + kStation);
+    ASSERT_EQ(write(master, "0 90\n", 5), 5);
+    const std::string result =
+        " distance:  90.00 deg 10007.5 km          azimuth:270.0 back_azim: 90.0\n";
+    const bool answered = read_until(out, text, result + kEpicentre);
+    // End of input at the terminal (Ctrl-D).
+    ASSERT_EQ(write(master, "\x04", 1), 1);
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+    close(out);
+    close(master);
+    EXPECT_TRUE(asked && asked_station && answered) << text;
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
 }
 
 } // namespace

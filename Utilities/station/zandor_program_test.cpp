@@ -2,8 +2,9 @@
 // input, and once interrupted by SIGINT while it waits for an epicentre.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
-#include <poll.h>
+#include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,6 +79,26 @@ TEST_F(Zandor, StationsWithoutCoordinatesGetNoLine)
     EXPECT_EQ(log(), xyz + "\n");
 }
 
+TEST_F(Zandor, LongitudesBeyondTwoTurnsAreRefused)
+{
+    // A station two turns east is taken as it stands; a record at 1e300 is
+    // a bad record, which ends the search.
+    ASSERT_TRUE(write_file(dir.file("coords.txt"), "TURN -10 720 0\nEQU 0 90 0\nFAR 0 1e300 0\n"));
+    ASSERT_TRUE(write_file(dir.file("list.txt"), "TURN EQU FAR\n"));
+    // An epicentre longitude past 720 keeps the previous one (0 at first).
+    const RunResult refused = run("-5.3 1e300\n0 -720.5\n");
+    const std::string refused_log = log();
+    ASSERT_EQ(remove(dir.file("zandor.log").c_str()), 0);
+    const RunResult plain = run("-5.3 0\n0 0\n");
+    EXPECT_EQ(refused.status, 0);
+    EXPECT_EQ(refused.out, plain.out);
+    EXPECT_EQ(refused_log, log());
+    EXPECT_EQ(std::count(refused.out.begin(), refused.out.end(), '\n'), 18);
+    EXPECT_NE(refused.out.find("\t-10.00\t+720.00\t-05.30\t+000.00\n"), std::string::npos);
+    EXPECT_NE(refused.out.find(std::string("\n") + kEqu1), std::string::npos);
+    EXPECT_NE(refused.out.find("\nErreur station FAR non existante\n"), std::string::npos);
+}
+
 TEST_F(Zandor, MissingFilesEndTheRunWithStatusMinusOne)
 {
     const std::string long_value(300, 'x');
@@ -117,54 +138,22 @@ TEST_F(Zandor, LogThroughALinkIsRefused)
     EXPECT_EQ(read_file(dir.file("victim.txt")), "keep\n");
 }
 
-// Reads from fd until text holds `end`, waiting at most 20 s in all.
-bool read_until(int fd, std::string &text, const std::string &end)
-{
-    for (int waited = 0; text.find(end) == std::string::npos; waited++) {
-        struct pollfd p = {fd, POLLIN, 0};
-        if (waited >= 200 || poll(&p, 1, 100) < 0)
-            return false;
-        if (p.revents == 0)
-            continue;
-        char buf[512];
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0)
-            return false;
-        text.append(buf, static_cast<size_t>(n));
-    }
-    return true;
-}
-
 TEST_F(Zandor, InterruptedRunKeepsEveryLineItPrinted)
 {
-    int in[2], out[2];
-    ASSERT_EQ(pipe(in), 0);
-    ASSERT_EQ(pipe(out), 0);
-    fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.path().c_str()) != 0)
-            _exit(127);
-        dup2(in[0], STDIN_FILENO);
-        dup2(out[1], STDOUT_FILENO);
-        close(in[1]);
-        close(out[0]);
-        alarm(20);
-        execl(ZANDOR_EXE, ZANDOR_EXE, static_cast<char *>(nullptr));
-        _exit(127);
-    }
+    int in[2], out = -1;
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+    const pid_t pid = start_program(ZANDOR_EXE, {}, dir.path(), in[0], &out);
     close(in[0]);
-    close(out[1]);
     ASSERT_GT(pid, 0);
     ASSERT_EQ(write(in[1], "0 0\n", 4), 4);
     // The second prompt: the pass is over and zandor waits for an answer.
     std::string text;
-    const bool waiting = read_until(out[0], text, std::string(kPassEnd) + kPrompt);
+    const bool waiting = read_until(out, text, std::string(kPassEnd) + kPrompt);
     kill(pid, SIGINT);
     int wstatus = 0;
     ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
     close(in[1]);
-    close(out[0]);
+    close(out);
     ASSERT_TRUE(waiting) << text;
     EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGINT);
     EXPECT_EQ(log(), std::string(kEqu1) + kTen1 + "\n");

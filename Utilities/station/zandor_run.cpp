@@ -20,11 +20,38 @@ void log_write(FILE *log, const char *log_path, const char *text)
         qln_fatal(" pb to write %s\n", log_path);
 }
 
+// The line of a station, as printf's "%s\tDelta: %6.2f deg: %7.1f km\tAZ:
+// %5.1f\tback_AZ: %5.1f\t%+06.2f\t%+07.2f\t%+06.2f\t%+07.2f\n" writes it,
+// through format_f (the same digits without printf's cost).
+void station_line(std::string &line, const char *name, double dist, double km, double az,
+                  double back_az, double sta_lat, double sta_lon, double epi_lat, double epi_lon)
+{
+    const struct {
+        const char *before;
+        double value;
+        int width, prec;
+        bool signed_zero_padded;
+    } fields[] = {{"\tDelta: ", dist, 6, 2, false},   {" deg: ", km, 7, 1, false},
+                  {" km\tAZ:", az, 5, 1, false},      {"\tback_AZ: ", back_az, 5, 1, false},
+                  {"\t", sta_lat, 6, 2, true},        {"\t", sta_lon, 7, 2, true},
+                  {"\t", epi_lat, 6, 2, true},        {"\t", epi_lon, 7, 2, true}};
+    line = name;
+    for (const auto &f : fields) {
+        // Latitudes within 90, longitudes within 720, distances within 180
+        // and azimuths below 360 take at most 8 characters: none is cut.
+        char number[40];
+        format_f(number, sizeof number, f.value, f.width, f.prec, f.signed_zero_padded,
+                 f.signed_zero_padded);
+        line.append(f.before).append(number);
+    }
+    line += '\n';
+}
+
 // One pass over the station list for the epicentre (epi_lat, epi_lon).
 void list_pass(CAzim &azim, const configiinit &cfg, FILE *list, FILE *log, double epi_lat,
                double epi_lon)
 {
-    std::string line;
+    std::string line, out;
     while (read_text_line(list, line)) {
         const char *p = line.c_str();
         // One byte more than a name may hold: a longer name shows as such.
@@ -45,14 +72,10 @@ void list_pass(CAzim &azim, const configiinit &cfg, FILE *list, FILE *log, doubl
             // station towards the epicentre.
             const double back_az = azim.yelt(&dist, epi_lat, epi_lon, sta_lat, sta_lon);
             const double az = azim.yelt(&dist, sta_lat, sta_lon, epi_lat, epi_lon);
-            char out[256];
-            snprintf(out, sizeof out,
-                     "%s\tDelta: %6.2f deg: %7.1f km\tAZ:%5.1f\tback_AZ: %5.1f\t%+06.2f\t%+07.2f"
-                     "\t%+06.2f\t%+07.2f\n",
-                     name, dist, dist * azim.km_per_deg, az, back_az, sta_lat, sta_lon, epi_lat,
-                     epi_lon);
-            fputs(out, stdout);
-            log_write(log, cfg.log_file, out);
+            station_line(out, name, dist, dist * azim.km_per_deg, az, back_az, sta_lat, sta_lon,
+                         epi_lat, epi_lon);
+            fputs(out.c_str(), stdout);
+            log_write(log, cfg.log_file, out.c_str());
         }
     }
 }

@@ -321,3 +321,29 @@ int format_E(char *buf, double x, int width)
     buf[pad + len] = '\0';
     return pad + len;
 }
+
+int format_f(char *buf, size_t size, double x, int width, int prec, bool plus, bool zero)
+{
+    char digits[32];
+    const int len = std::isfinite(x) ? fixed_digits(digits, std::fabs(x), prec) : -1;
+    const char sign = std::signbit(x) ? '-' : (plus ? '+' : '\0');
+    const int body = len + (sign != '\0' ? 1 : 0);
+    const int pad = width > body ? width - body : 0;
+    if (len < 0 || static_cast<size_t>(pad + body) >= size) {
+        // A near-tie, a far magnitude, nan or inf, or too small a buffer.
+        char format[32];
+        snprintf(format, sizeof format, "%%%s%s%d.%df", plus ? "+" : "", zero ? "0" : "", width,
+                 prec);
+        return snprintf(buf, size, format, x);
+    }
+    char *o = buf;
+    if (!zero)
+        o = static_cast<char *>(memset(o, ' ', static_cast<size_t>(pad))) + pad;
+    if (sign != '\0')
+        *o++ = sign;
+    if (zero)
+        o = static_cast<char *>(memset(o, '0', static_cast<size_t>(pad))) + pad;
+    memcpy(o, digits, static_cast<size_t>(len));
+    o[len] = '\0';
+    return static_cast<int>(o + len - buf);
+}

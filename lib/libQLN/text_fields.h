@@ -81,4 +81,9 @@ int sci_digits(char *out, double a, int prec, char letter);
 // columns of numbers.
 int format_E(char *buf, double x, int width);
 
+// Writes x into buf of `size` bytes exactly as printf's "%<flags><width>.
+// <prec>f" does (snprintf's cut and result included), the flags being "+"
+// with plus and "0" with zero: a faster form for lines of many numbers.
+int format_f(char *buf, size_t size, double x, int width, int prec, bool plus, bool zero);
+
 #endif

@@ -10,6 +10,18 @@
 
 namespace {
 
+// Xorshift: the same long run of 64-bit patterns on every machine.
+struct Xorshift {
+    uint64_t s;
+    uint64_t operator()()
+    {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return s;
+    }
+};
+
 // The fast "%15E" agrees with printf's byte for byte: edge values and a
 // million doubles of every exponent drawn from their bit patterns.
 TEST(FormatE15, SameBytesAsPrintf)
@@ -17,13 +29,11 @@ TEST(FormatE15, SameBytesAsPrintf)
     std::vector<double> x = {0.0, -0.0, 1.0, -1.0, 9.9999995e-5, 9.99999949e-5, 0.5, 1e300,
                              -1e-300, 5e-324, std::numeric_limits<double>::max(), 123456.5,
                              1.0000005, 2.5e-7, HUGE_VAL, -HUGE_VAL, std::nan("")};
-    uint64_t s = 88172645463325252ull;
+    Xorshift next{88172645463325252ull};
     for (int i = 0; i < 200000; i++) {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
+        const uint64_t bits = next();
         double d;
-        memcpy(&d, &s, sizeof d);
+        memcpy(&d, &bits, sizeof d);
         x.push_back(d);
     }
     for (double v : x)
@@ -45,13 +55,7 @@ TEST(FormatE15, RoundingBoundariesAsPrintf)
     std::vector<double> x = {1234567.5, 1234568.5, 0.5, 2.5, 9999999.5, 9.9999995,
                              9.99999951, 9.99999949, 0.12345675, 1.0000005e-300,
                              9.9999995e+307, 2.2250738585072014e-308, 4.9406564584124654e-324};
-    uint64_t s = 0x9E3779B97F4A7C15ull;
-    auto next = [&s] {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s;
-    };
+    Xorshift next{0x9E3779B97F4A7C15ull};
     char text[64];
     for (int i = 0; i < 100000; i++) {
         // Half of them in the magnitudes of traces and spectra.
@@ -82,6 +86,49 @@ TEST(FormatE15, RoundingBoundariesAsPrintf)
         ASSERT_STREQ(got, want) << v;
         ASSERT_EQ(n, static_cast<int>(strlen(want)));
     }
+}
+
+// The fast "%f" forms agree with printf's byte for byte: ties and
+// near-ties at each precision (x.xx5 and exact binary halves), magnitudes
+// of coordinates and distances, far ones, signed zeros, nan and inf, and
+// a buffer too small for the number.
+TEST(FormatF, SameBytesAsPrintf)
+{
+    std::vector<double> x = {0.0, -0.0, 0.005, 0.015, 0.125, -0.125, 2.5, 0.05, 0.45, 99.995,
+                             -5.3, -12.5, 720.0, -720.0, 179.99999999, 1e300, -1e-300,
+                             5e-324, std::numeric_limits<double>::max(), HUGE_VAL, -HUGE_VAL,
+                             std::nan("")};
+    Xorshift next{0x2545F4914F6CDD1Dull};
+    char text[64];
+    for (int i = 0; i < 10000; i++) {
+        snprintf(text, sizeof text, "%s%llu.%03llu5", next() % 2 ? "-" : "",
+                 static_cast<unsigned long long>(next() % 100000),
+                 static_cast<unsigned long long>(next() % 1000));
+        x.push_back(strtod(text, nullptr));
+        x.push_back((static_cast<double>(next() % 2000000) - 1e6) / 1024.0);
+        x.push_back(static_cast<double>(next() % 100000000) * 1e-6 - 50.0);
+        double d;
+        const uint64_t bits = next();
+        memcpy(&d, &bits, sizeof d);
+        x.push_back(d);
+    }
+    const struct {
+        const char *format;
+        int width, prec;
+        bool plus, zero;
+    } forms[] = {{"%6.2f", 6, 2, false, false}, {"%7.1f", 7, 1, false, false},
+                 {"%5.1f", 5, 1, false, false}, {"%+06.2f", 6, 2, true, true},
+                 {"%+07.2f", 7, 2, true, true}, {"%0.3f", 0, 3, false, false},
+                 {"%+12.9f", 12, 9, true, false}, {"%010.0f", 10, 0, false, true}};
+    for (const auto &f : forms)
+        for (double v : x)
+            for (size_t size : {size_t(400), size_t(6)}) {
+                char want[400], got[400];
+                const int want_n = snprintf(want, size, f.format, v);
+                const int n = format_f(got, size, v, f.width, f.prec, f.plus, f.zero);
+                ASSERT_STREQ(got, want) << f.format << " " << v;
+                ASSERT_EQ(n, want_n) << f.format << " " << v;
+            }
 }
 
 // Fields at a column: a line too short for the column is a missing field;

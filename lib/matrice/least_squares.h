@@ -48,7 +48,8 @@ int Cholesky_solve(int n, vecteur x, vecteur b, mat L);
 // Inv = V diag(1/lambda) V' (n x n).
 void Eigen_Inv(int n, vecteur lambda, mat V, mat Inv);
 // Least-squares x (m) through (A'A)^-1 A'b; prints the residual error sigma
-// (n - 2 degrees of freedom) and leaves the standard errors of x in
+// (n - 2 degrees of freedom; "Eigen_Solve: the residual error is not
+// finite\n" instead when it is not) and leaves the standard errors of x in
 // b[0..m-1]. Returns the condition number of A; 0.0 when m < 1 or m > n.
 dReaL Eigen_Solve(int n, int m, vecteur x, vecteur b, mat A);
 // x = A^-1 b for the symmetric A (n x n) through its eigen decomposition.

@@ -6,6 +6,7 @@
 #include "eigen_sym.h"
 #include "least_squares.h"
 #include "mat_ops.h"
+#include "mat_print.h"
 #include "mat_scratch.h"
 
 void Eigen_Inv(int n, vecteur lambda, mat V, mat Inv)
@@ -40,7 +41,8 @@ dReaL Eigen_Solve(int n, int m, vecteur x, vecteur b, mat A)
     for (int i = 0; i < n; i++)
         ssr += (b[i] - f.get()[i]) * (b[i] - f.get()[i]);
     const dReaL sigma = sqrt(ssr / (n - 2.0));
-    printf("Residual error on regression : %f\n", sigma);
+    if (finite_to_print("Eigen_Solve", "the residual error", 1, &sigma))
+        printf("Residual error on regression : %f\n", sigma);
     for (int i = 0; i < m; i++)
         b[i] = sqrt(N.get()[i][i]) * sigma;
     return c;

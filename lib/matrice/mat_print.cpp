@@ -21,3 +21,13 @@ void print_vect(int n, vecteur v)
         printf(" %1.5e ", v[i]);
     printf("\n");
 }
+
+int finite_to_print(const char *who, const char *what, int n, const dReaL *v)
+{
+    for (int i = 0; i < n; i++)
+        if (!std::isfinite(v[i])) {
+            printf("%s: %s is not finite\n", who, what);
+            return 0;
+        }
+    return 1;
+}

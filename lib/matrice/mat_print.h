@@ -11,4 +11,10 @@ void print_mat(int n, int m, mat A);
 // Prints each element with " %1.5e ", then a newline.
 void print_vect(int n, vecteur v);
 
+// Before a routine prints its figures: 1 when the n values of v are all
+// finite; otherwise prints "%s: %s is not finite\n" (who, what) and
+// returns 0, and the routine prints none of them. No nan or inf is printed
+// as a result.
+int finite_to_print(const char *who, const char *what, int n, const dReaL *v);
+
 #endif

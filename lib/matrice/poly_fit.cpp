@@ -19,25 +19,34 @@ T required(T storage)
     return storage;
 }
 
-// Header line, then the Vandermonde matrix of the points and its first m rows.
-scratch_mat vandermonde_head(int m, int n, vecteur x)
+// Header line, then the Vandermonde matrix of the points and its first m
+// rows; a null matrix, after a message, when a power of an abscissa is not
+// finite.
+scratch_mat vandermonde_head(const char *who, int m, int n, vecteur x)
 {
     printf("compute best fit polynomial order : %d on %d pts \n", m - 1, n);
     scratch_mat V = required(scratch_mat(alloc_mat(n, m)));
     Vandermonde_matrix(n, m, x, V.get());
+    for (int i = 0; i < n; i++)
+        if (!finite_to_print(who, "the Vandermonde matrix", m, V.get()[i]))
+            return scratch_mat();
     printf(" vandermonde \n");
     print_mat(m, m, V.get());
     return V;
 }
 
-// y[i] = the polynomial at x[i]; then the coefficients on one line.
-void fitted_values(int m, int n, vecteur c, vecteur x, vecteur y)
+// y[i] = the polynomial at x[i]; then the coefficients on one line. 0, after
+// a message and without the fitted values, when a coefficient is not finite.
+int fitted_values(const char *who, int m, int n, vecteur c, vecteur x, vecteur y)
 {
+    if (!finite_to_print(who, "a coefficient", m, c))
+        return 0;
     for (int i = 0; i < n; i++)
         y[i] = Horner(m, c, x[i]);
     printf("polynomial coefficients: \n");
     print_vect(m, c);
     printf("\n\n");
+    return 1;
 }
 
 } // namespace
@@ -47,8 +56,13 @@ int smoothing_poly(int m, int n, vecteur x, vecteur y)
     if (!lsq_dims_ok("smoothing_poly", n, m))
         return 0;
     scratch_vect c = required(scratch_vect(alloc_vect(m + 1)));
-    scratch_mat V = vandermonde_head(m, n, x);
+    scratch_mat V = vandermonde_head("smoothing_poly", m, n, x);
+    if (!V)
+        return 0;
     Eigen_Solve(n, m, c.get(), y, V.get()); // y[0..m) receives the errors
+    if (!finite_to_print("smoothing_poly", "a coefficient", m, c.get())
+        || !finite_to_print("smoothing_poly", "an error", m, y))
+        return 0;
     printf("Polynomial coefficients: \n");
     for (int j = 0; j < m; j++)
         printf("A%d: %g +/- %g\n", j, c.get()[j], y[j]);
@@ -63,10 +77,11 @@ int smoothing_poly0(int m, int n, vecteur x, vecteur y)
     if (!lsq_dims_ok("smoothing_poly0", n, m))
         return 0;
     scratch_vect c = required(scratch_vect(alloc_vect(m + 1)));
-    scratch_mat V = vandermonde_head(m, n, x);
+    scratch_mat V = vandermonde_head("smoothing_poly0", m, n, x);
+    if (!V)
+        return 0;
     QR_Golub_solve(n, m, c.get(), y, V.get());
-    fitted_values(m, n, c.get(), x, y);
-    return 1;
+    return fitted_values("smoothing_poly0", m, n, c.get(), x, y);
 }
 
 int smoothing_poly1(int m, int n, vecteur x, vecteur y)
@@ -89,8 +104,7 @@ int smoothing_poly1(int m, int n, vecteur x, vecteur y)
         for (int k = 0; k < n; k++)
             r.get()[i] += expo_f(x[k], i) * y[k];
     QR_Golub_solve(m, m, c.get(), r.get(), Nm);
-    fitted_values(m, n, c.get(), x, y);
-    return 1;
+    return fitted_values("smoothing_poly1", m, n, c.get(), x, y);
 }
 
 dReaL Horner(int m, vecteur c, dReaL x)

@@ -130,6 +130,46 @@ TEST(PolyFit, MoreCoefficientsThanPointsAreRefused)
         }
 }
 
+TEST(PolyFit, FiguresThatAreNotFiniteAreNotPrinted)
+{
+    // Abscissae 1e-300 apart: their squares underflow to 0, so the sums
+    // that the straight line and the normal equations divide by are 0.
+    double x[4] = {0, 1e-300, 2e-300, 3e-300}, y[4] = {1, 3, 5, 7};
+    double A = 0, B = 0, eA = 0, eB = 0;
+    EXPECT_EQ(captured([&] { linear_reg(4, x, y, &A, &B, &eA, &eB); }),
+              "linear_reg: the fit is not finite\n");
+    EXPECT_FALSE(std::isfinite(A) && std::isfinite(eA) && std::isfinite(eB));
+    int r = 1;
+    EXPECT_EQ(captured([&] { r = smoothing_poly(2, 4, x, y); }),
+              "compute best fit polynomial order : 1 on 4 pts \n"
+              " vandermonde \n"
+              " +1.000E+00  +0.000E+00 \n"
+              " +1.000E+00  +1.000E-300 \n"
+              "\n"
+              "Eigen_Solve: the residual error is not finite\n"
+              "smoothing_poly: a coefficient is not finite\n");
+    EXPECT_EQ(r, 0);
+
+    // Squares past the largest double: no power, coefficient or fitted
+    // value is printed or stored.
+    typedef int (*Fit)(int, int, vecteur, vecteur);
+    const struct {
+        Fit fit;
+        std::string out;
+    } cases[] = {
+        {smoothing_poly, "smoothing_poly: the Vandermonde matrix is not finite\n"},
+        {smoothing_poly0, "smoothing_poly0: the Vandermonde matrix is not finite\n"},
+        {smoothing_poly1, "smoothing_poly1: a coefficient is not finite\n"},
+    };
+    for (const auto &c : cases) {
+        double big[3] = {1e200, 2e200, 3e200}, z[3] = {1, 2, 3};
+        EXPECT_EQ(captured([&] { r = c.fit(3, 3, big, z); }),
+                  "compute best fit polynomial order : 2 on 3 pts \n" + c.out);
+        EXPECT_EQ(r, 0);
+        EXPECT_EQ(std::vector<double>(z, z + 3), (std::vector<double>{1, 2, 3}));
+    }
+}
+
 TEST(PolyFit, PolynomialHelpers)
 {
     double c[4] = {1, -2, 0.5, 3};
