@@ -27,8 +27,15 @@ int console_read_line(char *buf, int size)
 {
     if (size <= 0)
         return 0;
-    buf[0] = '\0';
     discard_pending_input();
+    return console_read_line_as_is(buf, size);
+}
+
+int console_read_line_as_is(char *buf, int size)
+{
+    if (size <= 0)
+        return 0;
+    buf[0] = '\0';
     if (fgets(buf, size, stdin) == nullptr) {
         buf[0] = '\0';
         return 0;

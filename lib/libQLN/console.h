@@ -9,6 +9,9 @@
 // 0 for an empty answer or at end of input.
 int console_read_line(char *buf, int size);
 
+// The same answer read as it stands: nothing flushed, nothing discarded.
+int console_read_line_as_is(char *buf, int size);
+
 // Waits for one character when standard input is a terminal (what was
 // typed ahead discarded first); returns at once otherwise, and at end of
 // input.

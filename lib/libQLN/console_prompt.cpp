@@ -7,6 +7,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "console.h"
+
 namespace {
 
 // True when the stdio buffer of f already holds a whole line, so that
@@ -31,24 +33,4 @@ int console_read_answer(char *buf, int size)
     if (!whole_line_buffered(stdin))
         fflush(stdout);
     return console_read_line_as_is(buf, size);
-}
-
-int console_read_line_as_is(char *buf, int size)
-{
-    if (size <= 0)
-        return 0;
-    buf[0] = '\0';
-    if (fgets(buf, size, stdin) == nullptr) {
-        buf[0] = '\0';
-        return 0;
-    }
-    size_t len = strlen(buf);
-    if (len == 0 || buf[len - 1] != '\n') {
-        int c;
-        while ((c = getchar()) != EOF && c != '\n') {
-        }
-    }
-    while (len > 0 && (buf[len - 1] == '\n' || buf[len - 1] == '\r'))
-        buf[--len] = '\0';
-    return static_cast<int>(len);
 }

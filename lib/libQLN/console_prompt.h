@@ -15,7 +15,4 @@
 // 0 for an empty answer or at end of input.
 int console_read_answer(char *buf, int size);
 
-// The same answer read as it stands: nothing flushed, nothing discarded.
-int console_read_line_as_is(char *buf, int size);
-
 #endif
