@@ -34,6 +34,15 @@ std::string config_text(const std::string &extra)
            + extra;
 }
 
+// tornel.ini: four lines of comments, then rate, channels, corners and
+// orders, each followed by its label.
+std::string tornel_ini(const std::string &values)
+{
+    return "tornel configuration\n-------------------\nvalues, each followed by its label\n"
+           "\n"
+           + values;
+}
+
 // Response files: velocity in rad/s, displacement in Hz with zeros, CRLF.
 std::vector<std::string> response_files()
 {
@@ -119,12 +128,28 @@ int write_seed_corpora(const std::string &dir)
          "2009.049.21.53.G.KONO.00.LHE.SAC\n2009.049.21.53.G.KONO.00.LHN.SAC\n"
          "2009.049.21.53.G.KONO.00.LHZ.SAC\n"},
         {"listing_fuzz", "paths", "/data/a.sac\n/data/b.sac\nx\nc.sac\n"},
+        {"tornel_sac_fuzz", "bhz_40", seed_sac_ascii("BHZ", 40)},
+        {"tornel_sac_fuzz", "crlf_12", crlf.text()},
+        {"tornel_sac_fuzz", "short_20_of_25", short_trace.text()},
+        {"tornel_ini_fuzz", "filters",
+         tornel_ini("8000 sampling_rate\n1 channels\n0.5 high_pass_Hz\n20 low_pass_Hz\n"
+                    "2 high_pass_order\n4 low_pass_order\n")},
+        {"tornel_ini_fuzz", "no_filter",
+         tornel_ini("22050 rate 1 channel 0 hp -1 lp 0 hp_order 0 lp_order trailing words\n")},
+        {"tornel_ini_fuzz", "crlf",
+         tornel_ini("44100\trate\r\n1\tch\r\n1e-1\thp\r\n0\tlp\r\n16\tho\r\n0\tlo\r\n")},
+        {"brolle_fuzz", "lhz_40", seed_sac_bin("LHZ", 40)},
+        {"brolle_fuzz", "scale_2", scaled.file()},
+        {"xy_data_fuzz", "points", "0 1\n1 2.5\n2\t-3e2\n3.5 4\n"},
+        {"xy_data_fuzz", "text_after", "-1e-3 7\n  2 8 comment\n3\nx y\n4 5\n"},
     };
     std::vector<seed> more;
     const std::vector<std::string> responses = response_files();
     const char *response_names[] = {"velocity", "hz", "crlf"};
-    for (size_t i = 0; i < responses.size(); i++)
+    for (size_t i = 0; i < responses.size(); i++) {
         more.push_back({"korma_response_fuzz", response_names[i], responses[i]});
+        more.push_back({"orlune_response_fuzz", response_names[i], responses[i]});
+    }
     const std::vector<seed_file> models = seed_model_files();
     for (size_t i = 0; i < models.size(); i++)
         more.push_back({"korma_model_fuzz", models[i].name.c_str(),

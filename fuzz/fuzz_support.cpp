@@ -1,8 +1,8 @@
 // While a parser runs under fuzz_call, a give-up (qln_fatal, through its
 // hook) jumps back to fuzz_call instead of ending the process, and the
-// streams the parser opened are closed there: fopen, fdopen and fclose are
-// wrapped at link time (-Wl,--wrap=...) to keep their list. Outside
-// fuzz_call the three go straight to the C library.
+// streams and descriptors the parser opened are closed there: fopen,
+// fdopen, fclose, open and close are wrapped at link time (-Wl,--wrap=...)
+// to keep their lists. Outside fuzz_call they go straight to the C library.
 // The jump skips the destructors of the parser's frames: what they would
 // have released is still allocated. The allocator's hooks keep the blocks
 // allocated during the call and not yet freed; after a give-up fuzz_call
@@ -15,8 +15,10 @@
 #include "fuzz_support.h"
 
 #include <csetjmp>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <ftw.h>
 #include <sanitizer/allocator_interface.h>
 #include <set>
@@ -29,6 +31,8 @@ extern "C" {
 FILE *__real_fopen(const char *path, const char *mode);
 FILE *__real_fdopen(int fd, const char *mode);
 int __real_fclose(FILE *f);
+int __real_open(const char *path, int flags, ...);
+int __real_close(int fd);
 }
 
 namespace {
@@ -36,6 +40,7 @@ namespace {
 jmp_buf g_return;
 bool g_active = false;
 std::set<FILE *> *g_open = nullptr;
+std::set<int> *g_open_fds = nullptr;
 
 // Blocks allocated under fuzz_call and not freed since, in no order.
 const int kTracked = 1 << 14;
@@ -88,6 +93,13 @@ FILE *tracked(FILE *f)
     return f;
 }
 
+int tracked_fd(int fd)
+{
+    if (g_active && fd >= 0)
+        g_open_fds->insert(fd);
+    return fd;
+}
+
 } // namespace
 
 extern "C" const char *__asan_default_options()
@@ -110,6 +122,25 @@ extern "C" int __wrap_fclose(FILE *f)
     if (g_open != nullptr)
         g_open->erase(f);
     return __real_fclose(f);
+}
+
+extern "C" int __wrap_open(const char *path, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list ap;
+        va_start(ap, flags);
+        mode = static_cast<mode_t>(va_arg(ap, int));
+        va_end(ap);
+    }
+    return tracked_fd(__real_open(path, flags, mode));
+}
+
+extern "C" int __wrap_close(int fd)
+{
+    if (g_open_fds != nullptr)
+        g_open_fds->erase(fd);
+    return __real_close(fd);
 }
 
 const std::string &fuzz_dir()
@@ -141,6 +172,14 @@ std::string fuzz_write(const std::string &rel, const uint8_t *data, size_t size)
     return path;
 }
 
+std::vector<std::string> fuzz_clear_dir(const std::string &dir)
+{
+    const std::vector<std::string> names = directory_entries(dir);
+    for (const std::string &name : names)
+        remove((dir + "/" + name).c_str());
+    return names;
+}
+
 std::string fuzz_subdir(const std::string &rel)
 {
     const std::string path = fuzz_dir() + "/" + rel;
@@ -151,14 +190,18 @@ std::string fuzz_subdir(const std::string &rel)
 int fuzz_call(void (*fn)(void *), void *arg)
 {
     static std::set<FILE *> open_files;
+    static std::set<int> open_fds;
     static bool hooked = false;
     if (!hooked) {
         static char out_buffer[BUFSIZ];
         setvbuf(stdout, out_buffer, _IOLBF, sizeof out_buffer);
+        // A give-up after a key must not wait for one at a terminal.
+        fuzz_require(freopen("/dev/null", "r", stdin) != nullptr, "cannot read /dev/null");
         hooked = __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free) != 0;
         qln_set_fatal_hook(take_back);
     }
     g_open = &open_files;
+    g_open_fds = &open_fds;
     g_nlive = 0;
     fflush(stdout);
     if (setjmp(g_return) == 0) {
@@ -166,14 +209,21 @@ int fuzz_call(void (*fn)(void *), void *arg)
         fn(arg);
         g_active = false;
         open_files.clear();
+        open_fds.clear();
         return kFuzzNoExit;
     }
-    // Streams first (their blocks leave the list as they are freed), then
-    // what the skipped destructors would have freed.
+    // Streams first (their blocks leave the list as they are freed; their
+    // descriptors leave the other list), then the descriptors opened
+    // without a stream, then what the skipped destructors would have freed.
     g_active = true;
-    for (FILE *f : open_files)
+    for (FILE *f : open_files) {
+        open_fds.erase(fileno(f));
         __real_fclose(f);
+    }
     open_files.clear();
+    for (int fd : open_fds)
+        __real_close(fd);
+    open_fds.clear();
     g_active = false;
     for (int i = 0; i < g_nlive; i++)
         free(const_cast<void *>(g_live[i]));

@@ -3,29 +3,11 @@
 // directory, whatever the header's station, network and location codes.
 #include <algorithm>
 #include <cstring>
-#include <dirent.h>
 #include <string>
 #include <vector>
 
 #include "CSacFile.h"
 #include "fuzz_support.h"
-
-namespace {
-
-// Names of the entries of dir, but . and ..
-std::vector<std::string> entries(const std::string &dir)
-{
-    std::vector<std::string> names;
-    DIR *d = opendir(dir.c_str());
-    fuzz_require(d != nullptr, "cannot list a fuzz directory");
-    while (const dirent *e = readdir(d))
-        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
-            names.push_back(e->d_name);
-    closedir(d);
-    return names;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -40,14 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const std::string path = fuzz_write("convert/trace.bin", data, size);
     if (before.empty())
-        before = entries(top);
+        before = directory_entries(top);
 
     CSacFile sac;
     const int written = sac.sac_bin_to_ascii(path.c_str(), "trace.bin", &cfg);
 
-    fuzz_require(entries(top) == before, "a file written beside the output directory");
-    fuzz_require(entries(out + "/deeper").empty(), "a file written below the output directory");
-    std::vector<std::string> made = entries(out);
+    fuzz_require(directory_entries(top) == before, "a file written beside the output directory");
+    fuzz_require(directory_entries(out + "/deeper").empty(),
+                 "a file written below the output directory");
+    std::vector<std::string> made = directory_entries(out);
     made.erase(std::remove(made.begin(), made.end(), "deeper"), made.end());
     fuzz_require(made.size() == static_cast<size_t>(written), "files written != result");
     for (const std::string &m : made)

@@ -2,7 +2,6 @@
 // header, zero and pole tables, transfer function, modulus file. A refused
 // file ends the program with status -1, which fuzz_call takes back.
 #include <cstring>
-#include <dirent.h>
 
 #include "CResponse.h"
 #include "fuzz_support.h"
@@ -23,22 +22,6 @@ void correct(void *arg)
     call *c = static_cast<call *>(arg);
     CResponse response;
     response.correct_response(c->cfg, c->sta, kName, kBins, 1.0 / 64.0, c->spectrum);
-}
-
-// Removes every file of dir; returns how many there were.
-int empty_dir(const std::string &dir)
-{
-    int n = 0;
-    DIR *d = opendir(dir.c_str());
-    fuzz_require(d != nullptr, "cannot list a fuzz directory");
-    while (const dirent *e = readdir(d)) {
-        if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
-            continue;
-        remove((dir + "/" + e->d_name).c_str());
-        n++;
-    }
-    closedir(d);
-    return n;
 }
 
 } // namespace
@@ -63,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         v = 1.0;
     const bool done = fuzz_call(correct, &c) == kFuzzNoExit;
     // One modulus file at most, in the modulus directory.
-    const int written = empty_dir(mod_dir);
-    fuzz_require(written <= 1 && (!done || written == 1), "modulus file count");
+    const std::vector<std::string> written = fuzz_clear_dir(mod_dir);
+    fuzz_require(written.size() <= 1 && (!done || written.size() == 1), "modulus file count");
     if (done)
         fuzz_require(c.spectrum[0] == 1.0, "the zero frequency was corrected");
     return 0;

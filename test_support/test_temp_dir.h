@@ -3,12 +3,16 @@
 #ifndef QLN_TEST_TEMP_DIR_H
 #define QLN_TEST_TEMP_DIR_H
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <ftw.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 class TempDir {
 public:
@@ -57,6 +61,20 @@ inline std::string read_file(const std::string &path)
         bytes.push_back(static_cast<char>(c));
     fclose(f);
     return bytes;
+}
+
+// The names in dir, sorted, "." and ".." left out.
+inline std::vector<std::string> directory_entries(const std::string &dir)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (const dirent *e = readdir(d))
+            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 inline bool file_exists(const std::string &path)

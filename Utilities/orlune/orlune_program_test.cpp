@@ -2,9 +2,7 @@
 // a closed standard input.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
-#include <dirent.h>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -152,20 +150,6 @@ TEST_F(Program, RowRefusedPastTheFirstBufferWithClosedInput)
               std::string::npos)
         << r.out;
     EXPECT_FALSE(file_exists(work + "/Modul/RESP.XX.KONO.00.BHZ_1989_241_2999_999.txt"));
-}
-
-// The names in dir, sorted, "." and ".." left out.
-std::vector<std::string> directory_entries(const std::string &dir)
-{
-    std::vector<std::string> names;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (const dirent *e = readdir(d))
-            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
-                names.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // 40 lines of bytes that are neither digits, blanks nor '#'.

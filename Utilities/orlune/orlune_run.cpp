@@ -36,9 +36,8 @@ void answer_or_default(char *dst, int size, const char *deflt)
         snprintf(dst, static_cast<size_t>(size), "%s", deflt);
 }
 
-// One response file of the listing into its modulus file in out_dir, from
-// the file's own values alone (*r is the run's record, emptied for it). A
-// file refused ends the run after a message naming it and the line.
+} // namespace
+
 void process_file(const char *resp_dir, const char *out_dir, const char *name, resp_header *r)
 {
     const std::string path = join_path(std::string(resp_dir), name);
@@ -74,8 +73,6 @@ void process_file(const char *resp_dir, const char *out_dir, const char *name, r
         qln_fatal_after_key(" pb to read %s %s\n", path.c_str(), rows.c_str());
     f_transfert("D", modulus.c_str(), name, r);
 }
-
-} // namespace
 
 int orlune_main()
 {

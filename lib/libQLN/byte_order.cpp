@@ -44,15 +44,24 @@ void swap_narrow(unsigned char *p, size_t n)
 typedef unsigned char bytes32 __attribute__((vector_size(32)));
 
 // Blocks of eight words by one byte shuffle (AVX2); the rest narrow.
+// clang has no __builtin_shuffle, only the form with constant indices.
 __attribute__((target("avx2"))) void swap_wide(unsigned char *p, size_t n)
 {
+#ifndef __clang__
     const bytes32 order = {3,  2,  1,  0,  7,  6,  5,  4,  11, 10, 9,  8,  15, 14, 13, 12,
                            19, 18, 17, 16, 23, 22, 21, 20, 27, 26, 25, 24, 31, 30, 29, 28};
+#endif
     size_t i = 0;
     for (; i + 8 <= n; i += 8, p += 32) {
         bytes32 v;
         memcpy(&v, p, sizeof v);
+#ifdef __clang__
+        v = __builtin_shufflevector(v, v, 3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12,
+                                    19, 18, 17, 16, 23, 22, 21, 20, 27, 26, 25, 24, 31, 30, 29,
+                                    28);
+#else
         v = __builtin_shuffle(v, order);
+#endif
         memcpy(p, &v, sizeof v);
     }
     swap_narrow(p, n - i);
