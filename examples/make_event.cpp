@@ -260,8 +260,7 @@ bool write_station(const Station &st, const Model &zel, const Model &ubo, Random
 // ("NAME lat lon elevation" a line) and names, and the Rayleigh group
 // velocity of the first region of "zel" against period (two columns). The
 // coordinates are read back from stations.txt, as written there.
-bool write_tool_files(const std::vector<Station> &stations, const Model &zel,
-                      const std::string &out)
+bool write_tool_files(const Model &zel, const std::string &out)
 {
     FILE *in = fopen((out + "/stations.txt").c_str(), "r");
     FILE *coord = fopen((out + "/stations.coord").c_str(), "w");
@@ -283,7 +282,7 @@ bool write_tool_files(const std::vector<Station> &stations, const Model &zel,
     for (FILE *f : {in, coord, list, disp})
         if (f != nullptr && fclose(f) != 0)
             ok = false;
-    return ok && !stations.empty();
+    return ok;
 }
 
 } // namespace
@@ -337,7 +336,7 @@ int main(int argc, char **argv)
     }
     fclose(bad);
     fclose(truth);
-    if (count == 0 && !write_tool_files(stations, zel, out)) {
+    if (count == 0 && !write_tool_files(zel, out)) {
         printf("make_event: cannot write the station and dispersion files in %s\n", out.c_str());
         return 1;
     }

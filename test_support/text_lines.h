@@ -1,5 +1,5 @@
-// Tests only: expected texts built from repeated pieces, and a text cut into
-// its lines.
+// Tests only: expected texts built from repeated pieces, a text searched,
+// and a text cut into its lines.
 #ifndef QLN_TEXT_LINES_H
 #define QLN_TEXT_LINES_H
 
@@ -14,6 +14,12 @@ inline std::string repeat(const std::string &s, int n)
     for (int i = 0; i < n; i++)
         r += s;
     return r;
+}
+
+// True when part stands somewhere in text.
+inline bool contains(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
 }
 
 // The lines of text, without their line ends.

@@ -4,10 +4,8 @@
 // and pauses with a pipe held open on standard input.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <dirent.h>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -17,33 +15,14 @@
 #include "run_program.h"
 #include "sac_files.h"
 #include "test_temp_dir.h"
+#include "text_lines.h"
 
 namespace {
-
-bool contains(const std::string &text, const std::string &part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-// Names of the entries of dir, "." and ".." aside, sorted.
-std::vector<std::string> entries(const std::string &dir)
-{
-    std::vector<std::string> names;
-    DIR *d = opendir(dir.c_str());
-    if (d == nullptr)
-        return names;
-    while (const dirent *e = readdir(d))
-        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-            names.push_back(e->d_name);
-    closedir(d);
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Removes dir and the files in it (one level: output directories hold files only).
 void remove_dir(const std::string &dir)
 {
-    for (const std::string &n : entries(dir))
+    for (const std::string &n : directory_entries(dir))
         remove((dir + "/" + n).c_str());
     rmdir(dir.c_str());
 }
@@ -176,7 +155,7 @@ struct World {
                 m[o] = read_file(o);
                 continue;
             }
-            for (const std::string &n : entries(o)) {
+            for (const std::string &n : directory_entries(o)) {
                 const std::string bytes = read_file(o + "/" + n);
                 const bool figure = n.size() > 3 && n.compare(n.size() - 3, 3, ".ps") == 0;
                 m[o + "/" + n] = figure ? (contains(bytes, "%%EOF") ? "whole figure" : "cut") : bytes;
@@ -253,7 +232,7 @@ TEST(ProgramRules, MissingInputDirectoryEndsTheRunAndCreatesNothing)
         for (const std::string &o : w.outputs(c.tool))
             EXPECT_EQ(file_exists(o), existed[o]) << tool_name(c.tool) << " created " << o;
         EXPECT_EQ(w.results(c.tool), before) << tool_name(c.tool);
-        EXPECT_TRUE(entries(w.at("tmp")).empty()) << tool_name(c.tool);
+        EXPECT_TRUE(directory_entries(w.at("tmp")).empty()) << tool_name(c.tool);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "run_program.h"
 #include "test_temp_dir.h"
 #include "text_fields.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -41,11 +42,6 @@ std::vector<std::string> lines_starting(const std::string &text, const std::stri
         if (l.rfind(prefix, 0) == 0)
             out.push_back(l);
     return out;
-}
-
-bool contains(const std::string &text, const std::string &part)
-{
-    return text.find(part) != std::string::npos;
 }
 
 std::string fmt(const char *format, double a, double b = 0.0, double c = 0.0, double e = 0.0)

@@ -49,11 +49,9 @@ int list_dir_unix(int max, const char *directory, char names[][BROLLE_PATH], con
                                            [&](FILE *f) { return read_paths(f, max, names); });
     if (count < 0)
         qln_fatal_after_key(" pb to open %s\n", listing.c_str());
-    if (count == max) {
-        const int total = count_listable(directory, pattern, listing.c_str());
-        if (total > count)
-            printf(" %d files %s in %s are left out: at most %d are converted\n", total - count,
-                   pattern, directory, max);
-    }
+    const int left = listing_left_out(count, max, directory, pattern, listing.c_str());
+    if (left > 0)
+        printf(" %d files %s in %s are left out: at most %d are converted\n", left, pattern,
+               directory, max);
     return count;
 }

@@ -16,6 +16,7 @@
 #include "run_program.h"
 #include "sac_files.h"
 #include "test_temp_dir.h"
+#include "text_lines.h"
 
 // Output of a command run through the interpreter in directory dir.
 inline std::string command_output(const std::string &dir, const std::string &command, int *status)
@@ -39,13 +40,9 @@ inline std::string command_output(const std::string &dir, const std::string &com
 inline std::vector<std::string> entries_starting(const std::string &dir, const std::string &prefix)
 {
     std::vector<std::string> found;
-    DIR *d = opendir(dir.c_str());
-    if (d == nullptr)
-        return found;
-    while (const dirent *e = readdir(d))
-        if (std::string(e->d_name).compare(0, prefix.size(), prefix) == 0)
-            found.push_back(e->d_name);
-    closedir(d);
+    for (const std::string &n : directory_entries(dir))
+        if (n.compare(0, prefix.size(), prefix) == 0)
+            found.push_back(n);
     return found;
 }
 
@@ -65,11 +62,6 @@ inline std::vector<double> grid_info(const std::string &path)
         a = info.find('\t', a + 1);
     }
     return v;
-}
-
-inline bool contains(const std::string &text, const std::string &part)
-{
-    return text.find(part) != std::string::npos;
 }
 
 struct Tyvold : ::testing::Test {

@@ -176,6 +176,15 @@ int count_listable(const char *dir, const char *pattern, const char *listing_pat
     return count;
 }
 
+int listing_left_out(int listed, int max, const char *dir, const char *pattern,
+                     const char *listing_path)
+{
+    if (listed < max)
+        return 0;
+    const int total = count_listable(dir, pattern, listing_path);
+    return total > listed ? total - listed : 0;
+}
+
 int input_directory_usable(const char *what, const char *dir)
 {
     const char *where = (dir[0] != '\0') ? dir : ".";

@@ -66,6 +66,12 @@ std::vector<std::string> dir_entries(const char *dir, const char *pattern, listi
 // cap on its rows.
 int count_listable(const char *dir, const char *pattern, const char *listing_path);
 
+// Number of the files of dir matching pattern that a listing of `listed`
+// names, its table `max` rows long, left out (counted as count_listable
+// counts): 0 unless the table is full.
+int listing_left_out(int listed, int max, const char *dir, const char *pattern,
+                     const char *listing_path);
+
 // 1 when dir is a directory that can be listed; 0 after
 // " pb: <what> <dir> does not exist" (or "is not a directory", "cannot be
 // listed (<reason>)"), so that a mistyped input directory is never taken

@@ -91,10 +91,7 @@ std::string lister_listing_path()
 
 int list_dir_left_out(int listed, int max, const char *dir, const char *select)
 {
-    if (listed < max)
-        return 0;
-    const int total = count_listable(dir, select, lister_listing_path().c_str());
-    return total > listed ? total - listed : 0;
+    return listing_left_out(listed, max, dir, select, lister_listing_path().c_str());
 }
 
 int read_listing_names(const char *listing_path, int max, char names[][QLN_PATH])
