@@ -112,8 +112,10 @@ void CMmProcess::process_stations(mm_config *cfg)
     // The list holds 500 names: say how many matching files it leaves out.
     const int left = list_dir_left_out(count, KORMA_MAX_FILES, cfg->data_dir, cfg->sSelect);
     if (left > 0)
-        util.log_and_print(cfg->run_log, " %d files %s in %s are left out: at most %d are processed\n",
-                           left, cfg->sSelect, cfg->data_dir, KORMA_MAX_FILES);
+        util.log_and_print(cfg->run_log, "%s",
+                           left_out_message(left, cfg->sSelect, cfg->data_dir, KORMA_MAX_FILES,
+                                            "processed")
+                               .c_str());
 
     mm_accumulator *acc_r = alloc_mm_accumulator(count);
     mm_accumulator *acc_l = alloc_mm_accumulator(count);

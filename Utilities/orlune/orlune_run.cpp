@@ -98,9 +98,7 @@ int orlune_main()
     if (n < 0)
         qln_fatal(" listing of %s refused\n", resp_dir);
     const int left = list_dir_left_out(n, ORLUNE_MAX_FILES, resp_dir, pattern);
-    if (left > 0)
-        printf(" %d files %s in %s are left out: at most %d are read\n", left, pattern, resp_dir,
-               ORLUNE_MAX_FILES);
+    printf("%s", left_out_message(left, pattern, resp_dir, ORLUNE_MAX_FILES, "read").c_str());
     // Made once the responses are listed; a directory that cannot be made
     // shows when its first file cannot be opened.
     make_dir(out_dir);

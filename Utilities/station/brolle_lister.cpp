@@ -50,8 +50,6 @@ int list_dir_unix(int max, const char *directory, char names[][BROLLE_PATH], con
     if (count < 0)
         qln_fatal_after_key(" pb to open %s\n", listing.c_str());
     const int left = listing_left_out(count, max, directory, pattern, listing.c_str());
-    if (left > 0)
-        printf(" %d files %s in %s are left out: at most %d are converted\n", left, pattern,
-               directory, max);
+    printf("%s", left_out_message(left, pattern, directory, max, "converted").c_str());
     return count;
 }

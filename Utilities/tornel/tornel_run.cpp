@@ -73,9 +73,8 @@ int tornel_main(int argc, char **argv)
     if (count == 0)
         return 0;
     const int skipped = list_dir_left_out(count, TORNEL_MAX_FILES, source, select);
-    if (skipped > 0)
-        printf(" %d files %s in %s are left out: at most %d are converted\n", skipped, select,
-               source, TORNEL_MAX_FILES);
+    printf("%s",
+           left_out_message(skipped, select, source, TORNEL_MAX_FILES, "converted").c_str());
 
     Ctornel converter;
     int failed = 0;

@@ -159,9 +159,8 @@ int tyvold_main(int argc, char **argv)
         if (count < 0)
             qln_fatal(" listing of %s refused\n", paths->dir_in);
         const int left = list_dir_left_out(count, TF_MAX_FILES, paths->dir_in, paths->select);
-        if (left > 0)
-            printf(" %d files %s in %s are left out: at most %d are drawn\n", left, paths->select,
-                   paths->dir_in, TF_MAX_FILES);
+        printf("%s",
+               left_out_message(left, paths->select, paths->dir_in, TF_MAX_FILES, "drawn").c_str());
         memcpy(paths->dir_in_copy, paths->dir_in, sizeof paths->dir_in);
     }
 

@@ -185,6 +185,17 @@ int listing_left_out(int listed, int max, const char *dir, const char *pattern,
     return total > listed ? total - listed : 0;
 }
 
+std::string left_out_message(int left, const char *pattern, const char *dir, int max,
+                             const char *verb)
+{
+    if (left <= 0)
+        return std::string();
+    char line[3 * QLN_PATH];
+    snprintf(line, sizeof line, " %d files %s in %s are left out: at most %d are %s\n", left,
+             pattern, dir, max, verb);
+    return line;
+}
+
 int input_directory_usable(const char *what, const char *dir)
 {
     const char *where = (dir[0] != '\0') ? dir : ".";

@@ -72,6 +72,12 @@ int count_listable(const char *dir, const char *pattern, const char *listing_pat
 int listing_left_out(int listed, int max, const char *dir, const char *pattern,
                      const char *listing_path);
 
+// The line that tells a user how many files a full table left out:
+// " <left> files <pattern> in <dir> are left out: at most <max> are <verb>\n";
+// "" when left is 0.
+std::string left_out_message(int left, const char *pattern, const char *dir, int max,
+                             const char *verb);
+
 // 1 when dir is a directory that can be listed; 0 after
 // " pb: <what> <dir> does not exist" (or "is not a directory", "cannot be
 // listed (<reason>)"), so that a mistyped input directory is never taken
