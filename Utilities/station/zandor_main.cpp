@@ -3,6 +3,6 @@
 
 int main()
 {
-    keep_standard_descriptors();
+    program_start();
     return zandor_main();
 }

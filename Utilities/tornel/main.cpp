@@ -3,6 +3,6 @@
 
 int main(int argc, char **argv)
 {
-    keep_standard_descriptors();
+    program_start();
     return tornel_main(argc, argv);
 }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tf_analysis.h"
-#include "tf_dir_locks.h"
+#include "dir_locks.h"
 #include "tf_export.h"
 #include "tf_list_dir.h"
 #include "tf_plot.h"
@@ -112,7 +112,7 @@ int main_app(int first, double t0, tf_param *p, const sac *h, const char *name,
     const char *log_dir = tf_log_dir();
     my_mkdir(log_dir);
     const char *shared[] = {".", plot.log_dir, log_dir};
-    tf_dir_locks locks;
+    dir_locks locks;
     locks.take(shared, 3);
     if (TF_Export2ASCII(t0, p, name, &plot) == 0)
         return 0;

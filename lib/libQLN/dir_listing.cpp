@@ -59,6 +59,9 @@ int listing_through_file(const char *listing_path, const char *dir, const char *
     if (strlen(listing_path) >= sizeof where)
         return -1;
     get_path(where, listing_path);
+    const size_t w = strlen(where);
+    if (w > 1 && where[w - 1] == '/')
+        where[w - 1] = '\0';
     FILE *f = create_temp_file(where, listing_path + get_name(listing_path), &own);
     if (f == nullptr)
         return -1;
@@ -67,8 +70,15 @@ int listing_through_file(const char *listing_path, const char *dir, const char *
         fprintf(f, "%s\n", entry.c_str());
     if (fflush(f) == 0 && ferror(f) == 0 && fseek(f, 0, SEEK_SET) == 0)
         count = read(f);
-    if (fclose(f) != 0 || (count >= 0 && rename(own.c_str(), listing_path) != 0))
+    if (fclose(f) != 0)
         count = -1;
+    if (count >= 0 && rename(own.c_str(), listing_path) != 0) {
+        // Another user's file (a shared /tmp refuses to replace it) or a
+        // directory at the name: the run's own file stands in for it.
+        printf(" %s cannot be replaced (%s): the listing is in %s\n", listing_path,
+               strerror(errno), own.c_str());
+        return count;
+    }
     if (count < 0)
         unlink(own.c_str());
     return count;

@@ -29,6 +29,9 @@ int listing_values_inert(const char *dir, const char *pattern, const char *listi
 // run's own beside listing_path, hands the stream, back at its start, to
 // read, then renames the file to listing_path: a link planted at that name
 // is replaced, never followed, and two runs never read each other's list.
+// When the name cannot be replaced (another user's file in a shared /tmp,
+// a directory), the run's own file is left in its place and a line says
+// where.
 // Returns read's count; -1, with nothing left behind, when the file cannot
 // be made, written, read back or put in place (or read returns -1).
 int listing_through_file(const char *listing_path, const char *dir, const char *pattern,

@@ -124,6 +124,26 @@ TEST_F(ListerFixture, ListingFileIsNeverWrittenThroughALink)
     EXPECT_EQ(left, std::vector<std::string>{"wkx_lst_dir.txt"});
 }
 
+// A name the run cannot replace (here a directory; in a shared /tmp,
+// another user's file): the listing is read from the run's own file, which
+// stays where a line says, and the name is never opened.
+TEST_F(ListerFixture, AListingNameThatCannotBeReplacedLeavesTheRunsOwnFile)
+{
+    make({"a.sac", "b.sac"});
+    ASSERT_EQ(mkdir(tmp.file("wkx_lst_dir.txt").c_str(), 0700), 0);
+    std::vector<std::string> got;
+    std::string out;
+    EXPECT_EQ(list(16, data.path().c_str(), "*.sac", got, &out), 2);
+    EXPECT_EQ(got[1], "b.sac");
+    std::string own;
+    for (const std::string &n : directory_entries(tmp.path()))
+        if (n != "wkx_lst_dir.txt")
+            own = n;
+    ASSERT_EQ(own.size(), strlen("wkx_lst_dir.txt.XXXXXX"));
+    EXPECT_EQ(read_file(tmp.file(own)), "a.sac\nb.sac\n");
+    EXPECT_NE(out.find("the listing is in " + tmp.file(own)), std::string::npos) << out;
+}
+
 TEST_F(ListerFixture, StarDotStarMeansEveryEntry)
 {
     make({"noext", "x.sac", "Y.SAC", ".hidden"});

@@ -1,7 +1,24 @@
 #include "program_start.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "stop_cleanup.h"
+
+namespace {
+
+void check_at_exit()
+{
+    if (!standard_output_delivered())
+        _exit(255);
+}
+
+} // namespace
 
 void keep_standard_descriptors()
 {
@@ -16,4 +33,36 @@ void keep_standard_descriptors()
             close(opened);
         }
     }
+}
+
+int standard_output_delivered()
+{
+    const bool lost = ferror(stdout) != 0;
+    errno = 0;
+    bool ok = fflush(stdout) == 0 && !lost;
+    int reason = errno;
+    // The descriptor is closed too: some file systems report a failed
+    // write only then. Later writes to stdout fail quietly.
+    const int fd = dup(STDOUT_FILENO);
+    if (fd >= 0) {
+        if (close(fd) != 0 && errno != EINTR) {
+            ok = false;
+            reason = errno;
+        }
+    }
+    if (ok || reason == EPIPE)
+        return 1;
+    fprintf(stderr, " pb to write standard output: %s\n",
+            reason != 0 ? strerror(reason) : "part of it was lost");
+    return 0;
+}
+
+void program_start()
+{
+    keep_standard_descriptors();
+    signal(SIGXFSZ, SIG_IGN);
+    // Registered first, so that it runs last, after every other exit
+    // routine has printed what it prints.
+    atexit(check_at_exit);
+    stop_cleanup_install();
 }

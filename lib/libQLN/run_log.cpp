@@ -53,7 +53,7 @@ void log_appendv(const char *path, const char *format, va_list ap)
     const size_t len = n < 0 ? 0 : (n > kLogLine ? kLogLine : static_cast<size_t>(n));
     if (!keep_logs) {
         const int fd = open_log_file(path);
-        const bool written = write_all(fd, line, len);
+        const bool written = append_whole(fd, line, len);
         if (close(fd) != 0 || !written)
             qln_fatal(" pb to write %s\n", path);
         return;
@@ -66,7 +66,7 @@ void log_appendv(const char *path, const char *format, va_list ap)
         fd = open_log_file(path);
         kept_logs.push_back({path, fd});
     }
-    if (!write_all(fd, line, len))
+    if (!append_whole(fd, line, len))
         qln_fatal(" pb to write %s\n", path);
 }
 

@@ -8,7 +8,7 @@
 // Appends one formatted line (at most 399 characters) to the file at path,
 // created when missing, never through a symbolic link, never anything but
 // a regular file (a FIFO is refused, not waited on); the line is on disk
-// when the call returns. Exits with -1 after " pb to open :%s\n" when the
+// when the call returns, whole or not at all (append_whole). Exits with -1 after " pb to open :%s\n" when the
 // file cannot be opened, after " pb to write %s\n" when the line cannot be
 // written whole.
 void log_append(const char *path, const char *format, ...) __attribute__((format(printf, 2, 3)));

@@ -137,6 +137,17 @@ bool write_all(int fd, const char *data, size_t len)
     return write_full(fd, data, len) == len;
 }
 
+bool append_whole(int fd, const char *data, size_t len)
+{
+    const off_t end = lseek(fd, 0, SEEK_END);
+    if (write_full(fd, data, len) == len)
+        return true;
+    if (end >= 0 && ftruncate(fd, end) != 0) {
+        // Nothing more can be done: the write has already failed.
+    }
+    return false;
+}
+
 size_t read_full(int fd, void *data, size_t len)
 {
     return transfer(fd, static_cast<char *>(data), len, read);

@@ -51,6 +51,12 @@ int close_output(FILE *f, const char *path);
 // writes and interruptions. Returns false when any byte is not written.
 bool write_all(int fd, const char *data, size_t len);
 
+// Appends len bytes of data to the file open at fd (opened with O_APPEND)
+// as a whole: when not every byte is written (a full disk, a file-size
+// limit), the file is cut back to its earlier end, so that a log or table
+// appended line by line holds whole lines only. False in that case.
+bool append_whole(int fd, const char *data, size_t len);
+
 // The same two ways round, returning the number of bytes moved: all len of
 // them, or fewer when reading meets the end of the file or either meets an
 // error.

@@ -1,12 +1,16 @@
 #include "shell_command.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "dir_listing.h"
+#include "stop_cleanup.h"
 
 bool is_path_text(const char *text)
 {
@@ -17,7 +21,46 @@ bool is_path_text(const char *text)
 int run_command(const char *command)
 {
     fflush(stdout);
-    const int status = system(command);
+    // As system() runs it, but a child that Ctrl-C or Ctrl-\ ended ends
+    // the program too: the program ignores those two while it waits, so
+    // that only the child sees them, then acts on what ended the child.
+    struct sigaction ignore, old_int, old_quit;
+    memset(&ignore, 0, sizeof ignore);
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &old_int);
+    sigaction(SIGQUIT, &ignore, &old_quit);
+    sigset_t chld, old_mask;
+    sigemptyset(&chld);
+    sigaddset(&chld, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &chld, &old_mask);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        sigaction(SIGINT, &old_int, nullptr);
+        sigaction(SIGQUIT, &old_quit, nullptr);
+        sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+        execl("/bin/sh", "sh", "-c", command, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    int status = -1;
+    if (pid > 0) {
+        stop_cleanup_child(pid);
+        while (waitpid(pid, &status, 0) < 0) {
+            if (errno != EINTR) {
+                status = -1;
+                break;
+            }
+        }
+        stop_cleanup_child(0);
+    }
+    sigaction(SIGINT, &old_int, nullptr);
+    sigaction(SIGQUIT, &old_quit, nullptr);
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+    if (status != -1 && WIFSIGNALED(status)
+        && (WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGQUIT)) {
+        fflush(stdout);
+        stop_by_signal(WTERMSIG(status));
+    }
     if (status == -1 || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);

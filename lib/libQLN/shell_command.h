@@ -7,9 +7,13 @@
 // wildcard, and no leading "-".
 bool is_path_text(const char *text);
 
-// Runs command through the command interpreter after flushing standard
-// output. Returns the command's exit status (0..255), or -1 when the
-// interpreter could not be started or the command was ended by a signal.
+// Runs command through the command interpreter (/bin/sh -c) after flushing
+// standard output, as system() does. Returns the command's exit status
+// (0..255), or -1 when the interpreter could not be started or the command
+// was ended by a signal. A command ended by SIGINT or SIGQUIT (Ctrl-C,
+// Ctrl-\ at the terminal) ends the program by the same signal, its private
+// files removed first (stop_by_signal); a stop by SIGTERM or SIGHUP while it
+// runs is passed on to it.
 // The caller vouches for every value it put into command.
 int run_command(const char *command);
 

@@ -347,3 +347,42 @@ int format_f(char *buf, size_t size, double x, int width, int prec, bool plus, b
     o[len] = '\0';
     return static_cast<int>(o + len - buf);
 }
+
+bool whole_double(const char *text, double *value)
+{
+    char *end = nullptr;
+    errno = 0;
+    const double v = strtod(text, &end);
+    if (end == text || errno == ERANGE || !std::isfinite(v))
+        return false;
+    while (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n')
+        end++;
+    if (*end != '\0')
+        return false;
+    *value = v;
+    return true;
+}
+
+std::string printable_text(const char *text, size_t len)
+{
+    std::string out;
+    out.reserve(len);
+    for (size_t i = 0; i < len; i++) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == 0) {
+            out += "\\0";
+        } else if ((c < 0x20 && c != '\t') || c == 0x7f) {
+            char hex[8];
+            snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    return out;
+}
+
+std::string printable_text(const char *text)
+{
+    return printable_text(text, strlen(text));
+}

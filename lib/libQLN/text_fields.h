@@ -29,6 +29,11 @@ bool scan_int32(const char **pos, int32_t *value, bool saturate = false);
 // dst_size bytes.
 bool scan_word(const char **pos, char *dst, size_t dst_size);
 
+// Converts the whole of text to a finite number: blanks around it allowed,
+// nothing else. False for an empty text, text after the number, a number
+// that does not fit a double, nan or inf.
+bool whole_double(const char *text, double *value);
+
 // The text of line from column col (0-based) on; null when the line ends
 // before it: a line too short for a field leaves the field unread.
 const char *text_at_column(const std::string &line, size_t col);
@@ -60,6 +65,12 @@ int copy_text_field(char *dst, size_t dst_size, const char *src, size_t src_len)
 // Copies src into dst of `size` bytes, always terminated. Returns true when
 // src fits whole, false when it had to be cut.
 bool copy_text(char *dst, size_t size, const char *src);
+
+// text[0..len) as it may be echoed to a terminal: every control byte but
+// the tab (NUL, ESC, DEL, CR...) written as "\0" or "\xHH", a backslash
+// as it stands, so that a file read and echoed never drives the terminal.
+std::string printable_text(const char *text, size_t len);
+std::string printable_text(const char *text);
 
 // True when text may stand in an output file name: it holds no "/" and is
 // not "..".

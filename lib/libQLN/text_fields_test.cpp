@@ -163,3 +163,32 @@ TEST(TextAtColumn, MissingFieldsAndYearDay)
 }
 
 } // namespace
+
+TEST(WholeDouble, OnlyANumberAndBlanksScan)
+{
+    const struct {
+        const char *text;
+        bool ok;
+        double value;
+    } cases[] = {
+        {"15", true, 15.0},      {" -2.5e1 \r\n", true, -25.0}, {"fifteen", false, 0},
+        {"1S0", false, 0},       {"", false, 0},                {"  ", false, 0},
+        {"12O", false, 0},       {"nan", false, 0},             {"inf", false, 0},
+        {"1e999", false, 0},     {"3 4", false, 0},             {"0x10", true, 16.0},
+    };
+    for (const auto &c : cases) {
+        double v = -1.0;
+        EXPECT_EQ(whole_double(c.text, &v), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(v, c.value) << c.text;
+        else
+            EXPECT_EQ(v, -1.0) << c.text;
+    }
+}
+
+TEST(PrintableText, ControlBytesAreEscaped)
+{
+    const std::string raw("Resp:\0\x1b[2J\tok\x7f\\ \xc3\xa9", 18);
+    EXPECT_EQ(printable_text(raw.data(), raw.size()), "Resp:\\0\\x1b[2J\tok\\x7f\\ \xc3\xa9");
+    EXPECT_EQ(printable_text("plain text"), "plain text");
+}

@@ -1,4 +1,4 @@
-#include "tf_dir_locks.h"
+#include "dir_locks.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,7 +19,7 @@ struct held_dir {
 
 } // namespace
 
-void tf_dir_locks::take(const char *const dirs[], int n)
+void dir_locks::take(const char *const dirs[], int n)
 {
     release();
     std::vector<held_dir> found;
@@ -58,7 +58,7 @@ void tf_dir_locks::take(const char *const dirs[], int n)
     }
 }
 
-void tf_dir_locks::release()
+void dir_locks::release()
 {
     for (int fd : fds_)
         close(fd);

@@ -1,8 +1,9 @@
-// Turns between runs that share directories: the files of a trace lie
-// under fixed names in the working directory, DIR_OUT and QLN_LOG, so a run
-// holds those directories while it writes, draws and reads them.
-#ifndef TF_DIR_LOCKS_H
-#define TF_DIR_LOCKS_H
+// Turns between runs that share directories: a run whose files lie under
+// fixed names in directories (tyvold's working directory, DIR_OUT and
+// QLN_LOG; KORMA's result, log and spectra directories) holds those
+// directories while it writes them, and a second run waits its turn.
+#ifndef QLN_DIR_LOCKS_H
+#define QLN_DIR_LOCKS_H
 
 #include <vector>
 
@@ -10,12 +11,12 @@
 // device and inode, each directory once, all released when the object
 // ends. Two runs sharing any of the directories, in whatever roles, take
 // turns and never wait on each other in a circle.
-class tf_dir_locks {
+class dir_locks {
 public:
-    tf_dir_locks() = default;
-    tf_dir_locks(const tf_dir_locks &) = delete;
-    tf_dir_locks &operator=(const tf_dir_locks &) = delete;
-    ~tf_dir_locks() { release(); }
+    dir_locks() = default;
+    dir_locks(const dir_locks &) = delete;
+    dir_locks &operator=(const dir_locks &) = delete;
+    ~dir_locks() { release(); }
 
     // Locks each of the n directories that can be opened (one that cannot
     // is left unlocked: its files then fail on their own). Prints

@@ -1,0 +1,274 @@
+// Results whole or absent, private files removed on a stop, standard output
+// checked at exit, and a child's Ctrl-C ending the program: each tried in a
+// child process, as a user's run would meet it.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "program_start.h"
+#include "result_file.h"
+#include "safe_files.h"
+#include "shell_command.h"
+#include "stop_cleanup.h"
+#include "test_temp_dir.h"
+
+namespace {
+
+// Runs fn in a child with standard output and error into files of dir;
+// returns the raw wait status.
+int in_child(const TempDir &dir, const std::function<int()> &fn)
+{
+    fflush(stdout);
+    fflush(stderr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(dir.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(dir.file("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        exit(fn());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+// Entries of dir other than the children's captured output.
+std::vector<std::string> made_in(const TempDir &dir)
+{
+    std::vector<std::string> made;
+    for (const std::string &n : directory_entries(dir.path()))
+        if (n != "out.txt" && n != "err.txt")
+            made.push_back(n);
+    return made;
+}
+
+} // namespace
+
+TEST(ResultFile, CommitPutsTheWholeFileInPlaceWithTheModeItReplaces)
+{
+    TempDir dir;
+    const std::string final = dir.file("table.txt");
+    ASSERT_TRUE(write_file(final, "earlier\n"));
+    chmod(final.c_str(), 0640);
+    result_file r;
+    FILE *f = r.open(final.c_str());
+    ASSERT_NE(f, nullptr);
+    fputs("new\n", f);
+    // Until the commit, the earlier file is what the final name holds and
+    // the private file sits beside it under a hidden name.
+    EXPECT_EQ(read_file(final), "earlier\n");
+    EXPECT_EQ(r.private_path().find(dir.path() + "/.table.txt."), 0u);
+    EXPECT_EQ(r.commit(), 1);
+    EXPECT_EQ(read_file(final), "new\n");
+    struct stat st;
+    ASSERT_EQ(stat(final.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(directory_entries(dir.path()), std::vector<std::string>{"table.txt"});
+}
+
+TEST(ResultFile, DiscardOrDestructionLeavesTheEarlierFile)
+{
+    TempDir dir;
+    const std::string final = dir.file("t.txt");
+    ASSERT_TRUE(write_file(final, "earlier\n"));
+    {
+        result_file r;
+        fputs("half", r.open(final.c_str()));
+    }
+    result_file r;
+    fputs("half", r.open(dir.file("new.txt").c_str()));
+    r.discard();
+    EXPECT_EQ(directory_entries(dir.path()), std::vector<std::string>{"t.txt"});
+    EXPECT_EQ(read_file(final), "earlier\n");
+}
+
+TEST(ResultFile, RefusesALinkOrADirectoryAtTheFinalName)
+{
+    TempDir dir;
+    ASSERT_TRUE(write_file(dir.file("victim"), "keep\n"));
+    ASSERT_EQ(symlink(dir.file("victim").c_str(), dir.file("link").c_str()), 0);
+    ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0700), 0);
+    const struct {
+        const char *name;
+        int err;
+    } cases[] = {{"link", ELOOP}, {"sub", EINVAL}, {"missing/x", ENOENT}};
+    for (const auto &c : cases) {
+        result_file r;
+        errno = 0;
+        EXPECT_EQ(r.open(dir.file(c.name).c_str()), nullptr) << c.name;
+        EXPECT_EQ(errno, c.err) << c.name;
+    }
+    EXPECT_EQ(read_file(dir.file("victim")), "keep\n");
+    EXPECT_EQ(directory_entries(dir.path()), (std::vector<std::string>{"link", "sub", "victim"}));
+}
+
+TEST(ResultFile, AFileSizeLimitIsAFailedWriteThatLeavesTheEarlierFile)
+{
+    TempDir dir;
+    const std::string final = dir.file("big.txt");
+    ASSERT_TRUE(write_file(final, "earlier\n"));
+    // The signal's default action, as a user's shell leaves it: only the
+    // program's own start makes the limit a failed write.
+    const int status = in_child(dir, [&] {
+        signal(SIGXFSZ, SIG_DFL);
+        program_start();
+        struct rlimit lim = {4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &lim);
+        result_file r;
+        FILE *f = r.open(final.c_str());
+        for (int i = 0; i < 2000; i++)
+            fprintf(f, "line %d\n", i);
+        return r.commit() ? 0 : 3;
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_NE(read_file(dir.file("out.txt")).find(" pb to write " + final), std::string::npos);
+    EXPECT_EQ(read_file(final), "earlier\n");
+    EXPECT_EQ(made_in(dir), std::vector<std::string>{"big.txt"});
+}
+
+TEST(ResultFile, AppendWholeCutsBackALineThatDidNotFit)
+{
+    TempDir dir;
+    const std::string log = dir.file("run.log");
+    ASSERT_TRUE(write_file(log, std::string(4000, 'a') + "\n"));
+    const int status = in_child(dir, [&] {
+        program_start();
+        struct rlimit lim = {4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &lim);
+        const int fd = open(log.c_str(), O_WRONLY | O_APPEND);
+        const std::string line(200, 'b');
+        return append_whole(fd, line.data(), line.size()) ? 0 : 3;
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(read_file(log), std::string(4000, 'a') + "\n");
+}
+
+TEST(StopCleanup, AStopOrAGiveUpRemovesTheRunsPrivateFiles)
+{
+    // SIGINT, SIGTERM and SIGHUP end the program by that signal; exit()
+    // (a give-up) ends it with its status. Each time the private files and
+    // directories go, and the earlier result stays.
+    const int endings[] = {SIGINT, SIGTERM, SIGHUP, 0};
+    for (int sig : endings) {
+        TempDir dir;
+        const std::string final = dir.file("res.txt");
+        ASSERT_TRUE(write_file(final, "earlier\n"));
+        const int status = in_child(dir, [&] {
+            program_start();
+            result_file r;
+            fputs("half", r.open(final.c_str()));
+            fflush(r.stream());
+            const std::string scratch = dir.file("scratch");
+            mkdir(scratch.c_str(), 0700);
+            mkdir((scratch + "/deep").c_str(), 0700);
+            write_file(scratch + "/deep/f", "x");
+            stop_cleanup_add(scratch.c_str(), true);
+            if (sig != 0)
+                raise(sig);
+            return 255;
+        });
+        if (sig != 0) {
+            ASSERT_TRUE(WIFSIGNALED(status)) << sig;
+            EXPECT_EQ(WTERMSIG(status), sig);
+        } else {
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 255);
+        }
+        EXPECT_EQ(made_in(dir), std::vector<std::string>{"res.txt"}) << sig;
+        EXPECT_EQ(read_file(final), "earlier\n");
+    }
+}
+
+TEST(StopCleanup, AChildEndedByCtrlCEndsTheProgramBySigint)
+{
+    TempDir dir;
+    const int status = in_child(dir, [&] {
+        program_start();
+        result_file r;
+        fputs("half", r.open(dir.file("fig.ps").c_str()));
+        const int rc = run_command("kill -INT $$");
+        printf("went on after the child: %d\n", rc);
+        return 0;
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
+    EXPECT_EQ(read_file(dir.file("out.txt")).find("went on"), std::string::npos);
+    EXPECT_TRUE(made_in(dir).empty());
+    // A child that fails or is ended by another signal is only a status.
+    EXPECT_EQ(run_command("exit 3"), 3);
+    EXPECT_EQ(run_command("kill -TERM $$"), -1);
+}
+
+TEST(StopCleanup, ASigtermWhileAChildRunsEndsTheChildToo)
+{
+    TempDir dir;
+    const std::string pid_file = dir.file("child.pid");
+    const int status = in_child(dir, [&] {
+        program_start();
+        run_command(("echo $$ > " + pid_file + "; kill -TERM $PPID; exec sleep 30").c_str());
+        return 0;
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    const pid_t child = static_cast<pid_t>(atoi(read_file(pid_file).c_str()));
+    ASSERT_GT(child, 0);
+    // The shell was told to end too; wait (bounded) for it to be gone.
+    bool gone = false;
+    for (int i = 0; i < 200 && !gone; i++) {
+        // Ended and not yet reaped by init counts as gone.
+        const std::string stat = read_file("/proc/" + std::to_string(child) + "/stat");
+        gone = kill(child, 0) != 0 || stat.find(") Z ") != std::string::npos;
+        if (!gone)
+            usleep(10000);
+    }
+    EXPECT_TRUE(gone);
+}
+
+TEST(ProgramStart, AFailedWriteToStandardOutputIsAFailure)
+{
+    struct {
+        const char *to;
+        bool ignore_pipe;
+        int status;
+        bool message;
+    } cases[] = {
+        {"/dev/full", false, 255, true},
+        {"/dev/null", false, 0, false},
+        // A reader that has gone: not a failure of the program's own.
+        {"pipe", true, 0, false},
+    };
+    for (const auto &c : cases) {
+        TempDir dir;
+        const int status = in_child(dir, [&] {
+            int fds[2] = {-1, -1};
+            // A pipe whose reading end nobody holds.
+            if (strcmp(c.to, "pipe") == 0 && (pipe(fds) != 0 || close(fds[0]) != 0))
+                return 9;
+            const int out = fds[1] >= 0 ? fds[1] : open(c.to, O_WRONLY);
+            dup2(out, STDOUT_FILENO);
+            if (c.ignore_pipe)
+                signal(SIGPIPE, SIG_IGN);
+            program_start();
+            for (int i = 0; i < 3001; i++)
+                printf("%d line of output\n", i);
+            return 0;
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << c.to;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.to;
+        EXPECT_EQ(read_file(dir.file("err.txt")).find(" pb to write standard output: "),
+                  c.message ? 0u : std::string::npos)
+            << c.to;
+    }
+}
