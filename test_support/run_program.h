@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -27,6 +28,7 @@ inline void on_stderr(const std::function<void()> &fn)
 // Exit status, standard output and standard error of a program run.
 struct RunResult {
     int status = -1;
+    int signal = 0; // the signal that ended the run, 0 when it exited
     std::string out, err;
 };
 
@@ -42,6 +44,11 @@ struct RunOptions {
     bool closed[3] = {false, false, false};
     int timeout = 0;
     std::string capture_dir; // where stdout.txt, stderr.txt, stdin.txt go ("": cwd)
+    // A file-size limit in bytes (0: none), SIGXFSZ at its default action
+    // as a user's shell leaves it; and a file standard output goes to in
+    // place of the capture ("/dev/full").
+    long fsize_limit = 0;
+    std::string stdout_to;
 };
 
 // Runs program with args in directory cwd, standard output and error into
@@ -70,7 +77,9 @@ inline RunResult run_program_with(const std::string &program, const std::vector<
         const int in = opt.input_held_open ? held[0]
                        : opt.input.empty() ? open("/dev/null", O_RDONLY)
                                            : open(in_path.c_str(), O_RDONLY);
-        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int out = opt.stdout_to.empty()
+                            ? open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                            : open(opt.stdout_to.c_str(), O_WRONLY);
         const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || out < 0 || err < 0)
             _exit(127);
@@ -83,6 +92,12 @@ inline RunResult run_program_with(const std::string &program, const std::vector<
         for (int fd = 0; fd <= 2; fd++)
             if (opt.closed[fd])
                 close(fd);
+        if (opt.fsize_limit > 0) {
+            signal(SIGXFSZ, SIG_DFL);
+            const struct rlimit lim = {static_cast<rlim_t>(opt.fsize_limit),
+                                       static_cast<rlim_t>(opt.fsize_limit)};
+            setrlimit(RLIMIT_FSIZE, &lim);
+        }
         std::vector<char *> argv;
         argv.push_back(const_cast<char *>(program.c_str()));
         for (const std::string &a : args)
@@ -108,6 +123,8 @@ inline RunResult run_program_with(const std::string &program, const std::vector<
     }
     if (done == pid && WIFEXITED(wstatus))
         r.status = WEXITSTATUS(wstatus);
+    if (done == pid && WIFSIGNALED(wstatus))
+        r.signal = WTERMSIG(wstatus);
     if (held[1] >= 0)
         close(held[1]);
     r.out = read_file(out_path);

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "program_start.h"
+
 namespace {
 
 struct held_dir {
@@ -52,7 +54,7 @@ void dir_locks::take(const char *const dirs[], int n)
         if (flock(d.fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
             continue;
         printf(" waiting for another run using %s\n", d.path);
-        fflush(stdout);
+        flush_standard_output();
         while (flock(d.fd, LOCK_EX) != 0 && errno == EINTR) {
         }
     }

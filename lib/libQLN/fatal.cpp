@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "console.h"
+#include "program_start.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ void (*g_hook)() = nullptr;
 
 [[noreturn]] void give_up()
 {
-    fflush(stdout);
+    flush_standard_output();
     if (g_hook != nullptr)
         g_hook();
     exit(-1);

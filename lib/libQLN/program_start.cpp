@@ -12,6 +12,9 @@
 
 namespace {
 
+// Why a flush of standard output failed, 0 when none has.
+int flush_failure = 0;
+
 void check_at_exit()
 {
     if (!standard_output_delivered())
@@ -35,12 +38,21 @@ void keep_standard_descriptors()
     }
 }
 
+int flush_standard_output()
+{
+    errno = 0;
+    const int r = fflush(stdout);
+    if (r != 0 && errno != 0)
+        flush_failure = errno;
+    return r;
+}
+
 int standard_output_delivered()
 {
     const bool lost = ferror(stdout) != 0;
     errno = 0;
     bool ok = fflush(stdout) == 0 && !lost;
-    int reason = errno;
+    int reason = errno != 0 ? errno : flush_failure;
     // The descriptor is closed too: some file systems report a failed
     // write only then. Later writes to stdout fail quietly.
     const int fd = dup(STDOUT_FILENO);

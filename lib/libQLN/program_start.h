@@ -19,6 +19,11 @@ void program_start();
 // file away.
 void keep_standard_descriptors();
 
+// fflush(stdout), remembering why it failed for the check at exit (a
+// failed flush may leave nothing behind to fail again). Returns fflush's
+// result.
+int flush_standard_output();
+
 // The check program_start makes at exit, for a caller that ends otherwise:
 // returns 1 when everything written to standard output reached it (or the
 // reader closed the pipe), 0 after the message on standard error.

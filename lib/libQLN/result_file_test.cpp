@@ -246,8 +246,11 @@ TEST(ProgramStart, AFailedWriteToStandardOutputIsAFailure)
     } cases[] = {
         {"/dev/full", false, 255, true},
         {"/dev/null", false, 0, false},
-        // A reader that has gone: not a failure of the program's own.
+        // A reader that has gone: not a failure of the program's own. The
+        // program dies of SIGPIPE as ever (| head), or ends as it would
+        // have when SIGPIPE is ignored.
         {"pipe", true, 0, false},
+        {"pipe", false, -SIGPIPE, false},
     };
     for (const auto &c : cases) {
         TempDir dir;
@@ -258,15 +261,19 @@ TEST(ProgramStart, AFailedWriteToStandardOutputIsAFailure)
                 return 9;
             const int out = fds[1] >= 0 ? fds[1] : open(c.to, O_WRONLY);
             dup2(out, STDOUT_FILENO);
-            if (c.ignore_pipe)
-                signal(SIGPIPE, SIG_IGN);
+            signal(SIGPIPE, c.ignore_pipe ? SIG_IGN : SIG_DFL);
             program_start();
             for (int i = 0; i < 3001; i++)
                 printf("%d line of output\n", i);
             return 0;
         });
-        ASSERT_TRUE(WIFEXITED(status)) << c.to;
-        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.to;
+        if (c.status < 0) {
+            ASSERT_TRUE(WIFSIGNALED(status)) << c.to;
+            EXPECT_EQ(WTERMSIG(status), -c.status) << c.to;
+        } else {
+            ASSERT_TRUE(WIFEXITED(status)) << c.to;
+            EXPECT_EQ(WEXITSTATUS(status), c.status) << c.to;
+        }
         EXPECT_EQ(read_file(dir.file("err.txt")).find(" pb to write standard output: "),
                   c.message ? 0u : std::string::npos)
             << c.to;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "dir_listing.h"
+#include "program_start.h"
 #include "stop_cleanup.h"
 
 bool is_path_text(const char *text)
@@ -20,7 +21,7 @@ bool is_path_text(const char *text)
 
 int run_command(const char *command)
 {
-    fflush(stdout);
+    flush_standard_output();
     // As system() runs it, but a child that Ctrl-C or Ctrl-\ ended ends
     // the program too: the program ignores those two while it waits, so
     // that only the child sees them, then acts on what ended the child.
@@ -58,7 +59,7 @@ int run_command(const char *command)
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
     if (status != -1 && WIFSIGNALED(status)
         && (WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGQUIT)) {
-        fflush(stdout);
+        flush_standard_output();
         stop_by_signal(WTERMSIG(status));
     }
     if (status == -1 || !WIFEXITED(status))
