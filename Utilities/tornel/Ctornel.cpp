@@ -5,7 +5,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "libQLN.h"
 
@@ -194,15 +193,12 @@ StatusIO Ctornel::Convert2WaveFile(const char *WaveFilePath, const char *WaveFil
     s = wav.WriteHeader();
     for (int32_t i = 0; i < npt && s == IO_SUCCESS; i++)
         s = wav.WriteSample(X[i]);
-    const StatusIO closed = wav.CloseFile();
+    // Only a whole file is put in place (CloseFile says " pb to write" when
+    // that fails); one cut short goes with wav, and an earlier file of
+    // that name stays as it was.
     if (s == IO_SUCCESS)
-        s = closed;
-    if (s != IO_SUCCESS) {
-        const std::string path =
-            join_path(std::string(WaveFilePath), std::string(WaveFileName) + ".wav");
-        printf(" pb to write %s\n", path.c_str());
-        // A WAV file cut short still announces every sample: it goes.
-        unlink(path.c_str());
-    }
+        return wav.CloseFile();
+    printf(" pb to write %s\n",
+           join_path(std::string(WaveFilePath), std::string(WaveFileName) + ".wav").c_str());
     return s;
 }

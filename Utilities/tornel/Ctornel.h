@@ -34,9 +34,10 @@ public:
     // Writes the npt samples of X as <WaveFilePath>/<WaveFileName>.wav,
     // PCM with nBit bits, nChannel channels (samples written once each) and
     // lFrequency samples per second. The header is checked before the file
-    // is opened. Any failure prints its message (" pb: no WAV header ...",
-    // "pb to open:" and the path, " pb to write " and the path), removes
-    // what was written and returns the failing status; else IO_SUCCESS.
+    // is opened. The file is written beside its name and put in place
+    // whole. Any failure prints its message (" pb: no WAV header ...",
+    // "pb to open:" and the path, " pb to write " and the path), leaves the
+    // name as it was and returns the failing status; else IO_SUCCESS.
     StatusIO Convert2WaveFile(const char *WaveFilePath, const char *WaveFileName,
                               long lFrequency, int nBit, int nChannel, const float *X,
                               const sac *pSac);

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -12,6 +14,7 @@
 #include "dir_listing.h"
 #include "run_program.h"
 #include "sac_files.h"
+#include "stop_at_write.h"
 #include "test_temp_dir.h"
 
 namespace {
@@ -199,23 +202,81 @@ TEST_F(Program, LowPassOfTheHighestOrder)
     EXPECT_NEAR(amplitude(6.0) / amplitude(1.0), expected, 1e-3 * expected);
 }
 
-TEST_F(Program, WriteFailureIsAFailedConversionAndLeavesNoFile)
+// Every entry of dir with the size and a 64-bit FNV-1a hash of what it
+// holds.
+std::map<std::string, std::string> files_in(const std::string &dir)
 {
-    // Files of this process may not grow past 2048 bytes (as on a full
-    // disk, writes fail), and going past the limit is not fatal.
-    SacAscii big;
-    big.samples = ramp(0, 2000);
-    put("big.sac", "BIG", big);
+    std::map<std::string, std::string> m;
+    for (const std::string &n : directory_entries(dir)) {
+        const std::string bytes = read_file(dir + "/" + n);
+        uint64_t h = 14695981039346656037ull;
+        for (unsigned char c : bytes)
+            h = (h ^ c) * 1099511628211ull;
+        m[n] = std::to_string(bytes.size()) + " bytes, hash " + std::to_string(h);
+    }
+    return m;
+}
+
+// A trace of n samples of a sine of k radians a sample.
+SacAscii sine(double k, int n)
+{
+    SacAscii s;
+    for (int i = 0; i < n; i++)
+        s.samples.push_back(std::sin(k * i));
+    return s;
+}
+
+// A file-size limit, with SIGXFSZ at its default action as a user's shell
+// has it, is a write that fails: the trace is reported failed, the earlier
+// WAV of that name stays byte for byte, and nothing cut is left beside it.
+TEST_F(Program, FileSizeLimitFailsTheTraceAndKeepsTheEarlierWav)
+{
+    put("big.sac", "BIG", sine(0.01, 2000));
+    ASSERT_EQ(run({src, out, "*.sac"}).status, 0);
+    const auto earlier = files_in(out);
+    ASSERT_EQ(earlier.size(), 1u);
+    // The rerun's trace differs, and a second one has no WAV yet.
+    put("big.sac", "BIG", sine(0.02, 2000));
+    put("new.sac", "NEW", sine(0.03, 2000));
     const RunResult r = run_program(
-        "/bin/bash",
-        {"-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$@\"", TORNEL_EXE, src, out, "*.sac"},
+        "/bin/sh", {"-c", "exec prlimit --fsize=2048 \"$0\" \"$@\"", TORNEL_EXE, src, out, "*.sac"},
         work);
-    EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_NE(r.out.find(" pb to write " + out + "/" + wav("BIG") + "\n"), std::string::npos)
-        << r.out;
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    for (const char *sta : {"BIG", "NEW"}) {
+        EXPECT_NE(r.out.find(" pb to write " + out + "/" + wav(sta) + "\n"), std::string::npos)
+            << r.out;
+    }
     EXPECT_NE(r.out.find(" conversion of " + src + "/big.sac failed\n"), std::string::npos);
     EXPECT_EQ(r.out.find("conversion done"), std::string::npos);
-    EXPECT_FALSE(file_exists(out + "/" + wav("BIG")));
+    EXPECT_EQ(files_in(out), earlier);
+}
+
+// A run stopped by SIGTERM or SIGINT halfway through a WAV file (after its
+// first 4096 bytes went out) leaves the earlier file of that name byte for
+// byte, or none, and no file of its own beside it.
+TEST_F(Program, StoppedRunLeavesTheEarlierWavAsItWas)
+{
+    put("a.sac", "AAA", sine(0.01, 10000));
+    ASSERT_EQ(run({src, out, "a.sac"}).status, 0);
+    const auto earlier = files_in(out);
+    ASSERT_EQ(earlier.size(), 1u);
+    put("a.sac", "AAA", sine(0.02, 10000));
+    put("c.sac", "CCC", sine(0.03, 10000));
+    const struct {
+        int sig;
+        const char *trace, *station;
+    } cases[] = {{SIGTERM, "a.sac", "AAA"}, {SIGINT, "a.sac", "AAA"}, {SIGTERM, "c.sac", "CCC"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.sig)) + " in " + c.trace);
+        const StoppedRun r = run_stopped_at_write(TORNEL_EXE, {src, out, c.trace}, work,
+                                                  "/dev/null", wav(c.station), 2, c.sig);
+        if (!r.traced)
+            GTEST_SKIP() << "no tracing here: the stop cannot be placed";
+        ASSERT_TRUE(r.reached) << r.out;
+        EXPECT_TRUE(WIFSIGNALED(r.wstatus) && WTERMSIG(r.wstatus) == c.sig) << r.wstatus;
+        EXPECT_EQ(r.out.find("conversion done"), std::string::npos);
+        EXPECT_EQ(files_in(out), earlier);
+    }
 }
 
 TEST_F(Program, NewDestinationIsCreatedUnderTheUmask)
