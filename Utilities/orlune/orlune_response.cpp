@@ -8,6 +8,7 @@
 
 #include "fatal.h"
 #include "path_names.h"
+#include "result_file.h"
 #include "safe_files.h"
 #include "text_fields.h"
 
@@ -303,7 +304,10 @@ void f_transfert(const char *, const char *path, const char *name, const resp_he
         modulus[static_cast<size_t>(i)] = m;
         f *= ratio;
     }
-    FILE *out = strlen(path) < QLN_PATH ? open_output(path, "w") : nullptr;
+    // The table is written beside its name and put in place whole: a run
+    // that fails or is stopped leaves an earlier table as it was, or none.
+    result_file table;
+    FILE *out = strlen(path) < QLN_PATH ? table.open(path, "w") : nullptr;
     if (out == nullptr)
         qln_fatal_after_key(" pb to open %s\n", path);
     printf("writing de %s df: %f Fe:%f fmax: %f\n", path, ratio, r->Fe, r->fmax);
@@ -311,10 +315,8 @@ void f_transfert(const char *, const char *path, const char *name, const resp_he
             r->end_year, r->end_day);
     for (int i = 0; i < n; i++)
         fprintf(out, "%E\t%E \n", freq[static_cast<size_t>(i)], modulus[static_cast<size_t>(i)]);
-    // close_output has said " pb to write <path>"; what was written of the
-    // table is not left to pass for a whole one.
-    if (!close_output(out, path)) {
-        remove(path);
-        qln_fatal_after_key(" %s removed: not complete\n", path);
-    }
+    // commit has said " pb to write <path>" and removed what was written.
+    if (!table.commit())
+        qln_fatal_after_key(
+            " %s is not written; an earlier file of that name is left as it was\n", path);
 }
