@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -277,6 +278,55 @@ TEST_F(Program, StoppedRunLeavesTheEarlierWavAsItWas)
         EXPECT_EQ(r.out.find("conversion done"), std::string::npos);
         EXPECT_EQ(files_in(out), earlier);
     }
+}
+
+// With TMP a shared sticky directory (as /tmp), a wkx_lst_dir.txt another
+// user left there cannot be replaced: the run lists through a file of its
+// own, says where, converts every trace, and never opens, changes or
+// removes the other user's file. tornel runs as uid 65534 (setpriv); the
+// planted file, world-writable, belongs to root.
+TEST_F(Program, AnotherUsersListingFileInASharedTmp)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run tornel as another user";
+    put("a.sac", "AAA");
+    const std::string shared = root.file("shared"), planted = shared + "/wkx_lst_dir.txt";
+    ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(out.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    for (const std::string &d : {root.path(), src, work})
+        ASSERT_EQ(chmod(d.c_str(), 0755), 0);
+    ASSERT_EQ(chown(out.c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(write_file(planted, "planted by another user\n"));
+    ASSERT_EQ(chmod(planted.c_str(), 0666), 0);
+    struct stat was;
+    ASSERT_EQ(stat(planted.c_str(), &was), 0);
+    // Every open, read, write, change of mode, move or removal of the file.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, planted.c_str(),
+                                IN_OPEN | IN_ACCESS | IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF
+                                    | IN_DELETE_SELF),
+              0);
+    ScopedEnv shared_tmp("TMP", shared.c_str());
+
+    const RunResult r = run_program("/usr/bin/setpriv",
+                                    {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                     TORNEL_EXE, src, out, "*.sac"},
+                                    work);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(" " + planted + " cannot be replaced ("), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("): the listing is in " + planted + "."), std::string::npos) << r.out;
+    EXPECT_TRUE(file_exists(out + "/" + wav("AAA")));
+    char events[4096];
+    EXPECT_LT(read(watch, events, sizeof events), 0) << "the planted file was touched";
+    close(watch);
+    struct stat now;
+    ASSERT_EQ(stat(planted.c_str(), &now), 0);
+    EXPECT_EQ(read_file(planted), "planted by another user\n");
+    EXPECT_EQ(now.st_ino, was.st_ino);
+    EXPECT_EQ(now.st_uid, 0u);
+    EXPECT_EQ(now.st_mode, was.st_mode);
 }
 
 TEST_F(Program, NewDestinationIsCreatedUnderTheUmask)
