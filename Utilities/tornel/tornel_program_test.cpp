@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <sys/inotify.h>
@@ -139,6 +140,67 @@ TEST_F(Program, EachFailedTraceIsReportedAndTheNextStillConverts)
     struct stat st;
     ASSERT_EQ(stat(out.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0750u);
+}
+
+// Traces that cannot be read: a sample that does not scan (also the last
+// one, after which nothing is read), bytes before the first header line,
+// and a reference time that is no date. Each is reported with its file and
+// line and counted failed; the run goes on, converts the good trace and
+// ends with 1. No output name is made from a date that does not exist.
+TEST_F(Program, TracesThatCannotBeReadAreReportedWithFileAndLine)
+{
+    struct Case {
+        const char *file;
+        std::string message; // after the path
+        std::function<void(SacAscii &)> change;
+    };
+    const Case cases[] = {
+        {"1_bom.sac", "pb to read header line 1 of @: the file starts with a UTF-8 byte-order mark",
+         [](SacAscii &t) { t.line[1] = "\xef\xbb\xbf      1.0 -12345 -12345 1.0 -12345"; }},
+        {"2_abc.sac", "pb to read data in @ line 32: sample 7 of 10 \"abc\" is not a number",
+         [](SacAscii &t) {
+             t.line[31] = "1 2 3 4 5";
+             t.line[32] = "6 abc 8 9 10";
+             t.header_lines = 32;
+             t.npts = 10;
+         }},
+        {"3_last.sac", "pb to read data in @ line 32: sample 10 of 10 \"12O\" is not a number",
+         [](SacAscii &t) {
+             t.line[31] = "1 2 3 4 5";
+             t.line[32] = "6 7 8 9 12O";
+             t.header_lines = 32;
+             t.npts = 10;
+         }},
+        {"4_day.sac", " pb to read header line 15 of @: NZJDAY 400 is not a day of 2011 (1 to 365)",
+         [](SacAscii &t) {
+             t.year = 2011;
+             t.jday = 400;
+         }},
+        {"5_hour.sac", " pb to read header line 15 of @: NZHOUR 99 is not an hour (0 to 23)",
+         [](SacAscii &t) { t.hour = 99; }},
+        {"6_year.sac", " pb to read header line 15 of @: NZYEAR -5 is not a year of 1 to 9999",
+         [](SacAscii &t) { t.year = -5; }},
+    };
+    for (const Case &c : cases) {
+        SacAscii t;
+        t.samples = ramp(1, 10);
+        c.change(t);
+        put(c.file, "BAD", t);
+    }
+    put("7_good.sac", "GOOD");
+
+    const RunResult r = run({src, out, "*.sac"});
+    EXPECT_EQ(r.status, 1) << r.out;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = src + "/" + c.file;
+        std::string message = c.message;
+        message.replace(message.find('@'), 1, path);
+        const std::string lines = trace_output(r.out, path);
+        EXPECT_NE(lines.find(message + "\n"), std::string::npos) << lines;
+        EXPECT_NE(lines.find(" conversion of " + path + " failed\n"), std::string::npos);
+    }
+    EXPECT_EQ(directory_entries(out), std::vector<std::string>{wav("GOOD")});
 }
 
 TEST_F(Program, WithoutTornelIniNothingIsDone)
