@@ -424,10 +424,15 @@ TEST_F(Program, RunsThatEndBeforeAnyTrace)
          "DEST_DIR is longer than 255 characters"},
         {"empty source", {"", out, "*"}, kIni, 255, " pb: SOURCE_DIR is empty\n"},
         {"two channels asked", {src, out, "*"}, ini2, 255,
-         "asks for 2 channels: tornel writes one channel"},
+         " pb: the channel count (token 3) in tornel.ini line 6 is 2: tornel writes one channel\n"
+         " pb: tornel.ini refused\n"},
         {"filter order of 2e9", {src, out, "*"},
          std::string(kIni).replace(std::string(kIni).find("4 lp_order"), 1, "2000000000"), 255,
-         " pb: the low-pass order (token 11) in tornel.ini is 2000000000: it must be 0 to 16\n"
+         " pb: the low-pass order (token 11) in tornel.ini line 10 is 2000000000: it must be 0 to "
+         "16\n pb: tornel.ini refused\n"},
+        {"text after a corner", {src, out, "*"},
+         std::string(kIni).replace(std::string(kIni).find("0 lp_corner"), 1, "1S0"), 255,
+         " pb to read the low-pass corner (token 7) in tornel.ini line 8: \"1S0\" is not a number\n"
          " pb: tornel.ini refused\n"},
         {"destination is a file", {src, root.file("plain"), "*"}, kIni, 255,
          " pb to create the directory " + root.file("plain")},
