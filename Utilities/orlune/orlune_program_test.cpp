@@ -240,6 +240,34 @@ TEST_F(Program, ARefusedFileEndsTheBatch)
     }
 }
 
+// Text of a response file echoed on the console has its control bytes
+// escaped: an escape sequence in a station code or a table row never
+// reaches the terminal, and a type line without a letter echoes none (not
+// a NUL byte).
+TEST_F(Program, EchoedFileTextIsPrintable)
+{
+    RespText esc = kono();
+    esc.station = "KO\x1b[2J";
+    esc.line[24] = RespText::row("B053F10-13", 0, {0.0, 0.0}) + "  \x1b]0;title\x07";
+    put("Resp", "RESP.XX.AAAA.00.BHZ", esc);
+    RespText untyped = kono();
+    untyped.line[14] = "B053F03     Transfer function type:";
+    put("Resp", "RESP.XX.BBBB.00.BHZ", untyped);
+
+    const RunResult r = run();
+    EXPECT_EQ(r.status, 255) << r.out;
+    for (char c : r.out)
+        ASSERT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\t')
+            << "control byte " << static_cast<int>(c) << " in\n" << r.out;
+    EXPECT_NE(r.out.find("B050F03     Station:     KO\\x1b[2J\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" KO\\x1b[2J BHZ Fe:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  \\x1b]0;title\\x07\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\ntype Resp: ->\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" pb to read Resp/RESP.XX.BBBB.00.BHZ line 15: no transfer-function type"),
+              std::string::npos);
+    EXPECT_TRUE(file_exists(work + "/Modul/RESP.XX.AAAA.00.BHZ_1989_241_2999_999.txt"));
+}
+
 TEST_F(Program, UnsafeOrOverlongAnswersAreRefused)
 {
     put("Resp", "RESP.XX.KONO.00.BHZ", kono());

@@ -329,7 +329,8 @@ TEST(Header, FaultsThatRefuseAFileNameTheLine)
         {"no type letter", set(14, "B053F03     Transfer function type:"),
          "line 15: no transfer-function type from column 52"},
         {"unprintable bytes quoted", set(20, std::string("B053F09\x01\x7f zeroes\t:")),
-         "line 21: no number of zeros from column 51; the line reads \"B053F09?? zeroes?:\""},
+         "line 21: no number of zeros from column 51; the line reads \"B053F09\\x01\\x7f "
+         "zeroes\t:\""},
     };
     for (const auto &c : cases) {
         RespText good;
