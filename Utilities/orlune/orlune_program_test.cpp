@@ -344,9 +344,9 @@ TEST_F(Program, FileSizeLimitKeepsTheEarlierModulusFile)
     EXPECT_EQ(files_in(work + "/Modul"), earlier);
 }
 
-// A run stopped by SIGTERM or SIGINT halfway through a modulus file (its
-// first 4096 bytes written) leaves the earlier table of that name byte for
-// byte, or none, and no file of its own beside it.
+// A run stopped by SIGTERM or SIGINT halfway through a modulus file (the
+// signal comes with its first write) leaves the earlier table of that name
+// byte for byte, or none, and no file of its own beside it.
 TEST_F(Program, StoppedRunLeavesTheEarlierModulusFile)
 {
     put("Resp", "RESP.XX.KONO.00.BHZ", kono());

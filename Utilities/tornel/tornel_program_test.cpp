@@ -314,9 +314,10 @@ TEST_F(Program, FileSizeLimitFailsTheTraceAndKeepsTheEarlierWav)
     EXPECT_EQ(files_in(out), earlier);
 }
 
-// A run stopped by SIGTERM or SIGINT halfway through a WAV file (after its
-// first 4096 bytes went out) leaves the earlier file of that name byte for
-// byte, or none, and no file of its own beside it.
+// A run stopped by SIGTERM or SIGINT halfway through a WAV file (the
+// signal comes with its first write; 20044 bytes are to be written)
+// leaves the earlier file of that name byte for byte, or none, and no file
+// of its own beside it.
 TEST_F(Program, StoppedRunLeavesTheEarlierWavAsItWas)
 {
     put("a.sac", "AAA", sine(0.01, 10000));
@@ -332,7 +333,7 @@ TEST_F(Program, StoppedRunLeavesTheEarlierWavAsItWas)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(strsignal(c.sig)) + " in " + c.trace);
         const StoppedRun r = run_stopped_at_write(TORNEL_EXE, {src, out, c.trace}, work,
-                                                  "/dev/null", wav(c.station), 2, c.sig);
+                                                  "/dev/null", wav(c.station), 1, c.sig);
         if (!r.traced)
             GTEST_SKIP() << "no tracing here: the stop cannot be placed";
         ASSERT_TRUE(r.reached) << r.out;
