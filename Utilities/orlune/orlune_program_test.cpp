@@ -2,14 +2,18 @@
 // a closed standard input.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
 #include "orlune_test_util.h"
 #include "run_program.h"
+#include "stop_at_write.h"
 #include "test_temp_dir.h"
 
 namespace {
@@ -236,6 +240,34 @@ TEST_F(Program, ARefusedFileEndsTheBatch)
     }
 }
 
+// Text of a response file echoed on the console has its control bytes
+// escaped: an escape sequence in a station code or a table row never
+// reaches the terminal, and a type line without a letter echoes none (not
+// a NUL byte).
+TEST_F(Program, EchoedFileTextIsPrintable)
+{
+    RespText esc = kono();
+    esc.station = "KO\x1b[2J";
+    esc.line[24] = RespText::row("B053F10-13", 0, {0.0, 0.0}) + "  \x1b]0;title\x07";
+    put("Resp", "RESP.XX.AAAA.00.BHZ", esc);
+    RespText untyped = kono();
+    untyped.line[14] = "B053F03     Transfer function type:";
+    put("Resp", "RESP.XX.BBBB.00.BHZ", untyped);
+
+    const RunResult r = run();
+    EXPECT_EQ(r.status, 255) << r.out;
+    for (char c : r.out)
+        ASSERT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\t')
+            << "control byte " << static_cast<int>(c) << " in\n" << r.out;
+    EXPECT_NE(r.out.find("B050F03     Station:     KO\\x1b[2J\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" KO\\x1b[2J BHZ Fe:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  \\x1b]0;title\\x07\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\ntype Resp: ->\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" pb to read Resp/RESP.XX.BBBB.00.BHZ line 15: no transfer-function type"),
+              std::string::npos);
+    EXPECT_TRUE(file_exists(work + "/Modul/RESP.XX.AAAA.00.BHZ_1989_241_2999_999.txt"));
+}
+
 TEST_F(Program, UnsafeOrOverlongAnswersAreRefused)
 {
     put("Resp", "RESP.XX.KONO.00.BHZ", kono());
@@ -273,6 +305,77 @@ TEST_F(Program, UnreadableResponseOrUncreatableModulus)
         r = run();
         EXPECT_EQ(r.status, 255);
         EXPECT_NE(r.out.find(" pb to read Resp/RESP.XX.KONO.00.BHZ\n"), std::string::npos) << r.out;
+    }
+}
+
+// Every entry of dir with the size and a 64-bit FNV-1a hash of what it
+// holds.
+std::map<std::string, std::string> files_in(const std::string &dir)
+{
+    std::map<std::string, std::string> m;
+    for (const std::string &n : directory_entries(dir)) {
+        const std::string bytes = read_file(dir + "/" + n);
+        uint64_t h = 14695981039346656037ull;
+        for (unsigned char c : bytes)
+            h = (h ^ c) * 1099511628211ull;
+        m[n] = std::to_string(bytes.size()) + " bytes, hash " + std::to_string(h);
+    }
+    return m;
+}
+
+// A rerun that cannot write its tables (a file-size limit below a table's
+// 7 kB, with SIGXFSZ at its default action as a user's shell has it) ends
+// with -1 after " pb to write", and leaves the earlier table byte for byte,
+// with nothing cut beside it.
+TEST_F(Program, FileSizeLimitKeepsTheEarlierModulusFile)
+{
+    put("Resp", "RESP.XX.KONO.00.BHZ", kono());
+    ASSERT_EQ(run().status, 1);
+    const auto earlier = files_in(work + "/Modul");
+    ASSERT_EQ(earlier.size(), 1u);
+    RespText changed = kono();
+    changed.A0 = 1.0e8;
+    put("Resp", "RESP.XX.KONO.00.BHZ", changed);
+    const RunResult r = checked(
+        run_program("/bin/sh", {"-c", "exec prlimit --fsize=4096 \"$0\"", ORLUNE_EXE}, work));
+    EXPECT_EQ(r.status, 255) << r.out;
+    const std::string path = "Modul/RESP.XX.KONO.00.BHZ_1989_241_2999_999.txt";
+    EXPECT_NE(r.out.find(" pb to write " + path + "\n"), std::string::npos) << r.out;
+    EXPECT_EQ(files_in(work + "/Modul"), earlier);
+}
+
+// A run stopped by SIGTERM or SIGINT halfway through a modulus file (the
+// signal comes with its first write) leaves the earlier table of that name
+// byte for byte, or none, and no file of its own beside it.
+TEST_F(Program, StoppedRunLeavesTheEarlierModulusFile)
+{
+    put("Resp", "RESP.XX.KONO.00.BHZ", kono());
+    ASSERT_EQ(run().status, 1);
+    const auto earlier = files_in(work + "/Modul");
+    ASSERT_EQ(earlier.size(), 1u);
+    RespText changed = kono();
+    changed.A0 = 1.0e8;
+    put("Resp", "RESP.XX.KONO.00.BHZ", changed);
+    put("Resp", "RESP.XX.KONO.00.LHZ", kono_lh());
+    ASSERT_TRUE(write_file(root.file("answers"), "\n\n*.BHZ\n"));
+    ASSERT_TRUE(write_file(root.file("answers_lh"), "\n\n*.LHZ\n"));
+    const struct {
+        int sig;
+        const char *answers, *table;
+    } cases[] = {
+        {SIGTERM, "answers", "RESP.XX.KONO.00.BHZ_1989_241_2999_999.txt"},
+        {SIGINT, "answers", "RESP.XX.KONO.00.BHZ_1989_241_2999_999.txt"},
+        {SIGTERM, "answers_lh", "RESP.XX.KONO.00.LHZ_1989_241_2005_001.txt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.sig)) + " in " + c.table);
+        const StoppedRun r =
+            run_stopped_at_write(ORLUNE_EXE, {}, work, root.file(c.answers), c.table, 1, c.sig);
+        if (!r.traced)
+            GTEST_SKIP() << "no tracing here: the stop cannot be placed";
+        ASSERT_TRUE(r.reached) << r.out;
+        EXPECT_TRUE(WIFSIGNALED(r.wstatus) && WTERMSIG(r.wstatus) == c.sig) << r.wstatus;
+        EXPECT_EQ(files_in(work + "/Modul"), earlier);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "fatal.h"
 #include "path_names.h"
+#include "result_file.h"
 #include "safe_files.h"
 #include "text_fields.h"
 
@@ -29,11 +30,11 @@ const struct {
     {"VH", 0.00001, 0.05},
 };
 
-// The text of line from column col on, for an echo ("" past its end).
-const char *echo_from(const std::string &line, size_t col)
+// The text of line from column col on ("" past its end), as it may be
+// echoed: control bytes escaped, so that a file never drives the terminal.
+std::string echo_from(const std::string &line, size_t col)
 {
-    const char *text = text_at_column(line, col);
-    return text != nullptr ? text : "";
+    return line.size() > col ? printable_text(line.data() + col, line.size() - col) : "";
 }
 
 // One field at col, when the line reaches it; true when it was read.
@@ -65,7 +66,7 @@ bool read_header_line(int idx, const std::string &line, resp_header *r)
     case 3:
     case 4:
     case 6:
-        printf("%s\n", line.c_str());
+        printf("%s\n", echo_from(line, 0).c_str());
         if (idx == 3)
             given = scan_at(line, 20, {FIELD_WORD, r->station, sizeof r->station});
         else if (idx == 4)
@@ -74,12 +75,12 @@ bool read_header_line(int idx, const std::string &line, resp_header *r)
             given = scan_at(line, 20, {FIELD_WORD, r->channel, sizeof r->channel});
         break;
     case 7:
-        printf("%s\n", echo_from(line, 25));
+        printf("%s\n", echo_from(line, 25).c_str());
         given = scan_year_day(text_at_column(line, 24), &r->start_year, &r->start_day) == 2;
         printf("%d  %d \n", r->start_year, r->start_day);
         break;
     case 8:
-        printf("%s\n", echo_from(line, 25));
+        printf("%s\n", echo_from(line, 25).c_str());
         if (line.size() >= 25 + 14 && line.compare(25, 14, "No Ending Time") == 0) {
             r->end_year = 2999;
             r->end_day = 999;
@@ -90,19 +91,21 @@ bool read_header_line(int idx, const std::string &line, resp_header *r)
         }
         break;
     case 14:
-        printf("%s\n", echo_from(line, 50));
+        printf("%s\n", echo_from(line, 50).c_str());
         // A blank there is no letter.
         if (line.size() > 51 && !isspace(static_cast<unsigned char>(line[51]))) {
             r->type = line[51];
             given = true;
         }
-        printf("type Resp: ->%c\n", r->type);
+        // No letter echoes nothing (never a NUL byte); a control byte is
+        // escaped.
+        printf("type Resp: ->%s\n", printable_text(&r->type, given ? 1 : 0).c_str());
         break;
     case 18:
     case 19:
     case 20:
     case 21:
-        printf("i: %d -> %s\n", idx, line.c_str());
+        printf("i: %d -> %s\n", idx, echo_from(line, 0).c_str());
         if (idx == 18)
             given = scan_at(line, 50, {FIELD_DOUBLE, &r->A0, 0});
         else if (idx == 19)
@@ -127,10 +130,7 @@ std::string at_line(int line, const std::string &what)
 // text quoted (at most 79 characters, anything unprintable as '?').
 std::string not_given(const header_scan &scan, int idx, const char *what, size_t col)
 {
-    std::string quoted = scan.text[idx].substr(0, 79);
-    for (char &c : quoted)
-        if (!isprint(static_cast<unsigned char>(c)))
-            c = '?';
+    const std::string quoted = echo_from(scan.text[idx].substr(0, 79), 0);
     return at_line(idx + 1, std::string("no ") + what + " from column " + std::to_string(col + 1)
                                 + "; the line reads \"" + quoted + "\"");
 }
@@ -152,7 +152,7 @@ bool read_root_row(FILE *f, dcpx *root)
 {
     std::string line;
     const bool present = read_text_line(f, line);
-    printf("%s\n", line.c_str());
+    printf("%s\n", echo_from(line, 0).c_str());
     int32_t index = 0;
     double re_error = 0.0, im_error = 0.0;
     const text_field fields[] = {
@@ -240,7 +240,7 @@ std::string header_fault(const resp_header &r, const header_scan &scan)
     if (!scan.given[6])
         return not_given(scan, 6, "channel code", 20);
     if (!(r.fmin > 0.0 && r.fmax > r.fmin))
-        return at_line(7, std::string("no frequency band for channel ") + r.channel
+        return at_line(7, "no frequency band for channel " + printable_text(r.channel)
                               + " (SH, BH, LH or VH)");
     if (!scan.given[14])
         return not_given(scan, 14, "transfer-function type", 51);
@@ -303,7 +303,10 @@ void f_transfert(const char *, const char *path, const char *name, const resp_he
         modulus[static_cast<size_t>(i)] = m;
         f *= ratio;
     }
-    FILE *out = strlen(path) < QLN_PATH ? open_output(path, "w") : nullptr;
+    // The table is written beside its name and put in place whole: a run
+    // that fails or is stopped leaves an earlier table as it was, or none.
+    result_file table;
+    FILE *out = strlen(path) < QLN_PATH ? table.open(path, "w") : nullptr;
     if (out == nullptr)
         qln_fatal_after_key(" pb to open %s\n", path);
     printf("writing de %s df: %f Fe:%f fmax: %f\n", path, ratio, r->Fe, r->fmax);
@@ -311,10 +314,8 @@ void f_transfert(const char *, const char *path, const char *name, const resp_he
             r->end_year, r->end_day);
     for (int i = 0; i < n; i++)
         fprintf(out, "%E\t%E \n", freq[static_cast<size_t>(i)], modulus[static_cast<size_t>(i)]);
-    // close_output has said " pb to write <path>"; what was written of the
-    // table is not left to pass for a whole one.
-    if (!close_output(out, path)) {
-        remove(path);
-        qln_fatal_after_key(" %s removed: not complete\n", path);
-    }
+    // commit has said " pb to write <path>" and removed what was written.
+    if (!table.commit())
+        qln_fatal_after_key(
+            " %s is not written; an earlier file of that name is left as it was\n", path);
 }

@@ -329,7 +329,8 @@ TEST(Header, FaultsThatRefuseAFileNameTheLine)
         {"no type letter", set(14, "B053F03     Transfer function type:"),
          "line 15: no transfer-function type from column 52"},
         {"unprintable bytes quoted", set(20, std::string("B053F09\x01\x7f zeroes\t:")),
-         "line 21: no number of zeros from column 51; the line reads \"B053F09?? zeroes?:\""},
+         "line 21: no number of zeros from column 51; the line reads \"B053F09\\x01\\x7f "
+         "zeroes\t:\""},
     };
     for (const auto &c : cases) {
         RespText good;
@@ -463,17 +464,21 @@ TEST(ModulusDeathTest, FailuresEndTheRun)
               " pb to open " + link + "\n");
     EXPECT_EQ(read_file(target), "kept\n");
 
-    // A write that fails (file size limit below the table's 7 kB).
+    // A write that fails (file size limit below the table's 7 kB): the
+    // earlier table stays, and nothing of the new one is left beside it.
     const std::string printed = output_of_exit(out, [&] {
         signal(SIGXFSZ, SIG_IGN);
         const struct rlimit limit = {4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
         f_transfert("D", path.c_str(), NAME, &r);
     });
-    EXPECT_NE(printed.find(" pb to write " + path + "\n " + path + " removed: not complete\n"),
+    EXPECT_NE(printed.find(" pb to write " + path + "\n " + path
+                           + " is not written; an earlier file of that name is left as it was\n"),
               std::string::npos)
         << printed;
-    EXPECT_FALSE(file_exists(path));
+    EXPECT_EQ(read_file(path), "earlier\n");
+    EXPECT_EQ(directory_entries(dir.path()),
+              (std::vector<std::string>{"link.txt", "m.txt", "out.txt", "target.txt"}));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "orlune_response.h"
 #include "path_names.h"
 #include "safe_files.h"
+#include "text_fields.h"
 
 namespace {
 
@@ -55,8 +56,9 @@ void process_file(const char *resp_dir, const char *out_dir, const char *name, r
     printf("to_write:%s \n", modulus.c_str());
     // A value that is no finite number is not echoed: the refusal below names it.
     if (std::isfinite(r->A0) && std::isfinite(r->norm_freq)) {
-        printf(" %s %s Fe:%f Norm freq: %f debut:%d %d fin: %d %d\n", r->station, r->channel,
-               r->Fe, r->norm_freq, r->start_year, r->start_day, r->end_year, r->end_day);
+        printf(" %s %s Fe:%f Norm freq: %f debut:%d %d fin: %d %d\n",
+               printable_text(r->station).c_str(), printable_text(r->channel).c_str(), r->Fe,
+               r->norm_freq, r->start_year, r->start_day, r->end_year, r->end_day);
         printf("A0 : %1.4E  Nbr ZEROS : %d Nbr POLES : %d\n", r->A0, r->nzeros, r->npoles);
     }
     if (r->A0 == 0.0 || r->npoles == 0)

@@ -106,7 +106,8 @@ CWaveFile::CWaveFile()
 
 CWaveFile::~CWaveFile()
 {
-    if (pOnFile != nullptr)
+    // A file being written goes with Written (its private name removed).
+    if (pOnFile != nullptr && OpenMode == READ)
         fclose(pOnFile);
     FreeSignal();
 }
@@ -125,7 +126,7 @@ StatusIO CWaveFile::OpenFile(OpenFileMode mode)
     if (OpenMode != CLOSED || mode == CLOSED)
         return IO_INVALID_CALL;
     const std::string path = join_path(std::string(FilePath), std::string(FileName) + ".wav");
-    FILE *f = mode == READ ? open_input(path.c_str(), "rb") : open_output(path.c_str(), "wb");
+    FILE *f = mode == READ ? open_input(path.c_str(), "rb") : Written.open(path.c_str(), "wb");
     if (f == nullptr)
         return IO_ERROR_FILE;
     pOnFile = f;
@@ -228,6 +229,11 @@ StatusIO CWaveFile::CloseFile()
 {
     if (OpenMode == CLOSED)
         return IO_INVALID_CALL;
+    if (OpenMode == WRITE) {
+        pOnFile = nullptr;
+        OpenMode = CLOSED;
+        return Written.commit() == 1 ? IO_SUCCESS : IO_ERROR_FILE;
+    }
     const bool had_error = ferror(pOnFile) != 0;
     const bool flushed = fflush(pOnFile) == 0;
     const bool closed = fclose(pOnFile) == 0;

@@ -2,12 +2,17 @@
 // one object per file on disk, named by a directory and a base name (the
 // file is <directory>/<name>.wav). Every number of the file is
 // little-endian and is written and read byte by byte, so files are the same
-// on any host. Only the two display members print.
+// on any host. A file written is whole under its name or absent: it is
+// written beside it under a private name and put in place by CloseFile
+// (result_file.h). Only the two display members and a failed CloseFile of
+// a written file (" pb to write <path>") print.
 #ifndef TORNEL_CWAVEFILE_H
 #define TORNEL_CWAVEFILE_H
 
 #include <cstdint>
 #include <cstdio>
+
+#include "result_file.h"
 
 enum StatusIO {
     IO_SUCCESS = 0,          // the operation was done
@@ -32,15 +37,18 @@ class CWaveFile {
 public:
     // Every size 0, no stream, CLOSED, both names empty, no buffers.
     CWaveFile();
-    // Closes a stream still open (unchecked) and frees the sample buffers.
+    // Closes a stream still open (unchecked; a file being written is
+    // removed, and the name keeps what it held) and frees the sample
+    // buffers.
     ~CWaveFile();
     CWaveFile(const CWaveFile &) = delete;
     CWaveFile &operator=(const CWaveFile &) = delete;
 
-    // Opens <FilePath>/<FileName>.wav: READ as a regular file only, WRITE
-    // created or truncated, never through a symbolic link. IO_INVALID_CALL
-    // when already open or for CLOSED; IO_ERROR_FILE (still CLOSED) when
-    // the open fails.
+    // Opens <FilePath>/<FileName>.wav: READ as a regular file only; WRITE
+    // as a new private file beside that name (refused when the name is a
+    // symbolic link or anything but a regular file), which CloseFile puts
+    // in place. IO_INVALID_CALL when already open or for CLOSED;
+    // IO_ERROR_FILE (still CLOSED) when the open fails.
     StatusIO OpenFile(OpenFileMode mode);
 
     // READ only: the 44 header bytes into the fields (tags not compared),
@@ -66,9 +74,12 @@ public:
     // IO_INVALID_CALL when CLOSED or nbData is 0.
     StatusIO WriteSample(double dSample);
 
-    // Checks the stream's error flag, flushes and closes it. The stream is
-    // released and the object CLOSED in every case; IO_ERROR_FILE when any
-    // of it failed, IO_INVALID_CALL when already CLOSED.
+    // Checks the stream's error flag, flushes and closes it; a file written
+    // is then renamed into place (" pb to write <path>" and the private file
+    // removed when any of it failed, the name keeping what it held). The
+    // stream is released and the object CLOSED in every case;
+    // IO_ERROR_FILE when any of it failed, IO_INVALID_CALL when already
+    // CLOSED.
     StatusIO CloseFile();
 
     // Store a name of at most 255 characters and return 0; -1, the field
@@ -136,6 +147,8 @@ protected:
 
 private:
     void FreeSignal();
+
+    result_file Written; // the file being written, until CloseFile
 };
 
 #endif

@@ -397,17 +397,32 @@ TEST_F(WaveFileTest, SignalOfAnOddHeaderGetsNoBuffer)
     EXPECT_EQ(captured([&] { r.AfficheSignal(); }), "Ligne 1 : 7 --- -1\n");
 }
 
-TEST_F(WaveFileTest, DestructorClosesAnOpenStream)
+// A file being written takes its name only when CloseFile puts it there
+// whole: until then the name keeps the earlier file, and an object
+// destroyed before (a trace that failed halfway) leaves it as it was.
+TEST_F(WaveFileTest, WrittenFileTakesItsNameWholeOrNotAtAll)
 {
-    {
-        WaveProbe w;
-        ASSERT_EQ(w.SetFilePath(dir.path().c_str()), 0);
-        ASSERT_EQ(w.SetFileName("open"), 0);
-        ASSERT_EQ(w.OpenFile(WRITE), IO_SUCCESS);
-        ASSERT_EQ(w.SetUpHeader(1, 1, 8000, 16), 0);
-        ASSERT_EQ(w.WriteHeader(), IO_SUCCESS);
+    ASSERT_TRUE(write_file(dir.file("open.wav"), "earlier"));
+    for (bool close : {false, true}) {
+        SCOPED_TRACE(close ? "closed" : "destroyed open");
+        {
+            WaveProbe w;
+            ASSERT_EQ(w.SetFilePath(dir.path().c_str()), 0);
+            ASSERT_EQ(w.SetFileName("open"), 0);
+            ASSERT_EQ(w.OpenFile(WRITE), IO_SUCCESS);
+            ASSERT_EQ(w.SetUpHeader(1, 1, 8000, 16), 0);
+            ASSERT_EQ(w.WriteHeader(), IO_SUCCESS);
+            ASSERT_EQ(w.WriteSample(3.0), IO_SUCCESS);
+            EXPECT_EQ(read_file(dir.file("open.wav")), "earlier");
+            EXPECT_EQ(directory_entries(dir.path()).size(), 2u);
+            if (close) {
+                EXPECT_EQ(w.CloseFile(), IO_SUCCESS);
+            }
+        }
+        EXPECT_EQ(directory_entries(dir.path()), std::vector<std::string>{"open.wav"});
+        EXPECT_EQ(read_file(dir.file("open.wav")),
+                  close ? header_bytes(38, 1, 8000, 16000, 2, 16, 2) + le16(3) : "earlier");
     }
-    EXPECT_EQ(read_file(dir.file("open.wav")).size(), WAVE_HEADER_BYTES + 0u);
 }
 
 } // namespace

@@ -10,48 +10,40 @@
 
 #include "safe_files.h"
 #include "text_fields.h"
+#include "tornel_words.h"
 
 namespace {
 
 const int skipped_lines = 4;
+// A word longer than this is no value of tornel.ini.
+const size_t longest_word = TORNEL_NAME - 1;
 
-// Next white-space-delimited word of f into word (its first 255
-// characters: longer ones are never a usable value). False at the end of
-// the file.
-bool next_token(FILE *f, std::string &word)
-{
-    word.clear();
-    int c;
-    while ((c = fgetc(f)) != EOF && isspace(c))
-        ;
-    for (; c != EOF && !isspace(c); c = fgetc(f))
-        if (word.size() < TORNEL_NAME - 1)
-            word.push_back(static_cast<char>(c));
-    return !word.empty();
-}
+// tornel.ini read a word at a time, counting its lines (from 1).
+struct ini_words {
+    FILE *f;
+    int line;
 
-bool whole_int(const std::string &word, int *value)
-{
-    char *end = nullptr;
-    errno = 0;
-    const long v = strtol(word.c_str(), &end, 10);
-    if (end == word.c_str() || *end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX)
-        return false;
-    *value = static_cast<int>(v);
-    return true;
-}
+    // The next white-space-delimited word into word, *at its line; a
+    // word longer than longest_word is marked by one more character. False
+    // at the end of the file.
+    bool next(std::string &word, int *at)
+    {
+        word.clear();
+        int c;
+        while ((c = fgetc(f)) != EOF && c != '\0' && isspace(c))
+            if (c == '\n')
+                line++;
+        *at = line;
+        for (; c != EOF && (c == '\0' || !isspace(c)); c = fgetc(f))
+            if (word.size() <= longest_word)
+                word.push_back(static_cast<char>(c));
+        if (c == '\n')
+            line++;
+        return !word.empty();
+    }
+};
 
-bool whole_double(const std::string &word, double *value)
-{
-    char *end = nullptr;
-    const double v = strtod(word.c_str(), &end);
-    if (end == word.c_str() || *end != '\0' || !std::isfinite(v))
-        return false;
-    *value = v;
-    return true;
-}
-
-// The value tokens in file order; each is followed by a label.
+// The value words in file order; each is followed by a label.
 enum value_kind { VALUE_INT, VALUE_DOUBLE };
 struct value_token {
     const char *what;
@@ -60,55 +52,76 @@ struct value_token {
 const value_token values[] = {{"sampling rate", VALUE_INT},    {"channel count", VALUE_INT},
                               {"high-pass corner", VALUE_DOUBLE}, {"low-pass corner", VALUE_DOUBLE},
                               {"high-pass order", VALUE_INT},  {"low-pass order", VALUE_INT}};
+const int value_count = static_cast<int>(sizeof values / sizeof values[0]);
 
-// Reads the value tokens (and the labels between them) of f into ints and
-// doubles, in order. Returns false after a message naming the first token
-// that is missing or does not convert.
-bool read_values(FILE *f, const char *path, int ints[], double doubles[])
+// Reads the value words (and the labels between them) of the file into
+// ints and doubles, in order, and the line of each into lines (0 for a
+// value the file ends before: it keeps its default, 0). *given receives
+// the number of values the file holds. Returns false after a message
+// naming the file, the line and the word when a value is not a whole
+// number of its kind (an integer, or a finite number).
+bool read_values(ini_words &in, const char *path, int ints[], double doubles[], int lines[],
+                 int *given)
 {
     std::string word;
-    int ni = 0, nd = 0;
-    const int count = static_cast<int>(sizeof values / sizeof values[0]);
-    for (int i = 0; i < count; i++) {
-        const int token = 2 * i + 1;
-        if ((i > 0 && !next_token(f, word)) || !next_token(f, word)) {
-            printf(" pb to read the %s (token %d) in %s: the file ends before it\n",
-                   values[i].what, token, path);
+    int ni = 0, nd = 0, at = 0;
+    *given = 0;
+    for (int i = 0; i < value_count; i++) {
+        const bool is_int = values[i].kind == VALUE_INT;
+        lines[i] = 0;
+        if ((i > 0 && !in.next(word, &at)) || !in.next(word, &at))
+            return true;
+        int32_t n = 0;
+        double d = 0;
+        const bool whole = word.size() <= longest_word
+                           && (is_int ? whole_int32(word, &n) : whole_real(word, &d));
+        if (!whole) {
+            printf(" pb to read the %s (token %d) in %s line %d: %s %s\n", values[i].what,
+                   2 * i + 1, path, at, quoted_word(word).c_str(),
+                   word.size() > longest_word ? "is longer than 255 characters"
+                   : is_int                   ? "is not a whole number"
+                                              : real_fault(word));
             return false;
         }
-        const bool ok = values[i].kind == VALUE_INT ? whole_int(word, &ints[ni++])
-                                                    : whole_double(word, &doubles[nd++]);
-        if (!ok) {
-            printf(" pb to read the %s (token %d) in %s: \"%s\" is not a %s\n", values[i].what,
-                   token, path, word.c_str(),
-                   values[i].kind == VALUE_INT ? "whole number" : "finite number");
-            return false;
-        }
+        if (is_int)
+            ints[ni++] = n;
+        else
+            doubles[nd++] = d;
+        lines[i] = at;
+        *given = i + 1;
     }
     return true;
+}
+
+// What a message says of value i (its line, 0 when the file ends before
+// it): "the <what> (token T) in <path> line N is <value>", or "<path> ends
+// before the <what> (token T)".
+std::string value_at(const char *path, int i, int line, const std::string &value)
+{
+    const std::string token = " (token " + std::to_string(2 * i + 1) + ")";
+    if (line == 0)
+        return std::string(path) + " ends before the " + values[i].what + token;
+    return std::string("the ") + values[i].what + token + " in " + path + " line "
+           + std::to_string(line) + " is " + value;
 }
 
 // The filter orders (high-pass, low-pass) against their corners: each
 // order lies in 0..TORNEL_MAX_ORDER, and one whose corner is above 0 (the
 // filter runs) is at least 2, as order/2 second-order sections are run.
 // False after a message naming the first order refused.
-bool orders_usable(const char *path, const double corners[2], const int orders[2])
+bool orders_usable(const char *path, const double corners[2], const int orders[2],
+                   const int lines[2])
 {
-    const struct {
-        const char *what;
-        int token;
-    } filters[2] = {{"high-pass order", 9}, {"low-pass order", 11}};
     for (int i = 0; i < 2; i++) {
         const int order = orders[i];
+        const std::string at = value_at(path, 4 + i, lines[i], std::to_string(order));
         if (order < 0 || order > TORNEL_MAX_ORDER) {
-            printf(" pb: the %s (token %d) in %s is %d: it must be 0 to %d\n", filters[i].what,
-                   filters[i].token, path, order, TORNEL_MAX_ORDER);
+            printf(" pb: %s: it must be 0 to %d\n", at.c_str(), TORNEL_MAX_ORDER);
             return false;
         }
         if (corners[i] > 0 && order < 2) {
-            printf(" pb: the %s (token %d) in %s is %d: a corner of %g Hz needs an order of 2 "
-                   "to %d\n",
-                   filters[i].what, filters[i].token, path, order, corners[i], TORNEL_MAX_ORDER);
+            printf(" pb: %s: a corner of %g Hz needs an order of 2 to %d\n", at.c_str(),
+                   corners[i], TORNEL_MAX_ORDER);
             return false;
         }
     }
@@ -133,26 +146,32 @@ int Cread_file::read_init_file(const char *path, init *pInit)
     int skipped = 0;
     while (skipped < skipped_lines && read_text_line(f, line))
         skipped++;
+    ini_words in = {f, skipped + 1};
     int ints[4] = {0, 0, 0, 0};
     double doubles[2] = {0, 0};
-    const bool read = skipped == skipped_lines && read_values(f, path, ints, doubles);
+    int lines[value_count];
+    int given = 0;
+    const bool read = read_values(in, path, ints, doubles, lines, &given);
     fclose(f);
-    if (skipped < skipped_lines) {
-        printf(" pb to read %s: the file ends within its first %d lines\n", path, skipped_lines);
-        return -1;
-    }
     if (!read)
         return -1;
     if (ints[0] <= 0) {
-        printf(" pb: the sampling rate in %s is %d: it must be at least 1\n", path, ints[0]);
+        printf(" pb: %s: it must be at least 1\n",
+               value_at(path, 0, lines[0], std::to_string(ints[0])).c_str());
         return -1;
     }
     if (ints[1] != 1) {
-        printf(" pb: %s asks for %d channels: tornel writes one channel\n", path, ints[1]);
+        printf(" pb: %s: tornel writes one channel\n",
+               value_at(path, 1, lines[1], std::to_string(ints[1])).c_str());
         return -1;
     }
-    if (!orders_usable(path, doubles, ints + 2))
+    const int order_lines[2] = {lines[4], lines[5]};
+    if (!orders_usable(path, doubles, ints + 2, order_lines))
         return -1;
+    // Values the file ends before keep their default, 0: no filter.
+    if (given < value_count)
+        printf(" %s ends before the %s (token %d): it and what follows are 0\n", path,
+               values[given].what, 2 * given + 1);
     pInit->lFrequency = ints[0];
     pInit->iChannel = ints[1];
     pInit->iDigit = 16;

@@ -56,34 +56,85 @@ TEST_F(ReadFileTest, MissingFileLeavesTheSettingsAsTheyWere)
     EXPECT_EQ(cfg.lFrequency, 0);
 }
 
-TEST_F(ReadFileTest, MalformedFilesAreRefusedNamingTheToken)
+// Each value is a whole word: a value with text after it, a label where
+// the value should be (an empty value), or a number out of range is
+// refused, naming the file, the line and the token, and nothing is set.
+TEST_F(ReadFileTest, MalformedFilesAreRefusedNamingTheLineAndToken)
 {
+    const std::string path = dir.file("tornel.ini");
     struct Case {
-        std::string text;
-        const char *message;
+        std::string values; // from line 5
+        std::string message;
     };
-    const std::string h = kHead;
+    const std::string rate = " pb to read the sampling rate (token 1) in " + path + " line ";
+    const std::string hp = " pb to read the high-pass corner (token 5) in " + path + " line ";
     const Case cases[] = {
-        {"l1\nl2\nl3\n", "ends within its first 4 lines"},
-        {h + "8000 r 1 c 0 h 0 l 2 o", "low-pass order (token 11)"},
-        {h + "8000.5 r 1 c 0 h 0 l 2 o 2", "\"8000.5\" is not a whole number"},
-        {h + "rate 8000 1 c 0 h 0 l 2 o 2", "sampling rate (token 1)"},
-        {h + "8000 r 1 c abc h 0 l 2 o 2", "high-pass corner (token 5)"},
-        {h + "8000 r 1 c 0 h nan l 2 o 2", "\"nan\" is not a finite number"},
-        {h + "8000 r 1 c 0 h 1e999 l 2 o 2", "low-pass corner (token 7)"},
-        {h + "99999999999 r 1 c 0 h 0 l 2 o 2", "sampling rate (token 1)"},
-        {h + "0 r 1 c 0 h 0 l 2 o 2", "sampling rate in"},
-        {h + "-8000 r 1 c 0 h 0 l 2 o 2", "must be at least 1"},
-        {h + "8000 r 2 c 0 h 0 l 2 o 2", "asks for 2 channels: tornel writes one channel"},
-        {h + "8000 r 0 c 0 h 0 l 2 o 2", "asks for 0 channels"},
+        {"8000Hz r 1 c 0 h 0 l 2 o 2", rate + "5: \"8000Hz\" is not a whole number\n"},
+        {"8000.5 r 1 c 0 h 0 l 2 o 2", rate + "5: \"8000.5\" is not a whole number\n"},
+        {"rate 8000 1 c 0 h 0 l 2 o 2", rate + "5: \"rate\" is not a whole number\n"},
+        {"99999999999 r 1 c 0 h 0 l 2 o 2", rate + "5: \"99999999999\" is not a whole number\n"},
+        {std::string("8000\0x r 1 c 0 h 0 l 2 o 2", 26),
+         rate + "5: \"8000\\0x\" is not a whole number\n"},
+        {std::string(300, '0') + "8000 r", rate + "5: \"" + std::string(40, '0')
+                                              + "...\" is longer than 255 characters\n"},
+        // The high-pass corner left empty: its label is read in its place.
+        {"8000 r\n1 c\n hp_corner\n0 l\n2 o\n2 o\n", hp + "7: \"hp_corner\" is not a number\n"},
+        {"8000 r 1 c\n1S0 h 0 l 2 o 2", hp + "6: \"1S0\" is not a number\n"},
+        {"8000 r 1 c\n\n\nnan h 0 l 2 o 2", hp + "8: \"nan\" is not a finite number\n"},
+        {"8000 r 1 c 0 h 1e999 l 2 o 2", " pb to read the low-pass corner (token 7) in " + path
+                                             + " line 5: \"1e999\" is not a finite number\n"},
+        {"0 r 1 c 0 h 0 l 2 o 2", " pb: the sampling rate (token 1) in " + path
+                                      + " line 5 is 0: it must be at least 1\n"},
+        {"-8000 r 1 c 0 h 0 l 2 o 2", " pb: the sampling rate (token 1) in " + path
+                                          + " line 5 is -8000: it must be at least 1\n"},
+        {"8000 r\n2 c 0 h 0 l 2 o 2", " pb: the channel count (token 3) in " + path
+                                         + " line 6 is 2: tornel writes one channel\n"},
+        {"8000 r 0 c 0 h 0 l 2 o 2", " pb: the channel count (token 3) in " + path
+                                         + " line 5 is 0: tornel writes one channel\n"},
+        // Values the file ends before take 0: no rate, one channel, or a
+        // filter without an order, is still refused.
+        {"", " pb: " + path + " ends before the sampling rate (token 1): it must be at least 1\n"},
+        {"8000 r", " pb: " + path + " ends before the channel count (token 3): tornel writes one "
+                                    "channel\n"},
+        {"8000 r 1 c 0 h 5 l 2", " pb: " + path + " ends before the low-pass order (token 11): a "
+                                                  "corner of 5 Hz needs an order of 2 to 16\n"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.text);
-        memset(&cfg, 0, sizeof cfg);
-        EXPECT_EQ(read(c.text), -1);
-        EXPECT_NE(out.find(c.message), std::string::npos) << out;
-        EXPECT_EQ(cfg.iDigit, 0);
+        SCOPED_TRACE(c.values);
+        memset(&cfg, 0x55, sizeof cfg);
+        init before;
+        memcpy(&before, &cfg, sizeof cfg);
+        EXPECT_EQ(read(kHead + c.values), -1);
+        EXPECT_EQ(out, c.message);
+        EXPECT_EQ(memcmp(&cfg, &before, sizeof cfg), 0);
     }
+    // A file of fewer than the four lines skipped holds no value.
+    EXPECT_EQ(read("l1\nl2\nl3\n"), -1);
+    EXPECT_EQ(out, " pb: " + path + " ends before the sampling rate (token 1): it must be at least 1\n");
+}
+
+// The values a file ends before keep their default, 0: a file that stops
+// after the channel count runs no filter.
+TEST_F(ReadFileTest, ValuesTheFileEndsBeforeAreZero)
+{
+    memset(&cfg, 0x55, sizeof cfg);
+    ASSERT_EQ(read(kHead + std::string("22050 rate\n1 channel\n")), 1);
+    EXPECT_EQ(out, " " + dir.file("tornel.ini")
+                       + " ends before the high-pass corner (token 5): it and what follows are 0\n");
+    EXPECT_EQ(cfg.lFrequency, 22050);
+    EXPECT_EQ(cfg.iChannel, 1);
+    EXPECT_EQ(cfg.iDigit, 16);
+    EXPECT_EQ(cfg.dHP_Fc, 0.0);
+    EXPECT_EQ(cfg.dLP_Fc, 0.0);
+    EXPECT_EQ(cfg.iHP_order, 0);
+    EXPECT_EQ(cfg.iLP_order, 0);
+    // A high-pass with its order, the low-pass order left out.
+    ASSERT_EQ(read(kHead + std::string("8000 r 1 c 0.5 h 0 l 4 o\n")), 1);
+    EXPECT_EQ(out, " " + dir.file("tornel.ini")
+                       + " ends before the low-pass order (token 11): it and what follows are 0\n");
+    EXPECT_EQ(cfg.dHP_Fc, 0.5);
+    EXPECT_EQ(cfg.iHP_order, 4);
+    EXPECT_EQ(cfg.iLP_order, 0);
 }
 
 // Orders lie in 0..16; a filter that runs (corner above 0) needs at least
@@ -95,8 +146,8 @@ TEST_F(ReadFileTest, FilterOrdersOutsideTheirRangeAreRefused)
         const char *values;
         std::string message; // empty: accepted
     };
-    const std::string hp = " pb: the high-pass order (token 9) in " + path + " is ";
-    const std::string lp = " pb: the low-pass order (token 11) in " + path + " is ";
+    const std::string hp = " pb: the high-pass order (token 9) in " + path + " line 5 is ";
+    const std::string lp = " pb: the low-pass order (token 11) in " + path + " line 5 is ";
     const Case cases[] = {
         {"0 h 0 l -1 o 2", hp + "-1: it must be 0 to 16\n"},
         {"0 h 0 l 2 o 2000000000", lp + "2000000000: it must be 0 to 16\n"},

@@ -2,12 +2,13 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "libQLN.h"
+#include "tornel_words.h"
 
 namespace {
 
@@ -16,15 +17,18 @@ struct fvect_free {
 };
 typedef std::unique_ptr<float, fvect_free> samples_ptr;
 
-// The npt samples that follow the header in f, at any spacing over any
-// number of lines. Null after a message when they cannot all be read as
-// finite numbers or cannot be allocated.
-samples_ptr read_samples(FILE *f, int32_t npt, const char *file)
+// The npt samples that follow the header in f (whose first line is line
+// `line` of the file), at any spacing over any number of lines, each a
+// whole finite number. Null after "pb to read data in <file> ..." naming
+// the line when one is not, or the file ends before them, or after the
+// allocation's message.
+samples_ptr read_samples(FILE *f, int32_t npt, int line, const char *file)
 {
     // Every sample takes at least one character: a count the rest of the
     // file cannot hold is refused before anything is allocated.
     if (!sac_npts_usable(npt, bytes_left(f))) {
-        printf("pb to read data in %s\n", file);
+        printf("pb to read data in %s: %d samples cannot fit in the rest of the file\n", file,
+               static_cast<int>(npt));
         return nullptr;
     }
     samples_ptr x(alloc_fvect(npt));
@@ -33,15 +37,28 @@ samples_ptr read_samples(FILE *f, int32_t npt, const char *file)
         return nullptr;
     }
     float *v = x.get();
-    for (int32_t i = 0; i < npt; i++) {
-        if (fscanf(f, "%f", &v[i]) != 1) {
-            printf("pb to read data in %s\n", file);
-            return nullptr;
+    std::string text;
+    int32_t i = 0;
+    for (; i < npt && read_text_line(f, text); line++) {
+        for (const std::string &word : text_words(text)) {
+            // Converted in single precision, as the samples are held.
+            double whole = 0;
+            const float value = whole_real(word, &whole) ? strtof(word.c_str(), nullptr) : NAN;
+            if (!std::isfinite(value)) {
+                printf("pb to read data in %s line %d: sample %d of %d %s %s\n", file, line,
+                       static_cast<int>(i) + 1, static_cast<int>(npt), quoted_word(word).c_str(),
+                       whole_real(word, &whole) ? "is not a finite number" : real_fault(word));
+                return nullptr;
+            }
+            v[i++] = value;
+            if (i == npt)
+                break;
         }
-        if (!std::isfinite(v[i])) {
-            printf(" pb: sample %d of %s is not a finite number\n", static_cast<int>(i), file);
-            return nullptr;
-        }
+    }
+    if (i < npt) {
+        printf("pb to read data in %s: the file ends at line %d after %d of %d samples\n", file,
+               line - 1, static_cast<int>(i), static_cast<int>(npt));
+        return nullptr;
     }
     return x;
 }
@@ -67,7 +84,7 @@ bool Ctornel::convert(const char *file, const char *target_path, const init *pIn
         printf("%s %s\n", strerror(errno), file);
         return false;
     }
-    if (read_header_sac(f, &h) != 1) {
+    if (read_header_sac(f, &h, file) != 1) {
         printf("pb to read header \n");
         fclose(f);
         return false;
@@ -77,7 +94,8 @@ bool Ctornel::convert(const char *file, const char *target_path, const init *pIn
         fclose(f);
         return false;
     }
-    samples_ptr samples = read_samples(f, h.npt, file);
+    // The samples start on the line after the 30 header lines.
+    samples_ptr samples = read_samples(f, h.npt, 31, file);
     fclose(f);
     if (samples == nullptr)
         return false;
@@ -194,15 +212,12 @@ StatusIO Ctornel::Convert2WaveFile(const char *WaveFilePath, const char *WaveFil
     s = wav.WriteHeader();
     for (int32_t i = 0; i < npt && s == IO_SUCCESS; i++)
         s = wav.WriteSample(X[i]);
-    const StatusIO closed = wav.CloseFile();
+    // Only a whole file is put in place (CloseFile says " pb to write" when
+    // that fails); one cut short goes with wav, and an earlier file of
+    // that name stays as it was.
     if (s == IO_SUCCESS)
-        s = closed;
-    if (s != IO_SUCCESS) {
-        const std::string path =
-            join_path(std::string(WaveFilePath), std::string(WaveFileName) + ".wav");
-        printf(" pb to write %s\n", path.c_str());
-        // A WAV file cut short still announces every sample: it goes.
-        unlink(path.c_str());
-    }
+        return wav.CloseFile();
+    printf(" pb to write %s\n",
+           join_path(std::string(WaveFilePath), std::string(WaveFileName) + ".wav").c_str());
     return s;
 }

@@ -25,18 +25,23 @@ public:
 
     // Reads the 30 header lines of a SAC alphanumeric file from fp_sac into
     // *pSac (DELTA, |SCALE|, B, the station position, the reference time,
-    // NPTS, KSTNM, KCMPNM; month and day from the day of the year). Returns
-    // 1; 0 or -1 after the failing line's message (none for a missing line
-    // or one of 4 characters or fewer). A station name of more than 15 or
-    // a component name of more than 7 characters is refused, never cut.
-    int read_header_sac(FILE *fp_sac, sac *pSac);
+    // NPTS, KSTNM, KCMPNM; month and day from the day of the year). Every
+    // number of lines 1, 2, 7, 15 and 16 is a whole word (finite, for the
+    // reals); NZYEAR, NZJDAY, NZHOUR and NZMIN make a date (year 1 to 9999).
+    // Returns 1; 0 or -1 after " pb to read header line N of <file>:
+    // <reason>" (" of <file>" when file is given), also for a missing line, one of 4 characters or fewer with
+    // its line end, and a file that starts with a UTF-8 byte-order mark. A
+    // station name of more than 15 or a component name of more than 7
+    // characters, or one holding a control byte, is refused, never cut.
+    int read_header_sac(FILE *fp_sac, sac *pSac, const char *file = nullptr);
 
     // Writes the npt samples of X as <WaveFilePath>/<WaveFileName>.wav,
     // PCM with nBit bits, nChannel channels (samples written once each) and
     // lFrequency samples per second. The header is checked before the file
-    // is opened. Any failure prints its message (" pb: no WAV header ...",
-    // "pb to open:" and the path, " pb to write " and the path), removes
-    // what was written and returns the failing status; else IO_SUCCESS.
+    // is opened. The file is written beside its name and put in place
+    // whole. Any failure prints its message (" pb: no WAV header ...",
+    // "pb to open:" and the path, " pb to write " and the path), leaves the
+    // name as it was and returns the failing status; else IO_SUCCESS.
     StatusIO Convert2WaveFile(const char *WaveFilePath, const char *WaveFileName,
                               long lFrequency, int nBit, int nChannel, const float *X,
                               const sac *pSac);

@@ -6,6 +6,7 @@
 #include "Ctornel.h"
 #include "calendar.h"
 #include "text_fields.h"
+#include "tornel_words.h"
 
 namespace {
 
@@ -14,75 +15,124 @@ const int header_lines = 30;
 // holds no header values.
 const size_t shortest_line = 4;
 
-// Scans five numbers of one kind from text into v; false when fewer come.
-bool five_doubles(const char *text, double v[5])
+// Prints the refusal of header line `line` (1-based): the line's own
+// message (" pb to read header line N", without the blank for lines 2, 23
+// and 29), the file when known, and the reason. Returns result.
+int refuse(int line, const char *file, const std::string &reason, int result)
 {
-    const text_field f[] = {{FIELD_DOUBLE, &v[0], 0}, {FIELD_DOUBLE, &v[1], 0},
-                            {FIELD_DOUBLE, &v[2], 0}, {FIELD_DOUBLE, &v[3], 0},
-                            {FIELD_DOUBLE, &v[4], 0}};
-    return scan_fields(text, f, 5) == 5;
+    const bool blank = line != 2 && line != 23 && line != 29;
+    printf("%spb to read header line %d", blank ? " " : "", line);
+    if (file != nullptr)
+        printf(" of %s", file);
+    printf(": %s\n", reason.c_str());
+    return result;
 }
 
-bool five_ints(const char *text, int32_t v[5])
+// The first five words of line as whole finite numbers into v; "" or the
+// reason they are not.
+std::string five_reals(const std::vector<std::string> &words, double v[5])
 {
-    const text_field f[] = {{FIELD_INT32, &v[0], 0}, {FIELD_INT32, &v[1], 0},
-                            {FIELD_INT32, &v[2], 0}, {FIELD_INT32, &v[3], 0},
-                            {FIELD_INT32, &v[4], 0}};
-    return scan_fields(text, f, 5) == 5;
+    for (size_t k = 0; k < 5; k++) {
+        if (k >= words.size())
+            return "5 numbers expected, " + std::to_string(words.size()) + " found";
+        if (!whole_real(words[k], &v[k]))
+            return quoted_word(words[k]) + " " + real_fault(words[k]);
+    }
+    return "";
+}
+
+std::string five_ints(const std::vector<std::string> &words, int32_t v[5])
+{
+    for (size_t k = 0; k < 5; k++) {
+        if (k >= words.size())
+            return "5 integers expected, " + std::to_string(words.size()) + " found";
+        if (!whole_int32(words[k], &v[k]))
+            return quoted_word(words[k]) + " is not an integer of 32 bits";
+    }
+    return "";
+}
+
+bool leap_year(int32_t year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// The reference time of line 15 (NZYEAR, NZJDAY, NZHOUR, NZMIN) as a date
+// a WAV name can be built from; "" or what is wrong with it.
+std::string date_fault(const int32_t v[5])
+{
+    const std::string year = std::to_string(v[0]);
+    if (v[0] < 1 || v[0] > 9999)
+        return "NZYEAR " + year + " is not a year of 1 to 9999";
+    const int days = leap_year(v[0]) ? 366 : 365;
+    if (v[1] < 1 || v[1] > days)
+        return "NZJDAY " + std::to_string(v[1]) + " is not a day of " + year + " (1 to "
+               + std::to_string(days) + ")";
+    if (v[2] < 0 || v[2] > 23)
+        return "NZHOUR " + std::to_string(v[2]) + " is not an hour (0 to 23)";
+    if (v[3] < 0 || v[3] > 59)
+        return "NZMIN " + std::to_string(v[3]) + " is not a minute (0 to 59)";
+    return "";
 }
 
 // Copies the word into a text field of `size` bytes; false, after a
-// message, when it does not fit whole.
-bool store_name(char *dst, size_t size, const char *word, const char *what)
+// message, when it does not fit whole or holds a control byte (it becomes
+// part of a file name).
+bool store_name(char *dst, size_t size, const std::string &word, const char *what)
 {
-    if (copy_text(dst, size, word))
+    for (unsigned char c : word)
+        if (c < 0x20 || c == 0x7f) {
+            printf(" pb: %s name %s holds a control character\n", what, quoted_word(word).c_str());
+            return false;
+        }
+    if (copy_text(dst, size, word.c_str()))
         return true;
-    printf(" pb: %s name %s is longer than %d characters\n", what, word,
-           static_cast<int>(size) - 1);
+    printf(" pb: %s name %s is longer than %d characters\n", what,
+           printable_text(word.c_str()).c_str(), static_cast<int>(size) - 1);
     return false;
 }
 
 // Scans header line `line` (1-based) into *h. Returns 1, or the line's
 // failure result after its message.
-int scan_header_line(int line, const char *text, sac *h)
+int scan_header_line(int line, const std::string &text, const char *file, sac *h)
 {
+    const std::vector<std::string> words = text_words(text);
     double d[5];
     int32_t v[5];
     int32_t ignored = 0;
-    char word[TORNEL_NAME];
+    std::string fault;
     switch (line) {
     case 1:
-        if (!five_doubles(text, d)) {
-            printf(" pb to read header line 1\n");
-            return 0;
-        }
+        // Bytes before the first header value: what a text editor may put
+        // at the start of a file, and no SAC writer does.
+        if (text.compare(0, 3, "\xef\xbb\xbf") == 0)
+            return refuse(1, file, "the file starts with a UTF-8 byte-order mark", 0);
+        if (!(fault = five_reals(words, d)).empty())
+            return refuse(1, file, fault, 0);
         h->dt = d[0];
         h->sens = std::fabs(d[3]);
         return 1;
     case 2:
-        if (!five_doubles(text, d)) {
-            printf("pb to read header line 2\n");
-            return 0;
-        }
+        if (!(fault = five_reals(words, d)).empty())
+            return refuse(2, file, fault, 0);
         h->delta_T = d[0] == SAC_UNDEF_FLOAT ? 0.0 : d[0];
         return 1;
     case 7:
-        if (!five_doubles(text, d)) {
-            printf(" pb to read header line 7\n");
-            return -1;
-        }
+        if (!(fault = five_reals(words, d)).empty())
+            return refuse(7, file, fault, -1);
         h->lat = d[1];
         h->lon = d[2];
         h->el = d[3];
         return 1;
     case 15:
     case 16:
-        if (!five_ints(text, v)) {
-            printf(" pb to read header line %d\n", line);
-            return 0;
-        }
+        if (!(fault = five_ints(words, v)).empty())
+            return refuse(line, file, fault, 0);
         if (line == 15) {
-            // NZYEAR, NZJDAY, NZHOUR, NZMIN, NZSEC
+            // NZYEAR, NZJDAY, NZHOUR, NZMIN, NZSEC: the WAV name is built
+            // from the first four, so they have to make a date.
+            if (!(fault = date_fault(v)).empty())
+                return refuse(15, file, fault, 0);
             int16_t *const date[5] = {&h->an, &h->jj, &h->hh, &h->mm, &h->ss};
             for (int k = 0; k < 5; k++)
                 *date[k] = static_cast<int16_t>(v[k]);
@@ -93,23 +143,29 @@ int scan_header_line(int line, const char *text, sac *h)
         return 1;
     case 23: {
         // KEVNM has to start with an integer, as the undefined "-12345" does.
-        const text_field f[] = {{FIELD_WORD, word, sizeof word},
-                                {FIELD_LEADING_INT32, &ignored, 0}};
-        if (scan_fields(text, f, 2) < 2) {
-            printf("pb to read header line 23\n");
-            return -1;
-        }
-        return store_name(h->staname, sizeof h->staname, word, "station") ? 1 : -1;
+        const char *second = words.size() >= 2 ? words[1].c_str() : "";
+        const text_field f = {FIELD_LEADING_INT32, &ignored, 0};
+        if (words.size() < 2 || scan_fields(second, &f, 1) < 1)
+            return refuse(23, file,
+                          words.size() < 2 ? "KSTNM and KEVNM expected"
+                                           : "KEVNM " + quoted_word(words[1])
+                                                 + " does not start with an integer",
+                          -1);
+        return store_name(h->staname, sizeof h->staname, words[0], "station") ? 1 : -1;
     }
     case 29: {
-        const text_field f[] = {{FIELD_LEADING_INT32, &ignored, 0},
-                                {FIELD_LEADING_INT32, &ignored, 0},
-                                {FIELD_WORD, word, sizeof word}};
-        if (scan_fields(text, f, 3) < 3) {
-            printf("pb to read header line 29\n");
-            return 0;
-        }
-        return store_name(h->ax, sizeof h->ax, word, "component") ? 1 : 0;
+        // KUSER1 and KUSER2 have to start with integers, then KCMPNM.
+        const text_field f = {FIELD_LEADING_INT32, &ignored, 0};
+        for (size_t k = 0; k < 2; k++)
+            if (k >= words.size() || scan_fields(words[k].c_str(), &f, 1) < 1)
+                return refuse(29, file,
+                              k >= words.size() ? "KUSER1, KUSER2 and KCMPNM expected"
+                                                : quoted_word(words[k])
+                                                      + " does not start with an integer",
+                              0);
+        if (words.size() < 3)
+            return refuse(29, file, "KUSER1, KUSER2 and KCMPNM expected", 0);
+        return store_name(h->ax, sizeof h->ax, words[2], "component") ? 1 : 0;
     }
     default:
         return 1;
@@ -118,13 +174,15 @@ int scan_header_line(int line, const char *text, sac *h)
 
 } // namespace
 
-int Ctornel::read_header_sac(FILE *fp_sac, sac *pSac)
+int Ctornel::read_header_sac(FILE *fp_sac, sac *pSac, const char *file)
 {
     std::string text;
     for (int line = 1; line <= header_lines; line++) {
-        if (!read_text_line(fp_sac, text) || text.size() + 1 <= shortest_line)
-            return 0;
-        const int r = scan_header_line(line, text.c_str(), pSac);
+        if (!read_text_line(fp_sac, text))
+            return refuse(line, file, "the file ends before it", 0);
+        if (text.size() + 1 <= shortest_line)
+            return refuse(line, file, "a line of 3 characters or fewer holds no header values", 0);
+        const int r = scan_header_line(line, text, file, pSac);
         if (r != 1)
             return r;
     }

@@ -139,18 +139,40 @@ TEST_F(TornelTest, BadHeaderLinesFailWithTheirMessage)
         const char *message;
     };
     const Case cases[] = {
-        {1, "0.05 -12345 -12345", 0, " pb to read header line 1\n"},
-        {2, "x y z", 0, "pb to read header line 2\n"},
-        {7, "-12345 1 2 3", -1, " pb to read header line 7\n"},
-        {15, "2004 67 5 9 seven", 0, " pb to read header line 15\n"},
-        {16, "0 6 -12345 -12345 99999999999", 0, " pb to read header line 16\n"},
-        {23, "ABC      EVENT", -1, "pb to read header line 23\n"},
-        {29, "abc -12345 BHZ", 0, "pb to read header line 29\n"},
-        {29, "-12345 -12345", 0, "pb to read header line 29\n"},
-        {12, "", 0, ""},    // an empty line, though it is not scanned
-        {30, "abc", 0, ""}, // 4 characters with its line end
+        {1, "0.05 -12345 -12345", 0, " pb to read header line 1: 5 numbers expected, 3 found\n"},
+        {1, "0.05 -12345 -12345 1.0 -12345x", 0,
+         " pb to read header line 1: \"-12345x\" is not a number\n"},
+        {1, "0.05 1.2.3 -12345 1.0 -12345", 0,
+         " pb to read header line 1: \"1.2.3\" is not a number\n"},
+        {1, "nan -12345 -12345 1.0 -12345", 0,
+         " pb to read header line 1: \"nan\" is not a finite number\n"},
+        {1, "\xef\xbb\xbf       1.0 -12345 -12345 1.0 -12345", 0,
+         " pb to read header line 1: the file starts with a UTF-8 byte-order mark\n"},
+        {1, "\x01 1.0 -12345 -12345 1.0 -12345", 0,
+         " pb to read header line 1: \"\\x01\" is not a number\n"},
+        {2, "x y z", 0, "pb to read header line 2: \"x\" is not a number\n"},
+        {7, "-12345 1 2 3", -1, " pb to read header line 7: 5 numbers expected, 4 found\n"},
+        {15, "2004 67 5 9 seven", 0,
+         " pb to read header line 15: \"seven\" is not an integer of 32 bits\n"},
+        {15, "2004 67 5 9 12O", 0,
+         " pb to read header line 15: \"12O\" is not an integer of 32 bits\n"},
+        {16, "0 6 -12345 -12345 99999999999", 0,
+         " pb to read header line 16: \"99999999999\" is not an integer of 32 bits\n"},
+        {16, std::string("0 6 -12345 -12345 12\0" "0", 22), 0,
+         " pb to read header line 16: \"12\\00\" is not an integer of 32 bits\n"},
+        {23, "ABC      EVENT", -1,
+         "pb to read header line 23: KEVNM \"EVENT\" does not start with an integer\n"},
+        {29, "abc -12345 BHZ", 0,
+         "pb to read header line 29: \"abc\" does not start with an integer\n"},
+        {29, "-12345 -12345", 0, "pb to read header line 29: KUSER1, KUSER2 and KCMPNM expected\n"},
+        // An empty line, though it is not scanned; 4 characters with its line end.
+        {12, "", 0, " pb to read header line 12: a line of 3 characters or fewer holds no header "
+                    "values\n"},
+        {30, "abc", 0, " pb to read header line 30: a line of 3 characters or fewer holds no "
+                       "header values\n"},
         {23, "ABCDEFGHIJKLMNOP -12345", -1,
          " pb: station name ABCDEFGHIJKLMNOP is longer than 15 characters\n"},
+        {23, "AB\x1b[2J -12345", -1, " pb: station name \"AB\\x1b[2J\" holds a control character\n"},
         {29, "-12345 -12345 BHZ45678", 0,
          " pb: component name BHZ45678 is longer than 7 characters\n"},
     };
@@ -169,6 +191,63 @@ TEST_F(TornelTest, BadHeaderLinesFailWithTheirMessage)
     sac h;
     std::string printed;
     EXPECT_EQ(header(cut.text(), &h, &printed), 0);
+    EXPECT_EQ(printed, " pb to read header line 30: the file ends before it\n");
+}
+
+// The WAV name is built from NZYEAR, NZJDAY, NZHOUR and NZMIN: they must
+// make a date of the Gregorian calendar, or the header is refused at line
+// 15 (a name such as "2011_12_66_..." or "-5_06_..." is never made).
+TEST_F(TornelTest, ReferenceTimeMustBeADate)
+{
+    const struct {
+        int year, jday, hour, minute;
+        const char *message; // "" when the date is accepted
+    } cases[] = {
+        {2011, 400, 3, 4, "NZJDAY 400 is not a day of 2011 (1 to 365)"},
+        {2011, 366, 3, 4, "NZJDAY 366 is not a day of 2011 (1 to 365)"},
+        {2100, 366, 3, 4, "NZJDAY 366 is not a day of 2100 (1 to 365)"},
+        {2011, 0, 3, 4, "NZJDAY 0 is not a day of 2011 (1 to 365)"},
+        {2011, 157, 99, 4, "NZHOUR 99 is not an hour (0 to 23)"},
+        {2011, 157, -1, 4, "NZHOUR -1 is not an hour (0 to 23)"},
+        {2011, 157, 3, 60, "NZMIN 60 is not a minute (0 to 59)"},
+        {-5, 157, 3, 4, "NZYEAR -5 is not a year of 1 to 9999"},
+        {-12345, -12345, -12345, -12345, "NZYEAR -12345 is not a year of 1 to 9999"},
+        {10000, 1, 0, 0, "NZYEAR 10000 is not a year of 1 to 9999"},
+        {2012, 366, 23, 59, ""},
+        {2000, 366, 0, 0, ""},
+        {1, 1, 0, 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.year << " " << c.jday << " " << c.hour << " "
+                                        << c.minute);
+        SacAscii s;
+        s.samples = ramp(0, 5);
+        s.year = c.year;
+        s.jday = c.jday;
+        s.hour = c.hour;
+        s.minute = c.minute;
+        sac h;
+        std::string printed;
+        const int r = header(s.text(), &h, &printed);
+        if (c.message[0] == '\0') {
+            EXPECT_EQ(r, 1);
+            EXPECT_EQ(printed, "");
+            continue;
+        }
+        EXPECT_EQ(r, 0);
+        EXPECT_EQ(printed, std::string(" pb to read header line 15: ") + c.message + "\n");
+    }
+    // Day 366 of a leap year is 31 December.
+    SacAscii s;
+    s.samples = ramp(0, 5);
+    s.year = 2012;
+    s.jday = 366;
+    sac h;
+    std::string printed;
+    ASSERT_EQ(header(s.text(), &h, &printed), 1);
+    char name[TORNEL_NAME];
+    ASSERT_TRUE(Ctornel().wave_file_name(&h, name, sizeof name));
+    EXPECT_STREQ(name, "2012_12_31_21_53_KONO_Z");
 }
 
 TEST_F(TornelTest, ScaleBringsTheMeanPeakTo32760)
@@ -237,28 +316,60 @@ TEST_F(TornelTest, FailedTracesLeaveNoWaveFile)
     add("NPTS 0", " pb: NPTS is 0 in ", [](SacAscii &t) { t.npts = 0; });
     add("NPTS negative", " pb: NPTS is -5 in ",
         [](SacAscii &t) { t.line[16] = "0 6 -12345 -12345 -5"; });
-    add("sample that does not scan", "pb to read data in ", [](SacAscii &t) {
-        t.line[31] = "1 2 3 4 5";
-        t.line[32] = "6 7 8 9 10";
-        t.line[33] = "11 12 abc 14 15";
-        t.header_lines = 33;
-    });
-    add("nan sample", " pb: sample 3 of ", [](SacAscii &t) {
-        t.line[31] = "1 2 3 nan 5";
-        t.line[32] = "1 2 3 4 5";
-        t.header_lines = 32;
-        t.npts = 10;
-    });
+    add("sample that does not scan", "line 33: sample 13 of 15 \"abc\" is not a number\n",
+        [](SacAscii &t) {
+            t.line[31] = "1 2 3 4 5";
+            t.line[32] = "6 7 8 9 10";
+            t.line[33] = "11 12 abc 14 15";
+            t.header_lines = 33;
+            t.npts = 15;
+        });
+    // The last sample: nothing after it is read, so only a whole-word scan
+    // sees it.
+    add("last sample 12O", "line 32: sample 10 of 10 \"12O\" is not a number\n",
+        [](SacAscii &t) {
+            t.line[31] = "1 2 3 4 5";
+            t.line[32] = "6 7 8 9 12O";
+            t.header_lines = 32;
+            t.npts = 10;
+        });
+    add("nan sample", "line 31: sample 4 of 10 \"nan\" is not a finite number\n",
+        [](SacAscii &t) {
+            t.line[31] = "1 2 3 nan 5";
+            t.line[32] = "1 2 3 4 5";
+            t.header_lines = 32;
+            t.npts = 10;
+        });
+    add("sample beyond single precision",
+        "line 31: sample 2 of 5 \"1e39\" is not a finite number\n", [](SacAscii &t) {
+            t.line[31] = "1 1e39 3 4 5";
+            t.header_lines = 31;
+            t.npts = 5;
+        });
+    add("byte-order mark",
+        "pb to read header line 1 of BAD: the file starts with a UTF-8 byte-order mark\n"
+        "pb to read header \n",
+        [](SacAscii &t) { t.line[1] = "\xef\xbb\xbf     1.0  -12345 -12345 1.0 -12345"; });
     add("all zero", " has no finite scale factor (maxi 0, mini 0)",
         [](SacAscii &t) { t.samples.assign(20, 7.0); });
-    add("text event name", "pb to read header line 23\npb to read header \n",
+    add("text event name",
+        "pb to read header line 23 of BAD: KEVNM \"EVENT\" does not start with an integer\n"
+        "pb to read header \n",
         [](SacAscii &t) { t.kevnm = "EVENT"; });
+    add("day 400", " pb to read header line 15 of BAD: NZJDAY 400 is not a day of 2009",
+        [](SacAscii &t) { t.jday = 400; });
     add("slash in the station", "pb to open:", [](SacAscii &t) { t.station = "A/B"; });
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         std::string printed;
         EXPECT_EQ(convert("bad.sac", c.trace.text(), &printed), 0);
-        EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
+        // Each message names the file (BAD) and, for its text, the line.
+        std::string message = c.message;
+        if (message.find("BAD") != std::string::npos)
+            message.replace(message.find("BAD"), 3, dir.file("bad.sac"));
+        else if (message.compare(0, 5, "line ") == 0)
+            message = "pb to read data in " + dir.file("bad.sac") + " " + message;
+        EXPECT_NE(printed.find(message), std::string::npos) << printed;
         EXPECT_NE(printed.find(" conversion of " + dir.file("bad.sac") + " failed\n"),
                   std::string::npos);
         EXPECT_EQ(printed.find("conversion done"), std::string::npos);

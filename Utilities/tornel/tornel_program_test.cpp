@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -12,6 +16,7 @@
 #include "dir_listing.h"
 #include "run_program.h"
 #include "sac_files.h"
+#include "stop_at_write.h"
 #include "test_temp_dir.h"
 
 namespace {
@@ -137,6 +142,67 @@ TEST_F(Program, EachFailedTraceIsReportedAndTheNextStillConverts)
     EXPECT_EQ(st.st_mode & 07777, 0750u);
 }
 
+// Traces that cannot be read: a sample that does not scan (also the last
+// one, after which nothing is read), bytes before the first header line,
+// and a reference time that is no date. Each is reported with its file and
+// line and counted failed; the run goes on, converts the good trace and
+// ends with 1. No output name is made from a date that does not exist.
+TEST_F(Program, TracesThatCannotBeReadAreReportedWithFileAndLine)
+{
+    struct Case {
+        const char *file;
+        std::string message; // after the path
+        std::function<void(SacAscii &)> change;
+    };
+    const Case cases[] = {
+        {"1_bom.sac", "pb to read header line 1 of @: the file starts with a UTF-8 byte-order mark",
+         [](SacAscii &t) { t.line[1] = "\xef\xbb\xbf      1.0 -12345 -12345 1.0 -12345"; }},
+        {"2_abc.sac", "pb to read data in @ line 32: sample 7 of 10 \"abc\" is not a number",
+         [](SacAscii &t) {
+             t.line[31] = "1 2 3 4 5";
+             t.line[32] = "6 abc 8 9 10";
+             t.header_lines = 32;
+             t.npts = 10;
+         }},
+        {"3_last.sac", "pb to read data in @ line 32: sample 10 of 10 \"12O\" is not a number",
+         [](SacAscii &t) {
+             t.line[31] = "1 2 3 4 5";
+             t.line[32] = "6 7 8 9 12O";
+             t.header_lines = 32;
+             t.npts = 10;
+         }},
+        {"4_day.sac", " pb to read header line 15 of @: NZJDAY 400 is not a day of 2011 (1 to 365)",
+         [](SacAscii &t) {
+             t.year = 2011;
+             t.jday = 400;
+         }},
+        {"5_hour.sac", " pb to read header line 15 of @: NZHOUR 99 is not an hour (0 to 23)",
+         [](SacAscii &t) { t.hour = 99; }},
+        {"6_year.sac", " pb to read header line 15 of @: NZYEAR -5 is not a year of 1 to 9999",
+         [](SacAscii &t) { t.year = -5; }},
+    };
+    for (const Case &c : cases) {
+        SacAscii t;
+        t.samples = ramp(1, 10);
+        c.change(t);
+        put(c.file, "BAD", t);
+    }
+    put("7_good.sac", "GOOD");
+
+    const RunResult r = run({src, out, "*.sac"});
+    EXPECT_EQ(r.status, 1) << r.out;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = src + "/" + c.file;
+        std::string message = c.message;
+        message.replace(message.find('@'), 1, path);
+        const std::string lines = trace_output(r.out, path);
+        EXPECT_NE(lines.find(message + "\n"), std::string::npos) << lines;
+        EXPECT_NE(lines.find(" conversion of " + path + " failed\n"), std::string::npos);
+    }
+    EXPECT_EQ(directory_entries(out), std::vector<std::string>{wav("GOOD")});
+}
+
 TEST_F(Program, WithoutTornelIniNothingIsDone)
 {
     put("a.sac", "AAA");
@@ -199,23 +265,131 @@ TEST_F(Program, LowPassOfTheHighestOrder)
     EXPECT_NEAR(amplitude(6.0) / amplitude(1.0), expected, 1e-3 * expected);
 }
 
-TEST_F(Program, WriteFailureIsAFailedConversionAndLeavesNoFile)
+// Every entry of dir with the size and a 64-bit FNV-1a hash of what it
+// holds.
+std::map<std::string, std::string> files_in(const std::string &dir)
 {
-    // Files of this process may not grow past 2048 bytes (as on a full
-    // disk, writes fail), and going past the limit is not fatal.
-    SacAscii big;
-    big.samples = ramp(0, 2000);
-    put("big.sac", "BIG", big);
+    std::map<std::string, std::string> m;
+    for (const std::string &n : directory_entries(dir)) {
+        const std::string bytes = read_file(dir + "/" + n);
+        uint64_t h = 14695981039346656037ull;
+        for (unsigned char c : bytes)
+            h = (h ^ c) * 1099511628211ull;
+        m[n] = std::to_string(bytes.size()) + " bytes, hash " + std::to_string(h);
+    }
+    return m;
+}
+
+// A trace of n samples of a sine of k radians a sample.
+SacAscii sine(double k, int n)
+{
+    SacAscii s;
+    for (int i = 0; i < n; i++)
+        s.samples.push_back(std::sin(k * i));
+    return s;
+}
+
+// A file-size limit, with SIGXFSZ at its default action as a user's shell
+// has it, is a write that fails: the trace is reported failed, the earlier
+// WAV of that name stays byte for byte, and nothing cut is left beside it.
+TEST_F(Program, FileSizeLimitFailsTheTraceAndKeepsTheEarlierWav)
+{
+    put("big.sac", "BIG", sine(0.01, 2000));
+    ASSERT_EQ(run({src, out, "*.sac"}).status, 0);
+    const auto earlier = files_in(out);
+    ASSERT_EQ(earlier.size(), 1u);
+    // The rerun's trace differs, and a second one has no WAV yet.
+    put("big.sac", "BIG", sine(0.02, 2000));
+    put("new.sac", "NEW", sine(0.03, 2000));
     const RunResult r = run_program(
-        "/bin/bash",
-        {"-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$@\"", TORNEL_EXE, src, out, "*.sac"},
+        "/bin/sh", {"-c", "exec prlimit --fsize=2048 \"$0\" \"$@\"", TORNEL_EXE, src, out, "*.sac"},
         work);
-    EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_NE(r.out.find(" pb to write " + out + "/" + wav("BIG") + "\n"), std::string::npos)
-        << r.out;
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    for (const char *sta : {"BIG", "NEW"}) {
+        EXPECT_NE(r.out.find(" pb to write " + out + "/" + wav(sta) + "\n"), std::string::npos)
+            << r.out;
+    }
     EXPECT_NE(r.out.find(" conversion of " + src + "/big.sac failed\n"), std::string::npos);
     EXPECT_EQ(r.out.find("conversion done"), std::string::npos);
-    EXPECT_FALSE(file_exists(out + "/" + wav("BIG")));
+    EXPECT_EQ(files_in(out), earlier);
+}
+
+// A run stopped by SIGTERM or SIGINT halfway through a WAV file (the
+// signal comes with its first write; 20044 bytes are to be written)
+// leaves the earlier file of that name byte for byte, or none, and no file
+// of its own beside it.
+TEST_F(Program, StoppedRunLeavesTheEarlierWavAsItWas)
+{
+    put("a.sac", "AAA", sine(0.01, 10000));
+    ASSERT_EQ(run({src, out, "a.sac"}).status, 0);
+    const auto earlier = files_in(out);
+    ASSERT_EQ(earlier.size(), 1u);
+    put("a.sac", "AAA", sine(0.02, 10000));
+    put("c.sac", "CCC", sine(0.03, 10000));
+    const struct {
+        int sig;
+        const char *trace, *station;
+    } cases[] = {{SIGTERM, "a.sac", "AAA"}, {SIGINT, "a.sac", "AAA"}, {SIGTERM, "c.sac", "CCC"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.sig)) + " in " + c.trace);
+        const StoppedRun r = run_stopped_at_write(TORNEL_EXE, {src, out, c.trace}, work,
+                                                  "/dev/null", wav(c.station), 1, c.sig);
+        if (!r.traced)
+            GTEST_SKIP() << "no tracing here: the stop cannot be placed";
+        ASSERT_TRUE(r.reached) << r.out;
+        EXPECT_TRUE(WIFSIGNALED(r.wstatus) && WTERMSIG(r.wstatus) == c.sig) << r.wstatus;
+        EXPECT_EQ(r.out.find("conversion done"), std::string::npos);
+        EXPECT_EQ(files_in(out), earlier);
+    }
+}
+
+// With TMP a shared sticky directory (as /tmp), a wkx_lst_dir.txt another
+// user left there cannot be replaced: the run lists through a file of its
+// own, says where, converts every trace, and never opens, changes or
+// removes the other user's file. tornel runs as uid 65534 (setpriv); the
+// planted file, world-writable, belongs to root.
+TEST_F(Program, AnotherUsersListingFileInASharedTmp)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run tornel as another user";
+    put("a.sac", "AAA");
+    const std::string shared = root.file("shared"), planted = shared + "/wkx_lst_dir.txt";
+    ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(out.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    for (const std::string &d : {root.path(), src, work})
+        ASSERT_EQ(chmod(d.c_str(), 0755), 0);
+    ASSERT_EQ(chown(out.c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(write_file(planted, "planted by another user\n"));
+    ASSERT_EQ(chmod(planted.c_str(), 0666), 0);
+    struct stat was;
+    ASSERT_EQ(stat(planted.c_str(), &was), 0);
+    // Every open, read, write, change of mode, move or removal of the file.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, planted.c_str(),
+                                IN_OPEN | IN_ACCESS | IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF
+                                    | IN_DELETE_SELF),
+              0);
+    ScopedEnv shared_tmp("TMP", shared.c_str());
+
+    const RunResult r = run_program("/usr/bin/setpriv",
+                                    {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                     TORNEL_EXE, src, out, "*.sac"},
+                                    work);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(" " + planted + " cannot be replaced ("), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("): the listing is in " + planted + "."), std::string::npos) << r.out;
+    EXPECT_TRUE(file_exists(out + "/" + wav("AAA")));
+    char events[4096];
+    EXPECT_LT(read(watch, events, sizeof events), 0) << "the planted file was touched";
+    close(watch);
+    struct stat now;
+    ASSERT_EQ(stat(planted.c_str(), &now), 0);
+    EXPECT_EQ(read_file(planted), "planted by another user\n");
+    EXPECT_EQ(now.st_ino, was.st_ino);
+    EXPECT_EQ(now.st_uid, 0u);
+    EXPECT_EQ(now.st_mode, was.st_mode);
 }
 
 TEST_F(Program, NewDestinationIsCreatedUnderTheUmask)
@@ -251,10 +425,15 @@ TEST_F(Program, RunsThatEndBeforeAnyTrace)
          "DEST_DIR is longer than 255 characters"},
         {"empty source", {"", out, "*"}, kIni, 255, " pb: SOURCE_DIR is empty\n"},
         {"two channels asked", {src, out, "*"}, ini2, 255,
-         "asks for 2 channels: tornel writes one channel"},
+         " pb: the channel count (token 3) in tornel.ini line 6 is 2: tornel writes one channel\n"
+         " pb: tornel.ini refused\n"},
         {"filter order of 2e9", {src, out, "*"},
          std::string(kIni).replace(std::string(kIni).find("4 lp_order"), 1, "2000000000"), 255,
-         " pb: the low-pass order (token 11) in tornel.ini is 2000000000: it must be 0 to 16\n"
+         " pb: the low-pass order (token 11) in tornel.ini line 10 is 2000000000: it must be 0 to "
+         "16\n pb: tornel.ini refused\n"},
+        {"text after a corner", {src, out, "*"},
+         std::string(kIni).replace(std::string(kIni).find("0 lp_corner"), 1, "1S0"), 255,
+         " pb to read the low-pass corner (token 7) in tornel.ini line 8: \"1S0\" is not a number\n"
          " pb: tornel.ini refused\n"},
         {"destination is a file", {src, root.file("plain"), "*"}, kIni, 255,
          " pb to create the directory " + root.file("plain")},
