@@ -1,0 +1,186 @@
+// Tests only: a program stopped by a signal while it writes a result, at a
+// point the test chooses, and a program run under a file-size limit with
+// SIGXFSZ at its default action, as a user's shell starts it.
+#ifndef QLN_STOPPED_RUN_H
+#define QLN_STOPPED_RUN_H
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <poll.h>
+#include <string>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace stopped_run_detail {
+
+// In the child: signals at their default action and unblocked (a test run
+// in the background would otherwise pass SIGINT on ignored), standard
+// input from input_path ("" = /dev/null), standard output and error into
+// out_path and err_path, then program with args in cwd.
+[[noreturn]] inline void exec_child(const std::string &program,
+                                    const std::vector<std::string> &args, const std::string &cwd,
+                                    const std::string &input_path, const std::string &out_path,
+                                    const std::string &err_path)
+{
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ, SIGPIPE})
+        signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    const int in = open(input_path.empty() ? "/dev/null" : input_path.c_str(), O_RDONLY);
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || chdir(cwd.c_str()) != 0)
+        _exit(127);
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    for (int fd : {in, out, err})
+        if (fd > STDERR_FILENO)
+            close(fd);
+    std::vector<char *> argv{const_cast<char *>(program.c_str())};
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
+inline std::string slurp(const std::string &path)
+{
+    std::string bytes;
+    if (FILE *f = fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+            bytes.append(buf, n);
+        fclose(f);
+    }
+    remove(path.c_str());
+    return bytes;
+}
+
+} // namespace stopped_run_detail
+
+// How a stopped run went: whether the program was frozen at the point
+// (caught) and the point was the one wanted (at_point, the caller's check
+// while it was frozen), then how it ended and what it printed.
+struct StoppedRun {
+    bool caught = false;
+    bool at_point = false;
+    int wstatus = 0;
+    std::string out, err;
+};
+
+// Runs program with args in cwd (standard input from input_path, "" for
+// /dev/null; standard output and error kept in capture_dir) and watches
+// the directory watch_dir. At the first entry created or changed there
+// whose name `watched` accepts (the program is writing that file), the
+// program is frozen (SIGSTOP) and at_point called; then sig is sent and the
+// program let go on (SIGCONT), and its end awaited. A program that ends, or
+// writes nothing watched within 30 s (then killed), is not caught.
+inline StoppedRun stop_while_writing(const std::string &program,
+                                     const std::vector<std::string> &args, const std::string &cwd,
+                                     const std::string &input_path, const std::string &capture_dir,
+                                     const std::string &watch_dir,
+                                     const std::function<bool(const std::string &)> &watched,
+                                     int sig, const std::function<bool()> &at_point)
+{
+    StoppedRun r;
+    const std::string out_path = capture_dir + "/stopped_stdout.txt";
+    const std::string err_path = capture_dir + "/stopped_stderr.txt";
+    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch < 0 || inotify_add_watch(watch, watch_dir.c_str(), IN_CREATE | IN_MODIFY) < 0) {
+        if (watch >= 0)
+            close(watch);
+        return r;
+    }
+    fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0)
+        stopped_run_detail::exec_child(program, args, cwd, input_path, out_path, err_path);
+    bool ended = pid < 0;
+    for (int waited = 0; !ended && !r.caught && waited < 30000;) {
+        struct pollfd p = {watch, POLLIN, 0};
+        const int ready = poll(&p, 1, 10);
+        if (ready == 0) {
+            waited += 10;
+            ended = waitpid(pid, &r.wstatus, WNOHANG) == pid;
+            continue;
+        }
+        alignas(struct inotify_event) char buf[4096];
+        const ssize_t n = read(watch, buf, sizeof buf);
+        for (ssize_t at = 0; at < n && !r.caught;) {
+            const auto *e = reinterpret_cast<const struct inotify_event *>(buf + at);
+            if (e->len > 0 && watched(e->name)) {
+                kill(pid, SIGSTOP);
+                int st = 0;
+                // Stopped, or ended before the stop took.
+                if (waitpid(pid, &st, WUNTRACED) == pid && WIFSTOPPED(st)) {
+                    r.caught = true;
+                } else {
+                    r.wstatus = st;
+                    ended = true;
+                    break;
+                }
+            }
+            at += static_cast<ssize_t>(sizeof(struct inotify_event) + e->len);
+        }
+    }
+    close(watch);
+    if (pid > 0 && !ended) {
+        if (r.caught) {
+            r.at_point = at_point();
+            kill(pid, sig);
+            kill(pid, SIGCONT);
+        } else {
+            kill(pid, SIGKILL);
+        }
+        waitpid(pid, &r.wstatus, 0);
+    }
+    r.out = stopped_run_detail::slurp(out_path);
+    r.err = stopped_run_detail::slurp(err_path);
+    return r;
+}
+
+// Exit status (-1 when not a normal exit; wstatus kept), standard output
+// and error of program run with args in cwd under a file-size limit of
+// limit bytes, SIGXFSZ at its default action as a user's shell has it;
+// standard input from input_path ("" for /dev/null), standard output and
+// error kept in capture_dir (their own few lines stay below the limit).
+struct LimitedRun {
+    int status = -1;
+    int wstatus = 0;
+    std::string out, err;
+};
+
+inline LimitedRun run_with_file_size_limit(const std::string &program,
+                                           const std::vector<std::string> &args,
+                                           const std::string &cwd, const std::string &input_path,
+                                           const std::string &capture_dir, rlim_t limit)
+{
+    LimitedRun r;
+    const std::string out_path = capture_dir + "/limited_stdout.txt";
+    const std::string err_path = capture_dir + "/limited_stderr.txt";
+    fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const struct rlimit rl = {limit, limit};
+        if (setrlimit(RLIMIT_FSIZE, &rl) != 0)
+            _exit(127);
+        stopped_run_detail::exec_child(program, args, cwd, input_path, out_path, err_path);
+    }
+    if (pid > 0 && waitpid(pid, &r.wstatus, 0) == pid && WIFEXITED(r.wstatus))
+        r.status = WEXITSTATUS(r.wstatus);
+    r.out = stopped_run_detail::slurp(out_path);
+    r.err = stopped_run_detail::slurp(err_path);
+    return r;
+}
+
+#endif
