@@ -3,12 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
+#include "private_tmpfs.h"
 #include "sac_files.h"
 #include "station_test_util.h"
+#include "stopped_run.h"
 
 namespace {
 
@@ -235,6 +242,119 @@ TEST_F(Brolle, ListingIsWrittenFreshAndInterpreterCharactersAreRefused)
               std::string::npos)
         << r.out;
     EXPECT_FALSE(file_exists(root.file("other/a.sac")));
+}
+
+// The names in dir that start with a dot: private files left behind.
+std::vector<std::string> hidden_entries(const std::string &dir)
+{
+    std::vector<std::string> hidden;
+    for (const std::string &name : directory_entries(dir))
+        if (name[0] == '.')
+            hidden.push_back(name);
+    return hidden;
+}
+
+// Stopped while it writes a target (frozen where inotify sees the target
+// written, then the signal), brolle leaves that target as an earlier run
+// left it, the targets converted before it whole, the one after it as it
+// was, and nothing of its own in the target directory.
+TEST_F(Brolle, StopWhileWritingLeavesTheTargetAsItWas)
+{
+    const std::string a = sac_file(10), c = sac_file(30);
+    // 16 M samples: writing 64 MB takes a while after the file is made.
+    put("a.sac", a);
+    put("b.sac", sac_file(16 << 20));
+    put("c.sac", c);
+    ASSERT_EQ(mkdir(dst.c_str(), 0700), 0);
+    const std::string input = src + "\n" + dst + "\n*.sac\n";
+    ASSERT_TRUE(write_file(root.file("answers.txt"), input));
+    const std::string earlier_a = "a converted earlier", earlier_b = "b converted earlier",
+                      earlier_c = "c converted earlier";
+    const auto watched = [](const std::string &name) {
+        return name == "b.sac" || name.rfind(".b.sac.", 0) == 0;
+    };
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        // Frozen before b.sac was put in place (the usual case), or tried
+        // again: a loaded machine may let a write of 64 MB end first.
+        StoppedRun r;
+        for (int attempt = 0; attempt < 3 && !r.at_point; attempt++) {
+            ASSERT_TRUE(write_file(dst + "/a.sac", earlier_a));
+            ASSERT_TRUE(write_file(dst + "/b.sac", earlier_b));
+            ASSERT_TRUE(write_file(dst + "/c.sac", earlier_c));
+            r = stop_while_writing(BROLLE_EXE, {}, work, root.file("answers.txt"), root.path(),
+                                   dst, watched, sig, [&] {
+                                       return !hidden_entries(dst).empty()
+                                              || read_file(dst + "/b.sac") != earlier_b;
+                                   });
+        }
+        ASSERT_TRUE(r.caught && r.at_point) << r.out;
+        EXPECT_TRUE(WIFSIGNALED(r.wstatus) && WTERMSIG(r.wstatus) == sig) << r.wstatus;
+        EXPECT_EQ(read_file(dst + "/a.sac"), reversed(a));
+        const std::string b_now = read_file(dst + "/b.sac");
+        EXPECT_TRUE(b_now == earlier_b) << b_now.size() << " bytes";
+        EXPECT_EQ(read_file(dst + "/c.sac"), earlier_c);
+        EXPECT_EQ(hidden_entries(dst), std::vector<std::string>());
+    }
+}
+
+// A target whose write fails (a file-size limit with SIGXFSZ at its
+// default action, a full disk) ends the run with the Part's message; the
+// target is left as it was, and no cut file is left.
+TEST_F(Brolle, FailedWriteLeavesTheTargetAsItWas)
+{
+    const std::string a = sac_file(10);
+    put("a.sac", a);
+    put("b.sac", sac_file(40000)); // 160632 bytes
+    const std::string earlier_b = "b converted earlier";
+    const std::string input = src + "\n" + dst + "\n*.sac\n";
+    ASSERT_TRUE(write_file(root.file("answers.txt"), input));
+
+    // File-size limit of 64 KB: b.sac's write stops at 65536 bytes.
+    ASSERT_EQ(mkdir(dst.c_str(), 0700), 0);
+    ASSERT_TRUE(write_file(dst + "/b.sac", earlier_b));
+    const LimitedRun limited = run_with_file_size_limit(
+        BROLLE_EXE, {}, work, root.file("answers.txt"), root.path(), 65536);
+    EXPECT_EQ(limited.status, 255) << limited.wstatus;
+    const std::string message =
+        " pb to write " + dst + "/b.sac (" + std::to_string((65536 - 632) / 4) + " points written)\n";
+    EXPECT_TRUE(limited.out.size() >= message.size()
+                && limited.out.substr(limited.out.size() - message.size()) == message)
+        << limited.out;
+    EXPECT_EQ(read_file(dst + "/a.sac"), reversed(a));
+    EXPECT_EQ(read_file(dst + "/b.sac"), earlier_b);
+    EXPECT_EQ(hidden_entries(dst), std::vector<std::string>());
+
+    // A target directory on a full disk of 128 KB.
+    const std::string full = root.file("full");
+    ASSERT_EQ(mkdir(full.c_str(), 0700), 0);
+    ASSERT_TRUE(write_file(root.file("answers_full.txt"), src + "\n" + full + "\n*.sac\n"));
+    const std::string answers = root.file("answers_full.txt");
+    // The child's status: 0 when brolle ended with 255 leaving b.sac as it
+    // was and no private file; 1, 2, 3 for each fault.
+    const TmpfsRun r = with_private_tmpfs(full, "128k", [&](bool mounted) {
+        if (!mounted || !write_file(full + "/b.sac", earlier_b))
+            return 77;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (freopen(answers.c_str(), "r", stdin) == nullptr || chdir(work.c_str()) != 0)
+                _exit(127);
+            execl(BROLLE_EXE, BROLLE_EXE, static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        // Looked at here, before the disk goes with the child.
+        if (!WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 255)
+            return 1;
+        if (read_file(full + "/b.sac") != earlier_b)
+            return 2;
+        return hidden_entries(full).empty() ? 0 : 3;
+    });
+    if (!r.mounted)
+        GTEST_SKIP() << "no private tmpfs here";
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(" pb to write " + full + "/b.sac ("), std::string::npos) << r.out;
 }
 
 } // namespace
