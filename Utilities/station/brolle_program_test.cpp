@@ -357,4 +357,64 @@ TEST_F(Brolle, FailedWriteLeavesTheTargetAsItWas)
     EXPECT_NE(r.out.find(" pb to write " + full + "/b.sac ("), std::string::npos) << r.out;
 }
 
+// With QLN_TMP a shared sticky directory (as /tmp is) where another user
+// left wkx_lst_dir.txt, which the run may not replace, brolle converts from
+// a listing file of its own and says where it is; the other user's file is
+// never opened nor changed (inotify sees nothing of it).
+TEST_F(Brolle, AnotherUsersListingInASharedTmpIsNeverOpened)
+{
+    if (getuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "needs root and setpriv to run brolle as another user";
+    // brolle runs as uid 65534; the planted file is root's, mode 666.
+    const std::string shared = root.file("shared");
+    ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(dst.c_str(), 0700), 0);
+    for (const std::string &d : {root.path(), src, work})
+        ASSERT_EQ(chmod(d.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chown(dst.c_str(), 65534, 65534), 0);
+    const std::string a = sac_file(10);
+    put("a.sac", a);
+    ASSERT_EQ(chmod((src + "/a.sac").c_str(), 0644), 0);
+    const std::string planted = shared + "/wkx_lst_dir.txt";
+    const std::string planted_text = "/etc/passwd\n";
+    ASSERT_TRUE(write_file(planted, planted_text));
+    ASSERT_EQ(chmod(planted.c_str(), 0666), 0);
+    struct stat before;
+    ASSERT_EQ(stat(planted.c_str(), &before), 0);
+    setenv("QLN_TMP", shared.c_str(), 1);
+
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, planted.c_str(), IN_ALL_EVENTS), 0);
+    RunOptions opt;
+    opt.input = src + "\n" + dst + "\n*.sac\n";
+    opt.timeout = 30;
+    const RunResult r = run_program_with(
+        "/usr/bin/setpriv",
+        {"--reuid=65534", "--regid=65534", "--clear-groups", BROLLE_EXE}, work, opt);
+    char events[4096];
+    const ssize_t seen = read(watch, events, sizeof events);
+    close(watch);
+
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(read_file(dst + "/a.sac"), reversed(a));
+    const std::string kept = " " + planted + " cannot be replaced (Operation not permitted): "
+                             + "the listing is in " + planted + ".";
+    const size_t at = r.out.find(kept);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string own = r.out.substr(at + kept.size() - planted.size() - 1,
+                                         planted.size() + 1 + 6);
+    EXPECT_EQ(read_file(own), src + "/a.sac\n");
+    EXPECT_EQ(seen, -1) << "the other user's file was opened, read or changed";
+    struct stat after;
+    ASSERT_EQ(stat(planted.c_str(), &after), 0);
+    EXPECT_EQ(read_file(planted), planted_text);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+}
+
 } // namespace
