@@ -152,8 +152,8 @@ inline StoppedRun stop_while_writing(const std::string &program,
 // Exit status (-1 when not a normal exit; wstatus kept), standard output
 // and error of program run with args in cwd under a file-size limit of
 // limit bytes, SIGXFSZ at its default action as a user's shell has it;
-// standard input from input_path ("" for /dev/null), standard output and
-// error kept in capture_dir (their own few lines stay below the limit).
+// standard input from input_path ("" for /dev/null). Standard output and
+// error come back through pipes, which no file-size limit touches.
 struct LimitedRun {
     int status = -1;
     int wstatus = 0;
@@ -163,23 +163,53 @@ struct LimitedRun {
 inline LimitedRun run_with_file_size_limit(const std::string &program,
                                            const std::vector<std::string> &args,
                                            const std::string &cwd, const std::string &input_path,
-                                           const std::string &capture_dir, rlim_t limit)
+                                           rlim_t limit)
 {
     LimitedRun r;
-    const std::string out_path = capture_dir + "/limited_stdout.txt";
-    const std::string err_path = capture_dir + "/limited_stderr.txt";
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return r;
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return r;
+    }
     fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
         const struct rlimit rl = {limit, limit};
         if (setrlimit(RLIMIT_FSIZE, &rl) != 0)
             _exit(127);
-        stopped_run_detail::exec_child(program, args, cwd, input_path, out_path, err_path);
+        stopped_run_detail::exec_child(program, args, cwd, input_path,
+                                       "/dev/fd/" + std::to_string(out[1]),
+                                       "/dev/fd/" + std::to_string(err[1]));
     }
+    close(out[1]);
+    close(err[1]);
+    struct pollfd p[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string *text[2] = {&r.out, &r.err};
+    for (int open_ends = pid > 0 ? 2 : 0; open_ends > 0;) {
+        if (poll(p, 2, -1) < 0 && errno != EINTR)
+            break;
+        for (int i = 0; i < 2; i++) {
+            if (p[i].fd < 0 || p[i].revents == 0)
+                continue;
+            char buf[4096];
+            const ssize_t n = read(p[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                text[i]->append(buf, static_cast<size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                close(p[i].fd);
+                p[i].fd = -1;
+                open_ends--;
+            }
+        }
+    }
+    for (const pollfd &q : p)
+        if (q.fd >= 0)
+            close(q.fd);
     if (pid > 0 && waitpid(pid, &r.wstatus, 0) == pid && WIFEXITED(r.wstatus))
         r.status = WEXITSTATUS(r.wstatus);
-    r.out = stopped_run_detail::slurp(out_path);
-    r.err = stopped_run_detail::slurp(err_path);
     return r;
 }
 

@@ -313,8 +313,8 @@ TEST_F(Brolle, FailedWriteLeavesTheTargetAsItWas)
     // File-size limit of 64 KB: b.sac's write stops at 65536 bytes.
     ASSERT_EQ(mkdir(dst.c_str(), 0700), 0);
     ASSERT_TRUE(write_file(dst + "/b.sac", earlier_b));
-    const LimitedRun limited = run_with_file_size_limit(
-        BROLLE_EXE, {}, work, root.file("answers.txt"), root.path(), 65536);
+    const LimitedRun limited =
+        run_with_file_size_limit(BROLLE_EXE, {}, work, root.file("answers.txt"), 65536);
     EXPECT_EQ(limited.status, 255) << limited.wstatus;
     const std::string message =
         " pb to write " + dst + "/b.sac (" + std::to_string((65536 - 632) / 4) + " points written)\n";
