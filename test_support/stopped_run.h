@@ -1,18 +1,21 @@
 // Tests only: a program stopped by a signal while it writes a result, at a
-// point the test chooses, and a program run under a file-size limit with
-// SIGXFSZ at its default action, as a user's shell starts it.
+// point the test chooses (the result partly written), and a program run
+// under a file-size limit with SIGXFSZ at its default action, as a user's
+// shell starts it.
 #ifndef QLN_STOPPED_RUN_H
 #define QLN_STOPPED_RUN_H
 
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
 #include <string>
-#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -68,6 +71,31 @@ inline std::string slurp(const std::string &path)
 
 } // namespace stopped_run_detail
 
+// True once the result dir/name is being written: a private file of its
+// (".<name>.XXXXXX", see result_file.h) holds bytes, or dir/name itself no
+// longer has the size earlier_size it had before the run (a program that
+// writes over it in place).
+inline bool result_being_written(const std::string &dir, const std::string &name,
+                                 off_t earlier_size)
+{
+    struct stat st;
+    if (stat((dir + "/" + name).c_str(), &st) != 0 || st.st_size != earlier_size)
+        return true;
+    const std::string prefix = "." + name + ".";
+    bool found = false;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (const dirent *e = readdir(d)) {
+            if (strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0
+                && stat((dir + "/" + e->d_name).c_str(), &st) == 0 && st.st_size > 0) {
+                found = true;
+                break;
+            }
+        }
+        closedir(d);
+    }
+    return found;
+}
+
 // How a stopped run went: whether the program was frozen at the point
 // (caught) and the point was the one wanted (at_point, the caller's check
 // while it was frozen), then how it ended and what it printed.
@@ -79,61 +107,42 @@ struct StoppedRun {
 };
 
 // Runs program with args in cwd (standard input from input_path, "" for
-// /dev/null; standard output and error kept in capture_dir) and watches
-// the directory watch_dir. At the first entry created or changed there
-// whose name `watched` accepts (the program is writing that file), the
-// program is frozen (SIGSTOP) and at_point called; then sig is sent and the
-// program let go on (SIGCONT), and its end awaited. A program that ends, or
-// writes nothing watched within 30 s (then killed), is not caught.
+// /dev/null; standard output and error kept in capture_dir) and looks at
+// `writing` every 100 us. Once it holds (the program is writing a file),
+// the program is frozen (SIGSTOP) and at_point called; then sig is sent
+// and the program let go on (SIGCONT), and its end awaited. A program that
+// ends first, or is not seen writing within 30 s (then killed), is not
+// caught.
 inline StoppedRun stop_while_writing(const std::string &program,
                                      const std::vector<std::string> &args, const std::string &cwd,
                                      const std::string &input_path, const std::string &capture_dir,
-                                     const std::string &watch_dir,
-                                     const std::function<bool(const std::string &)> &watched,
-                                     int sig, const std::function<bool()> &at_point)
+                                     const std::function<bool()> &writing, int sig,
+                                     const std::function<bool()> &at_point)
 {
     StoppedRun r;
     const std::string out_path = capture_dir + "/stopped_stdout.txt";
     const std::string err_path = capture_dir + "/stopped_stderr.txt";
-    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (watch < 0 || inotify_add_watch(watch, watch_dir.c_str(), IN_CREATE | IN_MODIFY) < 0) {
-        if (watch >= 0)
-            close(watch);
-        return r;
-    }
     fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0)
         stopped_run_detail::exec_child(program, args, cwd, input_path, out_path, err_path);
     bool ended = pid < 0;
-    for (int waited = 0; !ended && !r.caught && waited < 30000;) {
-        struct pollfd p = {watch, POLLIN, 0};
-        const int ready = poll(&p, 1, 10);
-        if (ready == 0) {
-            waited += 10;
-            ended = waitpid(pid, &r.wstatus, WNOHANG) == pid;
-            continue;
-        }
-        alignas(struct inotify_event) char buf[4096];
-        const ssize_t n = read(watch, buf, sizeof buf);
-        for (ssize_t at = 0; at < n && !r.caught;) {
-            const auto *e = reinterpret_cast<const struct inotify_event *>(buf + at);
-            if (e->len > 0 && watched(e->name)) {
-                kill(pid, SIGSTOP);
-                int st = 0;
-                // Stopped, or ended before the stop took.
-                if (waitpid(pid, &st, WUNTRACED) == pid && WIFSTOPPED(st)) {
-                    r.caught = true;
-                } else {
-                    r.wstatus = st;
-                    ended = true;
-                    break;
-                }
+    for (int waited = 0; !ended && !r.caught && waited < 300000; waited++) {
+        if (writing()) {
+            kill(pid, SIGSTOP);
+            int st = 0;
+            // Stopped, or ended before the stop took.
+            if (waitpid(pid, &st, WUNTRACED) == pid && WIFSTOPPED(st)) {
+                r.caught = true;
+            } else {
+                r.wstatus = st;
+                ended = true;
             }
-            at += static_cast<ssize_t>(sizeof(struct inotify_event) + e->len);
+            break;
         }
+        ended = waitpid(pid, &r.wstatus, WNOHANG) == pid;
+        usleep(100);
     }
-    close(watch);
     if (pid > 0 && !ended) {
         if (r.caught) {
             r.at_point = at_point();

@@ -261,9 +261,9 @@ TEST_F(Curdon, OutputNeverThroughALinkNorCut)
               std::string::npos);
 }
 
-// Stopped while it writes its resampled file (the file being written seen
-// through inotify, curdon frozen there, then the signal), curdon leaves the
-// earlier file byte for byte and nothing of its own beside it.
+// Stopped while it writes its resampled file (frozen once the file is
+// partly written, then the signal), curdon leaves the earlier file byte for
+// byte and nothing of its own beside it.
 TEST_F(Curdon, StopWhileWritingLeavesTheEarlierFile)
 {
     // 200000 points at DT 0.001: 1999990 new points, some 40 MB of lines.
@@ -275,11 +275,8 @@ TEST_F(Curdon, StopWhileWritingLeavesTheEarlierFile)
         put("big.txt_interp", earlier);
         const StoppedRun r = stop_while_writing(
             CURDON_EXE, {"REGULAR", "0.001", "big.txt"}, dir.path(), "", capture.path(),
-            dir.path(),
-            [](const std::string &name) {
-                return name == "big.txt_interp" || name.rfind(".big.txt_interp.", 0) == 0;
-            },
-            sig, [] { return true; });
+            [&] { return result_being_written(dir.path(), "big.txt_interp", earlier.size()); }, sig,
+            [] { return true; });
         ASSERT_TRUE(r.caught) << r.out;
         EXPECT_TRUE(WIFSIGNALED(r.wstatus) && WTERMSIG(r.wstatus) == sig) << r.wstatus;
         const std::string now = read_file(at("big.txt_interp"));

@@ -94,9 +94,9 @@ TEST_F(Morrit, Refusals)
     EXPECT_EQ(read_file(at("victim.txt")), "keep\n");
 }
 
-// Stopped while it writes the fitted curve (seen through inotify, morrit
-// frozen there, then the signal), morrit leaves the earlier file byte for
-// byte and nothing of its own beside it.
+// Stopped while it writes the fitted curve (frozen once the file is partly
+// written, then the signal), morrit leaves the earlier file byte for byte
+// and nothing of its own beside it.
 TEST_F(Morrit, StopWhileWritingLeavesTheEarlierFile)
 {
     put("big.txt", many_points(1000000));
@@ -106,11 +106,9 @@ TEST_F(Morrit, StopWhileWritingLeavesTheEarlierFile)
         SCOPED_TRACE(strsignal(sig));
         put("big.txt_estim", earlier);
         const StoppedRun r = stop_while_writing(
-            MORRIT_EXE, {"big.txt", "1"}, dir.path(), "", capture.path(), dir.path(),
-            [](const std::string &name) {
-                return name == "big.txt_estim" || name.rfind(".big.txt_estim.", 0) == 0;
-            },
-            sig, [] { return true; });
+            MORRIT_EXE, {"big.txt", "1"}, dir.path(), "", capture.path(),
+            [&] { return result_being_written(dir.path(), "big.txt_estim", earlier.size()); }, sig,
+            [] { return true; });
         ASSERT_TRUE(r.caught) << r.out;
         EXPECT_TRUE(WIFSIGNALED(r.wstatus) && WTERMSIG(r.wstatus) == sig) << r.wstatus;
         const std::string now = read_file(at("big.txt_estim"));

@@ -254,14 +254,15 @@ std::vector<std::string> hidden_entries(const std::string &dir)
     return hidden;
 }
 
-// Stopped while it writes a target (frozen where inotify sees the target
+// Stopped while it writes a target (frozen once the target is partly
 // written, then the signal), brolle leaves that target as an earlier run
 // left it, the targets converted before it whole, the one after it as it
 // was, and nothing of its own in the target directory.
 TEST_F(Brolle, StopWhileWritingLeavesTheTargetAsItWas)
 {
     const std::string a = sac_file(10), c = sac_file(30);
-    // 16 M samples: writing 64 MB takes a while after the file is made.
+    // 16 M samples: writing 64 MB takes a while.
+    const off_t b_size = 632 + 4 * (16 << 20);
     put("a.sac", a);
     put("b.sac", sac_file(16 << 20));
     put("c.sac", c);
@@ -270,23 +271,27 @@ TEST_F(Brolle, StopWhileWritingLeavesTheTargetAsItWas)
     ASSERT_TRUE(write_file(root.file("answers.txt"), input));
     const std::string earlier_a = "a converted earlier", earlier_b = "b converted earlier",
                       earlier_c = "c converted earlier";
-    const auto watched = [](const std::string &name) {
-        return name == "b.sac" || name.rfind(".b.sac.", 0) == 0;
+    // Frozen before b.sac is whole: its private file is there, or b.sac
+    // itself is cut (a program that writes over it in place).
+    const auto b_not_whole = [&] {
+        struct stat st;
+        return !hidden_entries(dst).empty()
+               || (stat((dst + "/b.sac").c_str(), &st) == 0
+                   && st.st_size != static_cast<off_t>(earlier_b.size()) && st.st_size != b_size);
     };
     for (const int sig : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(sig));
-        // Frozen before b.sac was put in place (the usual case), or tried
-        // again: a loaded machine may let a write of 64 MB end first.
+        // A loaded machine may let the write end before the stop takes:
+        // then the run is tried again.
         StoppedRun r;
         for (int attempt = 0; attempt < 3 && !r.at_point; attempt++) {
             ASSERT_TRUE(write_file(dst + "/a.sac", earlier_a));
             ASSERT_TRUE(write_file(dst + "/b.sac", earlier_b));
             ASSERT_TRUE(write_file(dst + "/c.sac", earlier_c));
-            r = stop_while_writing(BROLLE_EXE, {}, work, root.file("answers.txt"), root.path(),
-                                   dst, watched, sig, [&] {
-                                       return !hidden_entries(dst).empty()
-                                              || read_file(dst + "/b.sac") != earlier_b;
-                                   });
+            r = stop_while_writing(
+                BROLLE_EXE, {}, work, root.file("answers.txt"), root.path(),
+                [&] { return result_being_written(dst, "b.sac", earlier_b.size()); }, sig,
+                b_not_whole);
         }
         ASSERT_TRUE(r.caught && r.at_point) << r.out;
         EXPECT_TRUE(WIFSIGNALED(r.wstatus) && WTERMSIG(r.wstatus) == sig) << r.wstatus;
