@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
@@ -11,6 +13,7 @@
 
 #include "curdon_run.h"
 #include "numerical_test_util.h"
+#include "stopped_run.h"
 
 namespace {
 
@@ -256,6 +259,30 @@ TEST_F(Curdon, OutputNeverThroughALinkNorCut)
     EXPECT_EQ(long_name.out.find("points read"), std::string::npos);
     EXPECT_NE(long_name.out.find(" output path too long: " + name + "_interp\n"),
               std::string::npos);
+}
+
+// Stopped while it writes its resampled file (frozen once the file is
+// partly written, then the signal), curdon leaves the earlier file byte for
+// byte and nothing of its own beside it.
+TEST_F(Curdon, StopWhileWritingLeavesTheEarlierFile)
+{
+    // 200000 points at DT 0.001: 1999990 new points, some 40 MB of lines.
+    put("big.txt", many_points(200000));
+    const std::string earlier = "0.000000\t1.000000\n";
+    TempDir capture;
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        put("big.txt_interp", earlier);
+        const StoppedRun r = stop_while_writing(
+            CURDON_EXE, {"REGULAR", "0.001", "big.txt"}, dir.path(), "", capture.path(),
+            [&] { return result_being_written(dir.path(), "big.txt_interp", earlier.size()); }, sig,
+            [] { return true; });
+        ASSERT_TRUE(r.caught) << r.out;
+        EXPECT_TRUE(WIFSIGNALED(r.wstatus) && WTERMSIG(r.wstatus) == sig) << r.wstatus;
+        const std::string now = read_file(at("big.txt_interp"));
+        EXPECT_TRUE(now == earlier) << now.size() << " bytes";
+        EXPECT_EQ(hidden_entries(dir.path()), std::vector<std::string>());
+    }
 }
 
 } // namespace

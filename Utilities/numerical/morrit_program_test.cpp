@@ -2,11 +2,14 @@
 // and the arguments and data it refuses, writing nothing.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "numerical_test_util.h"
+#include "stopped_run.h"
 
 namespace {
 
@@ -89,6 +92,29 @@ TEST_F(Morrit, Refusals)
         }
     }
     EXPECT_EQ(read_file(at("victim.txt")), "keep\n");
+}
+
+// Stopped while it writes the fitted curve (frozen once the file is partly
+// written, then the signal), morrit leaves the earlier file byte for byte
+// and nothing of its own beside it.
+TEST_F(Morrit, StopWhileWritingLeavesTheEarlierFile)
+{
+    put("big.txt", many_points(1000000));
+    const std::string earlier = "0.000000\t1.000000\n";
+    TempDir capture;
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        put("big.txt_estim", earlier);
+        const StoppedRun r = stop_while_writing(
+            MORRIT_EXE, {"big.txt", "1"}, dir.path(), "", capture.path(),
+            [&] { return result_being_written(dir.path(), "big.txt_estim", earlier.size()); }, sig,
+            [] { return true; });
+        ASSERT_TRUE(r.caught) << r.out;
+        EXPECT_TRUE(WIFSIGNALED(r.wstatus) && WTERMSIG(r.wstatus) == sig) << r.wstatus;
+        const std::string now = read_file(at("big.txt_estim"));
+        EXPECT_TRUE(now == earlier) << now.size() << " bytes";
+        EXPECT_EQ(hidden_entries(dir.path()), std::vector<std::string>());
+    }
 }
 
 } // namespace

@@ -35,6 +35,29 @@ struct ToolRun : ::testing::Test {
     }
 };
 
+// A two-column file of n points at X = 0, 0.01, 0.02, ...: big enough that
+// writing a result from it takes a while.
+inline std::string many_points(int n)
+{
+    std::string text;
+    char line[64];
+    for (int i = 0; i < n; i++) {
+        snprintf(line, sizeof line, "%d.%02d %d\n", i / 100, i % 100, i % 7);
+        text += line;
+    }
+    return text;
+}
+
+// The entries of dir whose names start with a dot: private files left.
+inline std::vector<std::string> hidden_entries(const std::string &dir)
+{
+    std::vector<std::string> hidden;
+    for (const std::string &name : directory_entries(dir))
+        if (name[0] == '.')
+            hidden.push_back(name);
+    return hidden;
+}
+
 // True when text ends with tail (a run's last message).
 inline bool ends_with(const std::string &text, const std::string &tail)
 {

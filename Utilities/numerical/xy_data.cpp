@@ -9,6 +9,7 @@
 
 #include "fatal.h"
 #include "plain_decimal.h"
+#include "result_file.h"
 #include "safe_files.h"
 #include "text_fields.h"
 
@@ -204,18 +205,23 @@ int write_XY_data(int n, const char *path, double *x, double *y)
         if (!std::isfinite(x[k]) || !std::isfinite(y[k]))
             qln_fatal(" point %d is not finite: nothing written in %s\n", k, path);
     printf("write_data in %s\n", path);
-    FILE *f = open_output(path, "w");
+    // Written beside its final name and renamed into place once whole: a
+    // failed or stopped run leaves the earlier file, or none.
+    result_file out;
+    FILE *f = out.open(path, "w");
     if (f == nullptr)
         qln_fatal(" pb to open %s\n", path);
     int i = 0;
     while (i < n && fprintf(f, "%lf\t%lf\n", x[i], y[i]) > 1)
         i++;
-    // A failed fprintf leaves the stream's error flag set: close_output
-    // then prints " pb to write %s\n" itself.
-    if (!close_output(f, path))
-        qln_fatal("%s", "");
-    if (i < n)
+    // A failed fprintf leaves the stream's error flag set: commit then
+    // prints " pb to write %s\n" itself.
+    if (i < n) {
+        out.discard();
         qln_fatal(" pb to write %s\n", path);
+    }
+    if (!out.commit())
+        qln_fatal("%s", "");
     printf("%d points written in %s\n", i, path);
     return i;
 }

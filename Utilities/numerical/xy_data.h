@@ -28,10 +28,13 @@ void read_XY_all(int n, const char *path, double *x, double *y);
 // abscissae, which a fit only reads, are still as read).
 void restore_Y_data(int n, const char *path, const double *y0, double *y);
 
-// Writes the n points (created or truncated, never through a symbolic
-// link); prints "write_data in %s\n" and "%d points written in %s\n".
-// Returns n. A value that is not finite ends with -1 before anything is
-// opened; a failed write ends with -1 after " pb to write %s\n".
+// Writes the n points to path, whole or not at all: under a private name
+// beside it, renamed into place once every line is written (result_file.h;
+// never through a symbolic link). Prints "write_data in %s\n" and "%d
+// points written in %s\n". Returns n. A value that is not finite ends with
+// -1 before anything is opened; a failed write (a full disk, a file-size
+// limit) ends with -1 after " pb to write %s\n", the earlier file at path
+// as it was; a stop by a signal leaves it as it was too.
 int write_XY_data(int n, const char *path, double *x, double *y);
 
 #endif

@@ -1,5 +1,6 @@
 #include "CAzim.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,14 +14,16 @@ namespace {
 
 const char config_file[] = "zandor.ini";
 
-// Stores value into field when key is name; exits when it does not fit.
-void store_key(const char *key, const char *name, const char *value, char *field)
+// The field of cfg that key fills; null for a key zandor does not read.
+char *config_field(configiinit *cfg, const char *key)
 {
-    if (strcmp(key, name) != 0)
-        return;
-    if (!copy_text(field, QLN_PATH, value))
-        qln_fatal(" value of %s longer than %d characters in %s\n", key, QLN_PATH - 1,
-                  config_file);
+    if (strcmp(key, "STATION_COORD") == 0)
+        return cfg->station_coord;
+    if (strcmp(key, "STATION_LIST") == 0)
+        return cfg->station_list;
+    if (strcmp(key, "LOG_FILE") == 0)
+        return cfg->log_file;
+    return nullptr;
 }
 
 } // namespace
@@ -57,20 +60,33 @@ int CAzim::get_config(configiinit *cfg)
     while (read_text_line(f, line)) {
         if (line[0] == ';' || line[0] == '#')
             continue;
-        printf("%s\n", line.c_str());
+        printf("%s\n", printable_text(line.c_str(), line.size()).c_str());
         // Key and value with a byte to spare, so that a longer value is
         // seen as such and never stored cut.
         char key[64 + 1], value[QLN_PATH + 1];
         const char *p = line.c_str();
-        if (!scan_word(&p, key, sizeof key) || !scan_word(&p, value, sizeof value))
+        if (!scan_word(&p, key, sizeof key))
             continue;
-        store_key(key, "STATION_COORD", value, cfg->station_coord);
-        store_key(key, "STATION_LIST", value, cfg->station_list);
-        store_key(key, "LOG_FILE", value, cfg->log_file);
+        char *field = config_field(cfg, key);
+        if (field == nullptr)
+            continue;
+        // The three values are paths, one word each: a missing value, or
+        // text after it (a path with a blank, read cut at the blank), would
+        // send the run to another file than the one meant.
+        if (!scan_word(&p, value, sizeof value))
+            qln_fatal(" pb in %s: %s has no value\n", config_file, key);
+        if (!copy_text(field, QLN_PATH, value))
+            qln_fatal(" value of %s longer than %d characters in %s\n", key, QLN_PATH - 1,
+                      config_file);
+        while (isspace(static_cast<unsigned char>(*p)))
+            p++;
+        if (*p != '\0')
+            qln_fatal(" pb in %s: %s has text after its value %s: %s\n", config_file, key,
+                      printable_text(value).c_str(), printable_text(p).c_str());
     }
     fclose(f);
-    printf("%s \n", cfg->station_coord);
-    printf("%s \n", cfg->station_list);
-    printf("%s \n", cfg->log_file);
+    printf("%s \n", printable_text(cfg->station_coord).c_str());
+    printf("%s \n", printable_text(cfg->station_list).c_str());
+    printf("%s \n", printable_text(cfg->log_file).c_str());
     return 1;
 }

@@ -29,11 +29,14 @@ public:
     bool ident_sta(const char *path, const char *name, double *lat, double *lon);
 
     // Fills *cfg from "zandor.ini" in the working directory: prints " 200 ",
-    // echoes every line but comments (";" or "#" first), stores the values
-    // of STATION_COORD, STATION_LIST and LOG_FILE (a later line wins), then
-    // prints the three names. Exits -1 after "xpb to open zandor.ini\n" when
-    // the file cannot be opened, or after a message when a value of one of
-    // those keys is longer than QLN_PATH - 1 characters. Returns 1.
+    // echoes every line but comments (";" or "#" first; control bytes
+    // escaped, see printable_text), stores the values of STATION_COORD,
+    // STATION_LIST and LOG_FILE (a later line wins; other keys are
+    // ignored), then prints the three names. Each value is one word, a
+    // path. Exits -1 after "xpb to open zandor.ini\n" when the file cannot
+    // be opened, or after a message naming the file and the key when one of
+    // the three has no value, text after its value, or a value longer than
+    // QLN_PATH - 1 characters. Returns 1.
     int get_config(configiinit *cfg);
 
 private:

@@ -3,12 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
+#include "private_tmpfs.h"
 #include "sac_files.h"
 #include "station_test_util.h"
+#include "stopped_run.h"
 
 namespace {
 
@@ -235,6 +242,184 @@ TEST_F(Brolle, ListingIsWrittenFreshAndInterpreterCharactersAreRefused)
               std::string::npos)
         << r.out;
     EXPECT_FALSE(file_exists(root.file("other/a.sac")));
+}
+
+// The names in dir that start with a dot: private files left behind.
+std::vector<std::string> hidden_entries(const std::string &dir)
+{
+    std::vector<std::string> hidden;
+    for (const std::string &name : directory_entries(dir))
+        if (name[0] == '.')
+            hidden.push_back(name);
+    return hidden;
+}
+
+// Stopped while it writes a target (frozen once the target is partly
+// written, then the signal), brolle leaves that target as an earlier run
+// left it, the targets converted before it whole, the one after it as it
+// was, and nothing of its own in the target directory.
+TEST_F(Brolle, StopWhileWritingLeavesTheTargetAsItWas)
+{
+    const std::string a = sac_file(10), c = sac_file(30);
+    // 16 M samples: writing 64 MB takes a while.
+    const off_t b_size = 632 + 4 * (16 << 20);
+    put("a.sac", a);
+    put("b.sac", sac_file(16 << 20));
+    put("c.sac", c);
+    ASSERT_EQ(mkdir(dst.c_str(), 0700), 0);
+    const std::string input = src + "\n" + dst + "\n*.sac\n";
+    ASSERT_TRUE(write_file(root.file("answers.txt"), input));
+    const std::string earlier_a = "a converted earlier", earlier_b = "b converted earlier",
+                      earlier_c = "c converted earlier";
+    // Frozen before b.sac is whole: its private file is there, or b.sac
+    // itself is cut (a program that writes over it in place).
+    const auto b_not_whole = [&] {
+        struct stat st;
+        return !hidden_entries(dst).empty()
+               || (stat((dst + "/b.sac").c_str(), &st) == 0
+                   && st.st_size != static_cast<off_t>(earlier_b.size()) && st.st_size != b_size);
+    };
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        // A loaded machine may let the write end before the stop takes:
+        // then the run is tried again.
+        StoppedRun r;
+        for (int attempt = 0; attempt < 3 && !r.at_point; attempt++) {
+            ASSERT_TRUE(write_file(dst + "/a.sac", earlier_a));
+            ASSERT_TRUE(write_file(dst + "/b.sac", earlier_b));
+            ASSERT_TRUE(write_file(dst + "/c.sac", earlier_c));
+            r = stop_while_writing(
+                BROLLE_EXE, {}, work, root.file("answers.txt"), root.path(),
+                [&] { return result_being_written(dst, "b.sac", earlier_b.size()); }, sig,
+                b_not_whole);
+        }
+        ASSERT_TRUE(r.caught && r.at_point) << r.out;
+        EXPECT_TRUE(WIFSIGNALED(r.wstatus) && WTERMSIG(r.wstatus) == sig) << r.wstatus;
+        EXPECT_EQ(read_file(dst + "/a.sac"), reversed(a));
+        const std::string b_now = read_file(dst + "/b.sac");
+        EXPECT_TRUE(b_now == earlier_b) << b_now.size() << " bytes";
+        EXPECT_EQ(read_file(dst + "/c.sac"), earlier_c);
+        EXPECT_EQ(hidden_entries(dst), std::vector<std::string>());
+    }
+}
+
+// A target whose write fails (a file-size limit with SIGXFSZ at its
+// default action, a full disk) ends the run with the Part's message; the
+// target is left as it was, and no cut file is left.
+TEST_F(Brolle, FailedWriteLeavesTheTargetAsItWas)
+{
+    const std::string a = sac_file(10);
+    put("a.sac", a);
+    put("b.sac", sac_file(40000)); // 160632 bytes
+    const std::string earlier_b = "b converted earlier";
+    const std::string input = src + "\n" + dst + "\n*.sac\n";
+    ASSERT_TRUE(write_file(root.file("answers.txt"), input));
+
+    // File-size limit of 64 KB: b.sac's write stops at 65536 bytes.
+    ASSERT_EQ(mkdir(dst.c_str(), 0700), 0);
+    ASSERT_TRUE(write_file(dst + "/b.sac", earlier_b));
+    const LimitedRun limited =
+        run_with_file_size_limit(BROLLE_EXE, {}, work, root.file("answers.txt"), 65536);
+    EXPECT_EQ(limited.status, 255) << limited.wstatus;
+    const std::string message =
+        " pb to write " + dst + "/b.sac (" + std::to_string((65536 - 632) / 4) + " points written)\n";
+    EXPECT_TRUE(limited.out.size() >= message.size()
+                && limited.out.substr(limited.out.size() - message.size()) == message)
+        << limited.out;
+    EXPECT_EQ(read_file(dst + "/a.sac"), reversed(a));
+    EXPECT_EQ(read_file(dst + "/b.sac"), earlier_b);
+    EXPECT_EQ(hidden_entries(dst), std::vector<std::string>());
+
+    // A target directory on a full disk of 128 KB.
+    const std::string full = root.file("full");
+    ASSERT_EQ(mkdir(full.c_str(), 0700), 0);
+    ASSERT_TRUE(write_file(root.file("answers_full.txt"), src + "\n" + full + "\n*.sac\n"));
+    const std::string answers = root.file("answers_full.txt");
+    // The child's status: 0 when brolle ended with 255 leaving b.sac as it
+    // was and no private file; 1, 2, 3 for each fault.
+    const TmpfsRun r = with_private_tmpfs(full, "128k", [&](bool mounted) {
+        if (!mounted || !write_file(full + "/b.sac", earlier_b))
+            return 77;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (freopen(answers.c_str(), "r", stdin) == nullptr || chdir(work.c_str()) != 0)
+                _exit(127);
+            execl(BROLLE_EXE, BROLLE_EXE, static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        // Looked at here, before the disk goes with the child.
+        if (!WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 255)
+            return 1;
+        if (read_file(full + "/b.sac") != earlier_b)
+            return 2;
+        return hidden_entries(full).empty() ? 0 : 3;
+    });
+    if (!r.mounted)
+        GTEST_SKIP() << "no private tmpfs here";
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(" pb to write " + full + "/b.sac ("), std::string::npos) << r.out;
+}
+
+// With QLN_TMP a shared sticky directory (as /tmp is) where another user
+// left wkx_lst_dir.txt, which the run may not replace, brolle converts from
+// a listing file of its own and says where it is; the other user's file is
+// never opened nor changed (inotify sees nothing of it).
+TEST_F(Brolle, AnotherUsersListingInASharedTmpIsNeverOpened)
+{
+    if (getuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "needs root and setpriv to run brolle as another user";
+    // brolle runs as uid 65534; the planted file is root's, mode 666.
+    const std::string shared = root.file("shared");
+    ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(dst.c_str(), 0700), 0);
+    for (const std::string &d : {root.path(), src, work})
+        ASSERT_EQ(chmod(d.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chown(dst.c_str(), 65534, 65534), 0);
+    const std::string a = sac_file(10);
+    put("a.sac", a);
+    ASSERT_EQ(chmod((src + "/a.sac").c_str(), 0644), 0);
+    const std::string planted = shared + "/wkx_lst_dir.txt";
+    const std::string planted_text = "/etc/passwd\n";
+    ASSERT_TRUE(write_file(planted, planted_text));
+    ASSERT_EQ(chmod(planted.c_str(), 0666), 0);
+    struct stat before;
+    ASSERT_EQ(stat(planted.c_str(), &before), 0);
+    setenv("QLN_TMP", shared.c_str(), 1);
+
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, planted.c_str(), IN_ALL_EVENTS), 0);
+    RunOptions opt;
+    opt.input = src + "\n" + dst + "\n*.sac\n";
+    opt.timeout = 30;
+    const RunResult r = run_program_with(
+        "/usr/bin/setpriv",
+        {"--reuid=65534", "--regid=65534", "--clear-groups", BROLLE_EXE}, work, opt);
+    char events[4096];
+    const ssize_t seen = read(watch, events, sizeof events);
+    close(watch);
+
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(read_file(dst + "/a.sac"), reversed(a));
+    const std::string kept = " " + planted + " cannot be replaced (Operation not permitted): "
+                             + "the listing is in " + planted + ".";
+    const size_t at = r.out.find(kept);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string own = r.out.substr(at + kept.size() - planted.size() - 1,
+                                         planted.size() + 1 + 6);
+    EXPECT_EQ(read_file(own), src + "/a.sac\n");
+    EXPECT_EQ(seen, -1) << "the other user's file was opened, read or changed";
+    struct stat after;
+    ASSERT_EQ(stat(planted.c_str(), &after), 0);
+    EXPECT_EQ(read_file(planted), planted_text);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "dir_listing.h"
 #include "fatal.h"
 #include "path_names.h"
+#include "result_file.h"
 #include "safe_files.h"
 #include "sac_header.h"
 #include "text_fields.h"
@@ -40,24 +41,20 @@ void ask_word(const char *prompt, char *dst, size_t size)
     }
 }
 
-// Opens out_path for writing as the converted copy of the input whose
-// status is in_st. The file is opened without cutting it, then compared
-// with the input: the source given again as its own target (the same
-// directory twice, a link) is refused before a byte of it is lost.
-int open_target(const struct stat &in_st, const char *in_path, const char *out_path)
+// Opens the private file of target beside out_path, the converted copy of
+// the input whose status is in_st. The source given again as its own
+// target (the same directory twice, a hard link) is refused before
+// anything is written; a link at out_path is refused by result_file.
+int open_target(result_file &target, const struct stat &in_st, const char *in_path,
+                const char *out_path)
 {
     struct stat out_st;
-    const int out = open_output_fd(out_path, &out_st);
+    if (lstat(out_path, &out_st) == 0 && in_st.st_dev == out_st.st_dev
+        && in_st.st_ino == out_st.st_ino)
+        qln_fatal(" %s is the file %s itself: not written\n", out_path, in_path);
+    const int out = target.open_fd(out_path);
     if (out < 0)
         qln_fatal(" pb to open : %s \n", out_path);
-    if (in_st.st_dev == out_st.st_dev && in_st.st_ino == out_st.st_ino) {
-        close(out);
-        qln_fatal(" %s is the file %s itself: not written\n", out_path, in_path);
-    }
-    if (out_st.st_size != 0 && ftruncate(out, 0) != 0) {
-        close(out);
-        qln_fatal(" pb to open : %s \n", out_path);
-    }
     return out;
 }
 
@@ -100,22 +97,30 @@ void convert_sac_file(const char *in_path, const char *target_dir)
     close(in);
     printf(" swapping %ld points \n", static_cast<long>(npts));
     swap_words(data + sizeof hdr, n);
-    const int out = open_target(in_st, in_path, out_path);
+    // The target is written under a private name beside it and renamed
+    // into place once whole: a write that fails, or a stop, leaves the
+    // earlier target as it was, or none.
+    result_file target;
+    const int out = open_target(target, in_st, in_path, out_path);
 
     printf(" writting header (size: %d)\n", static_cast<int>(sizeof hdr));
     const size_t written = write_full(out, data, size);
-    if (written < sizeof hdr)
+    free(data);
+    if (written < sizeof hdr) {
+        target.discard();
         qln_fatal(" pb to write header of : %s (%d written)\n", out_path, 0);
-    if (written != size)
+    }
+    if (written != size) {
+        target.discard();
         qln_fatal(" pb to write %s (%d points written)\n", out_path,
                   static_cast<int>((written - sizeof hdr) / sizeof(float)));
+    }
+    // commit prints " pb to write <target>" when the close or the rename
+    // fails.
+    if (!target.commit())
+        qln_fatal("%s", "");
     printf(" %d points written\n", static_cast<int>(npts));
     printf("\n");
-    free(data);
-    if (close(out) != 0) {
-        printf(" pb to write %s\n", out_path);
-        qln_fatal(" %s is not complete\n", out_path);
-    }
 }
 
 int brolle_main()

@@ -11,7 +11,9 @@
 int brolle_main();
 
 // Converts the file at in_path into target_dir/<its name>. The input is
-// read and checked before the target is opened: a refused input leaves the
+// read and checked before the target is opened, and the target is written
+// under a private name beside it and renamed into place once whole
+// (result_file.h): a refused input, a failed write or a stop leaves the
 // target as it was (or absent). Exits -1 after a message when a path is
 // too long, a file cannot be opened, read or written, the target is the
 // source file itself, or NPTS is negative or more than the file holds.

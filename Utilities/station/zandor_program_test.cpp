@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "station_test_util.h"
+#include "stopped_run.h"
 
 namespace {
 
@@ -157,6 +158,90 @@ TEST_F(Zandor, InterruptedRunKeepsEveryLineItPrinted)
     ASSERT_TRUE(waiting) << text;
     EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGINT);
     EXPECT_EQ(log(), std::string(kEqu1) + kTen1 + "\n");
+}
+
+TEST_F(Zandor, LogGetsWholeLinesOnlyUnderAFileSizeLimit)
+{
+    // Room for the earlier line, one station line and part of the next:
+    // that one is cut back and the run ends with 255, SIGXFSZ at its
+    // default action as a user's shell has it.
+    ASSERT_TRUE(write_file(dir.file("zandor.log"), "earlier run\n"));
+    ASSERT_TRUE(write_file(dir.file("answers.txt"), "0 0\n"));
+    const LimitedRun r = run_with_file_size_limit(ZANDOR_EXE, {}, dir.path(),
+                                                  dir.file("answers.txt"), 12 + 88 + 40);
+    EXPECT_EQ(r.status, 255) << r.wstatus;
+    EXPECT_EQ(r.out, std::string(kIniEcho) + kPrompt + kEqu1 + kTen1 + " pb to write zandor.log\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(log(), std::string("earlier run\n") + kEqu1);
+}
+
+TEST_F(Zandor, LogThatIsAnInputIsRefused)
+{
+    ASSERT_EQ(link(dir.file("list.txt").c_str(), dir.file("hard_list.txt").c_str()), 0);
+    const struct {
+        std::string log, file, key;
+    } cases[] = {
+        {"list.txt", "list.txt", "STATION_LIST"},
+        {"./coords.txt", "coords.txt", "STATION_COORD"},
+        {"zandor.ini", "zandor.ini", "zandor.ini"},
+        {"hard_list.txt", "list.txt", "STATION_LIST"},
+        // Named list and log alike, and missing: the log made is removed.
+        {"new.txt", "new.txt", "STATION_LIST"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.log);
+        const std::string ini = "STATION_COORD coords.txt\nSTATION_LIST "
+                                + std::string(c.log == "new.txt" ? "new.txt" : "list.txt")
+                                + "\nLOG_FILE " + c.log + "\n";
+        ASSERT_TRUE(write_file(dir.file("zandor.ini"), ini));
+        const std::string list = read_file(dir.file("list.txt"));
+        const std::string coords = read_file(dir.file("coords.txt"));
+        const RunResult r = run("0 0\n");
+        EXPECT_EQ(r.status, 255);
+        const std::string message = " LOG_FILE " + c.log + " is the file " + c.file
+                                    + " itself (" + c.key + "): not written\n";
+        EXPECT_TRUE(r.out.size() >= message.size()
+                    && r.out.substr(r.out.size() - message.size()) == message)
+            << r.out;
+        EXPECT_EQ(read_file(dir.file("zandor.ini")), ini);
+        EXPECT_EQ(read_file(dir.file("list.txt")), list);
+        EXPECT_EQ(read_file(dir.file("coords.txt")), coords);
+        EXPECT_FALSE(file_exists(dir.file("new.txt")));
+    }
+}
+
+TEST_F(Zandor, PathValuesOfZandorIniAreOneWordEach)
+{
+    // zandor.ini holds paths only: no number to scan. A value that is
+    // missing, or followed by more text (a path with a blank would be read
+    // cut at it), is refused naming the file and the key, before the log
+    // is opened.
+    const struct {
+        const char *line;
+        std::string message;
+    } cases[] = {
+        {"LOG_FILE", " pb in zandor.ini: LOG_FILE has no value\n"},
+        {"STATION_LIST  \t", " pb in zandor.ini: STATION_LIST has no value\n"},
+        {"LOG_FILE my log.txt", " pb in zandor.ini: LOG_FILE has text after its value my: log.txt\n"},
+        {"STATION_COORD coords.txt ; file\x1b[2J",
+         " pb in zandor.ini: STATION_COORD has text after its value coords.txt: ; file\\x1b[2J\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_TRUE(write_file(dir.file("zandor.ini"), std::string(kIni) + c.line + "\n"));
+        const RunResult r = run("0 0\n");
+        EXPECT_EQ(r.status, 255);
+        EXPECT_TRUE(r.out.size() >= c.message.size()
+                    && r.out.substr(r.out.size() - c.message.size()) == c.message)
+            << r.out;
+        EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+        EXPECT_FALSE(file_exists(dir.file("zandor.log")));
+        EXPECT_FALSE(file_exists(dir.file("my")));
+    }
+    // Trailing blanks and other keys' values are no fault.
+    ASSERT_TRUE(write_file(dir.file("zandor.ini"),
+                           std::string(kIni) + "LOG_FILE zandor.log \t\nCOMMENT two words\n"));
+    EXPECT_EQ(run("0 0\n").status, 0);
 }
 
 } // namespace

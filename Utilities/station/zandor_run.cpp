@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "CAzim.h"
 #include "coordinates.h"
@@ -12,12 +14,41 @@
 
 namespace {
 
-// Appends text to the log and flushes it: a run stopped by Ctrl-C keeps
-// every line it printed.
-void log_write(FILE *log, const char *log_path, const char *text)
+// Appends text to the log at log_fd (opened for appending) whole: a line
+// that cannot be written whole (a full disk, a file-size limit) is cut back
+// and ends the run, so the log holds whole lines only. Each line reaches
+// the file at once: a run stopped by Ctrl-C keeps every line it printed.
+void log_write(int log_fd, const char *log_path, const std::string &text)
 {
-    if (fputs(text, log) < 0 || fflush(log) != 0 || ferror(log) != 0)
+    if (!append_whole(log_fd, text.data(), text.size()))
         qln_fatal(" pb to write %s\n", log_path);
+}
+
+// Ends the run (-1) when the log opened at log is one of the run's inputs,
+// the same device and inode as zandor.ini, the station list or the
+// coordinate file: appending would change what the run reads. A log the
+// open has just created (created set) is removed first.
+void refuse_log_on_input(FILE *log, bool created, const configiinit &cfg)
+{
+    struct stat log_st;
+    if (fstat(fileno(log), &log_st) != 0)
+        return;
+    const struct {
+        const char *key, *path;
+    } inputs[] = {{"zandor.ini", "zandor.ini"},
+                  {"STATION_LIST", cfg.station_list},
+                  {"STATION_COORD", cfg.station_coord}};
+    for (const auto &in : inputs) {
+        struct stat st;
+        if (in.path[0] == '\0' || stat(in.path, &st) != 0 || st.st_dev != log_st.st_dev
+            || st.st_ino != log_st.st_ino)
+            continue;
+        fclose(log);
+        if (created)
+            unlink(cfg.log_file);
+        qln_fatal(" LOG_FILE %s is the file %s itself (%s): not written\n",
+                  printable_text(cfg.log_file).c_str(), printable_text(in.path).c_str(), in.key);
+    }
 }
 
 // The line of a station, as printf's "%s\tDelta: %6.2f deg: %7.1f km\tAZ:
@@ -48,7 +79,7 @@ void station_line(std::string &line, const char *name, double dist, double km, d
 }
 
 // One pass over the station list for the epicentre (epi_lat, epi_lon).
-void list_pass(CAzim &azim, const configiinit &cfg, FILE *list, FILE *log, double epi_lat,
+void list_pass(CAzim &azim, const configiinit &cfg, FILE *list, int log_fd, double epi_lat,
                double epi_lon)
 {
     std::string line, out;
@@ -75,7 +106,7 @@ void list_pass(CAzim &azim, const configiinit &cfg, FILE *list, FILE *log, doubl
             station_line(out, name, dist, dist * azim.km_per_deg, az, back_az, sta_lat, sta_lon,
                          epi_lat, epi_lon);
             fputs(out.c_str(), stdout);
-            log_write(log, cfg.log_file, out.c_str());
+            log_write(log_fd, cfg.log_file, out);
         }
     }
 }
@@ -87,9 +118,15 @@ int zandor_main()
     CAzim azim;
     configiinit cfg{};
     azim.get_config(&cfg);
+    struct stat st;
+    const bool created = lstat(cfg.log_file, &st) != 0;
+    // Opened for appending; written through its descriptor only, a line
+    // at a time (log_write).
     FILE *log = open_output(cfg.log_file, "a");
     if (log == nullptr)
         qln_fatal("2 pb to open :%s\n", cfg.log_file);
+    refuse_log_on_input(log, created, cfg);
+    const int log_fd = fileno(log);
     // An epicentre line that does not scan keeps the previous one.
     double epi_lat = 0.0, epi_lon = 0.0;
     for (;;) {
@@ -100,9 +137,9 @@ int zandor_main()
             fclose(list);
             return close_output(log, cfg.log_file) ? 0 : -1;
         }
-        list_pass(azim, cfg, list, log, epi_lat, epi_lon);
+        list_pass(azim, cfg, list, log_fd, epi_lat, epi_lon);
         fclose(list);
-        log_write(log, cfg.log_file, "\n");
+        log_write(log_fd, cfg.log_file, "\n");
         printf(" Results are written in %s", cfg.log_file);
         printf(" press Ctrl C to quit \n");
     }

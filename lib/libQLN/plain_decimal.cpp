@@ -1,5 +1,7 @@
 #include "plain_decimal.h"
 
+#include <cfloat>
+
 namespace {
 
 bool is_space(char c)
@@ -65,10 +67,18 @@ number_form scan_plain_decimal(const char *s, size_t len, bool final, plain_deci
 
 bool exact_decimal_value(const plain_decimal &d, double *value)
 {
+#if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD != 0
+    // Products and quotients carried in a wider format (x87) are rounded
+    // twice, to it and then to double, which strtod never does.
+    (void)d;
+    (void)value;
+    return false;
+#else
     if (d.count > 19 || d.digits > (uint64_t(1) << 53) || d.exp10 < -22 || d.exp10 > 22)
         return false;
     double v = static_cast<double>(d.digits);
     v = d.exp10 >= 0 ? v * kExactPow10[d.exp10] : v / kExactPow10[-d.exp10];
     *value = d.neg ? -v : v;
     return true;
+#endif
 }

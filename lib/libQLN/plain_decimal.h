@@ -32,7 +32,10 @@ number_form scan_plain_decimal(const char *s, size_t len, bool final, plain_deci
 
 // The value of d when its digits and its power of ten are both exact in a
 // double (at most 19 digits worth at most 2^53, |exp10| <= 22): one
-// product or quotient, rounded once, as strtod rounds. False otherwise.
+// product or quotient, rounded once, as strtod rounds. False otherwise,
+// and always where double arithmetic is carried in a wider format
+// (FLT_EVAL_METHOD other than 0, as on x87), whose double rounding could
+// differ from strtod in the last bit.
 bool exact_decimal_value(const plain_decimal &d, double *value);
 
 #endif

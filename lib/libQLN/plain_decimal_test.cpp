@@ -2,6 +2,7 @@
 // strtod's wherever it gives one.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -45,9 +46,11 @@ TEST(PlainDecimal, FormsAndExactValues)
             continue;
         EXPECT_EQ(d.used, c.used);
         double v = 0;
-        EXPECT_EQ(exact_decimal_value(d, &v), c.exact);
+        // Never where double arithmetic is carried wider (x87).
+        const bool exact = c.exact && FLT_EVAL_METHOD == 0;
+        EXPECT_EQ(exact_decimal_value(d, &v), exact);
         const double want = strtod(c.text, nullptr);
-        if (c.exact) {
+        if (exact) {
             EXPECT_EQ(memcmp(&v, &want, sizeof v), 0) << v << " " << want;
         }
     }
