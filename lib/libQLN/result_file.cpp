@@ -1,6 +1,9 @@
 #include "result_file.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -12,11 +15,23 @@
 
 namespace {
 
-mode_t new_file_mode()
+// Six characters that make a private name: a process's own sequence,
+// scrambled, so that names differ between runs and between files.
+std::string random_suffix()
 {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+    static const char chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static uint64_t state = 0;
+    if (state == 0)
+        state = (static_cast<uint64_t>(getpid()) << 32) ^ static_cast<uint64_t>(time(nullptr))
+                ^ reinterpret_cast<uintptr_t>(&state) ^ 0x9e3779b97f4a7c15ULL;
+    std::string s(6, 'x');
+    for (char &c : s) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        c = chars[state % (sizeof chars - 1)];
+    }
+    return s;
 }
 
 } // namespace
@@ -25,27 +40,51 @@ int result_file::create(const char *final_path)
 {
     discard();
     struct stat st;
-    mode_t mode = new_file_mode();
+    bool replaces = false;
     if (lstat(final_path, &st) == 0) {
         if (!S_ISREG(st.st_mode)) {
             errno = S_ISLNK(st.st_mode) ? ELOOP : EINVAL;
             return -1;
         }
-        mode = st.st_mode & 07777;
+        replaces = true;
     } else if (errno != ENOENT) {
         return -1;
     }
     const std::string final(final_path);
-    const size_t name = final.rfind('/') == std::string::npos ? 0 : final.rfind('/') + 1;
-    std::string tmpl = final.substr(0, name) + "." + final.substr(name) + ".XXXXXX";
-    const int fd = mkostemp(&tmpl[0], O_CLOEXEC);
-    if (fd < 0)
+    const size_t slash = final.rfind('/');
+    const size_t name = slash == std::string::npos ? 0 : slash + 1;
+    const std::string stem = final.substr(0, name) + "." + final.substr(name) + ".";
+    // No stop between the file's creation and its registration: a stop
+    // then would leave it behind.
+    sigset_t stops, old;
+    sigemptyset(&stops);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&stops, sig);
+    sigprocmask(SIG_BLOCK, &stops, &old);
+    int fd = -1;
+    std::string path;
+    for (int attempt = 0; attempt < 100 && fd < 0; attempt++) {
+        path = stem + random_suffix();
+        // A new file: 0666 under the umask, as any output; one that
+        // replaces a file takes that file's mode below.
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    replaces ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd >= 0)
+        handle_ = stop_cleanup_add(path.c_str());
+    const int e = errno;
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    if (fd < 0) {
+        errno = e;
         return -1;
-    fchmod(fd, mode);
+    }
+    if (replaces)
+        fchmod(fd, st.st_mode & 07777);
     final_ = final;
-    private_ = tmpl;
+    private_ = path;
     fd_ = fd;
-    handle_ = stop_cleanup_add(private_.c_str());
     return fd;
 }
 
