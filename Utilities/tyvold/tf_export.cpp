@@ -1,7 +1,14 @@
 #include "tf_export.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "result_file.h"
+#include "stop_cleanup.h"
 
 bool tf_join_path(char *dst, size_t size, const char *dir, const char *name)
 {
@@ -18,6 +25,69 @@ const char *tf_log_dir()
     return dir != nullptr ? dir : "/tmp";
 }
 
+namespace {
+
+// Why the trace text file's own name cannot take the run's file: null when
+// it can (nothing there yet, or a regular file of the run's own user).
+// Anything else there is never opened: a link could lead anywhere, and
+// another user's file in a shared directory (/tmp) could be read back
+// changed into the figure.
+const char *name_not_usable(const char *path)
+{
+    struct stat st;
+    if (lstat(path, &st) != 0)
+        return nullptr;
+    if (S_ISLNK(st.st_mode))
+        return "a symbolic link";
+    if (!S_ISREG(st.st_mode))
+        return "not a regular file";
+    if (st.st_uid != geteuid())
+        return "another user's file";
+    return nullptr;
+}
+
+void write_signal_lines(FILE *f, const tf_param *p, const date70 &d, float mini, float maxi)
+{
+    fprintf(f, "#beg:%02d/%02d/%d  %02d:%02d:%02d.%03d\n", d.mday, d.month, d.year, d.hour,
+            d.minute, d.second, d.msec);
+    fprintf(f, "#mini:%f maxi: %f %s %s\n", mini, maxi, p->station, p->channel);
+    for (int i = p->ideb; i < p->ifin; i++)
+        fprintf(f, "%f %f\n", (i - p->ideb) * p->dt, p->signal[i]);
+}
+
+// The trace text written to a fresh file of the run's own beside the name
+// it cannot use, which is left as it stands; its path into signal_file.
+// Returns 1; 0 after a message when that path does not fit; ends the run
+// when the file cannot be made or written.
+int write_signal_aside(const tf_param *p, const date70 &d, float mini, float maxi,
+                       const char *dir, const std::string &file_name, const char *why,
+                       char *signal_file)
+{
+    std::string own;
+    if (strlen(signal_file) + 8 > QLN_PATH) {
+        printf(" pb: %s is %s, and the path of a file beside it is longer than %d characters\n",
+               signal_file, why, QLN_PATH - 1);
+        return 0;
+    }
+    FILE *f = create_temp_file(dir, file_name.c_str(), &own);
+    if (f == nullptr)
+        qln_fatal("pb to open :%s \n", signal_file);
+    const int handle = stop_cleanup_add(own.c_str());
+    write_signal_lines(f, p, d, mini, maxi);
+    if (!close_output(f, own.c_str())) {
+        unlink(own.c_str());
+        stop_cleanup_release(handle);
+        qln_fatal(" the trace text file %s is incomplete\n", own.c_str());
+    }
+    stop_cleanup_release(handle);
+    printf(" %s is %s, left as it stands: the trace text is in %s\n", signal_file, why,
+           own.c_str());
+    copy_text(signal_file, QLN_PATH, own.c_str());
+    return 1;
+}
+
+} // namespace
+
 int TF_write_signal(const tf_param *p, double t0, const char *name, char *signal_file)
 {
     printf("in TF_write_log_signal\n\n");
@@ -31,15 +101,21 @@ int TF_write_signal(const tf_param *p, double t0, const char *name, char *signal
     const float mini = h_mini(p->ideb, p->ifin, p->signal);
     const float maxi = h_maxi(p->ideb, p->ifin, p->signal);
 
-    FILE *f = open_output(signal_file, "w");
+    const char *why = name_not_usable(signal_file);
+    if (why != nullptr)
+        return write_signal_aside(p, d, mini, maxi, dir, file_name, why, signal_file);
+    result_file out;
+    FILE *f = out.open(signal_file);
+    const int open_error = errno;
+    // Something put there since the look above.
+    if (f == nullptr && (open_error == ELOOP || open_error == EINVAL))
+        return write_signal_aside(p, d, mini, maxi, dir, file_name,
+                                  open_error == ELOOP ? "a symbolic link" : "not a regular file",
+                                  signal_file);
     if (f == nullptr)
         qln_fatal("pb to open :%s \n", signal_file);
-    fprintf(f, "#beg:%02d/%02d/%d  %02d:%02d:%02d.%03d\n", d.mday, d.month, d.year, d.hour,
-            d.minute, d.second, d.msec);
-    fprintf(f, "#mini:%f maxi: %f %s %s\n", mini, maxi, p->station, p->channel);
-    for (int i = p->ideb; i < p->ifin; i++)
-        fprintf(f, "%f %f\n", (i - p->ideb) * p->dt, p->signal[i]);
-    if (!close_output(f, signal_file))
+    write_signal_lines(f, p, d, mini, maxi);
+    if (!out.commit())
         qln_fatal(" the trace text file %s is incomplete\n", signal_file);
     return 1;
 }
@@ -52,7 +128,8 @@ int TF_Export2ASCII(double t0, const tf_param *p, const char *name, tf_plot *plo
     const std::string file_name = std::string(name) + ".TF";
     if (!tf_join_path(plot->tf_file, sizeof plot->tf_file, plot->log_dir, file_name.c_str()))
         return 0;
-    FILE *f = open_output(plot->tf_file, "w");
+    result_file grid;
+    FILE *f = grid.open(plot->tf_file);
     if (f == nullptr) {
         printf("pb to open :%s \n", plot->tf_file);
         return 0;
@@ -68,7 +145,7 @@ int TF_Export2ASCII(double t0, const tf_param *p, const char *name, tf_plot *plo
                 fprintf(f, "%f %d %f\n", t, k, p->TF[w][k]);
         }
     }
-    if (!close_output(f, plot->tf_file))
+    if (!grid.commit())
         return 0;
     printf("file %s is written\n", plot->tf_file);
     return 1;

@@ -4,14 +4,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <ftw.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "libQLN.h"
+#include "stop_cleanup.h"
 
 namespace {
 
 const char conf_name[] = "gmt.conf";
+const char dir_prefix[] = "tyvold_gmt.";
 
 // Copies the working directory's gmt.conf to path, when it is a regular
 // file.
@@ -56,8 +61,29 @@ bool tf_gmt_dir::make()
     if (mkdtemp(name) == nullptr)
         return false;
     dir_ = name;
+    cleanup_ = stop_cleanup_add(name, true);
     copy_conf(file(conf_name));
     return true;
+}
+
+void tf_gmt_dir::remove_leftovers()
+{
+    DIR *d = opendir(".");
+    if (d == nullptr)
+        return;
+    std::vector<std::string> dead;
+    const size_t prefix = strlen(dir_prefix);
+    while (const struct dirent *e = readdir(d)) {
+        struct stat st;
+        if (strncmp(e->d_name, dir_prefix, prefix) == 0 && strlen(e->d_name) == prefix + 6
+            && lstat(e->d_name, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid())
+            dead.push_back(e->d_name);
+    }
+    closedir(d);
+    for (const std::string &name : dead) {
+        printf(" removed ./%s, left by a run that was killed\n", name.c_str());
+        nftw(name.c_str(), remove_entry, 8, FTW_DEPTH | FTW_PHYS);
+    }
 }
 
 std::string tf_gmt_dir::file(const char *name) const
@@ -69,7 +95,7 @@ int tf_gmt_dir::run(const char *script) const
 {
     // The directory's name is made of letters, digits, "_" and "."; "./"
     // keeps cd from looking for it along CDPATH.
-    return run_command(("cd ./" + dir_ + " && sh -e ./" + script).c_str());
+    return run_command(("cd ./" + dir_ + " && exec sh -e ./" + script).c_str());
 }
 
 bool tf_gmt_dir::place(const char *name) const
@@ -87,4 +113,6 @@ void tf_gmt_dir::remove()
     // Depth first, links removed as links.
     nftw(dir_.c_str(), remove_entry, 8, FTW_DEPTH | FTW_PHYS);
     dir_.clear();
+    stop_cleanup_release(cleanup_);
+    cleanup_ = -1;
 }

@@ -18,14 +18,24 @@ public:
     // Creates "tyvold_gmt.XXXXXX" (mode 0700) in the working directory and
     // copies a ./gmt.conf that is a regular file into it (any other file
     // at that name is never opened, only named: " ./gmt.conf is not a
-    // regular file: not used\n"). False, with nothing made, when the
-    // directory cannot be created.
+    // regular file: not used\n"). A stop (SIGINT, SIGTERM, SIGHUP, a
+    // child's Ctrl-C) or a give-up removes it. False, with nothing made,
+    // when the directory cannot be created.
     bool make();
+
+    // Removes the "tyvold_gmt.XXXXXX" directories of the working directory
+    // that belong to the run's user, each after " removed ./%s, left by a
+    // run that was killed\n". Only for a caller holding the working
+    // directory's lock: every live run holds it while its directory
+    // exists, so any found then is a killed run's.
+    static void remove_leftovers();
 
     // name inside the directory.
     std::string file(const char *name) const;
 
-    // Runs "sh -e ./<script>" in the directory. Returns the status (see
+    // Runs "sh -e ./<script>" in the directory (the interpreter that
+    // changed into it is replaced by the script's, so that a stop passed
+    // on to the command reaches the script). Returns the status (see
     // run_command).
     int run(const char *script) const;
 
@@ -39,6 +49,7 @@ public:
 
 private:
     std::string dir_;
+    int cleanup_ = -1;
 };
 
 #endif

@@ -1,8 +1,6 @@
 #include "tf_plot.h"
 
 #include <cctype>
-#include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "result_file.h"
 #include "tf_export.h"
 #include "tf_gmt_dir.h"
 #include "tf_readback.h"
@@ -47,45 +46,61 @@ double pick_tick(double q, double first, const tick_row (&table)[N])
 void append(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
 void append(std::string &out, const char *format, ...)
 {
-    char buf[2048];
-    va_list ap;
+    va_list ap, again;
     va_start(ap, format);
-    vsnprintf(buf, sizeof buf, format, ap);
+    va_copy(again, ap);
+    const int n = vsnprintf(nullptr, 0, format, ap);
     va_end(ap);
-    out += buf;
+    if (n > 0) {
+        std::string line(static_cast<size_t>(n) + 1, '\0');
+        vsnprintf(&line[0], line.size(), format, again);
+        line.resize(static_cast<size_t>(n));
+        out += line;
+    }
+    va_end(again);
 }
 
-// Creates (or empties) the figure before the script writes it, so that it
-// is never written through a link planted at its name. False after a
-// message.
-bool prepare_output(const char *path)
+// path as the plot script, run one level down in a directory of its own,
+// names it: "../" before a relative path. False after a message when it
+// does not fit size bytes.
+bool path_from_script_dir(const char *path, char *dst, size_t size)
 {
-    FILE *f = open_output(path, "w");
-    if (f == nullptr || !close_output(f, path)) {
-        printf("pb to open :%s \n", path);
-        return false;
-    }
-    return true;
+    const std::string from = path[0] == '/' ? std::string(path) : "../" + std::string(path);
+    if (copy_text(dst, size, from.c_str()))
+        return true;
+    printf(" pb: the path %s is longer than %d characters\n", from.c_str(),
+           static_cast<int>(size) - 1);
+    return false;
 }
 
-// path as the plot script, run in a directory of its own, must name it:
-// made absolute from the working directory when relative. False after a
-// message when it does not fit size bytes.
-bool absolute_path(const char *path, char *dst, size_t size)
+// Copies the figure GMT made at `made` into the file `out` opened for
+// final (its descriptor fd) and puts it in place. False after
+// " pb to write <final>"; the earlier figure is then as it was.
+bool deliver_figure(const std::string &made, int fd, result_file &out, const char *final)
 {
-    if (path[0] == '/') {
-        if (copy_text(dst, size, path))
-            return true;
-        printf(" pb: the path %s is longer than %d characters\n", path,
-               static_cast<int>(size) - 1);
+    struct stat st;
+    const int in = open_input_fd(made.c_str(), &st);
+    bool ok = in >= 0;
+    char buf[1 << 16];
+    long long copied = 0;
+    while (ok) {
+        const size_t n = read_full(in, buf, sizeof buf);
+        if (n > 0 && !write_all(fd, buf, n))
+            ok = false;
+        copied += static_cast<long long>(n);
+        if (n < sizeof buf)
+            break;
+    }
+    if (in >= 0)
+        close(in);
+    // A read that stopped early is no end of the file.
+    ok = ok && copied == static_cast<long long>(st.st_size);
+    if (!ok) {
+        printf(" pb to write %s\n", final);
+        out.discard();
         return false;
     }
-    char cwd[PATH_MAX];
-    if (getcwd(cwd, sizeof cwd) == nullptr) {
-        printf(" pb: the working directory cannot be named (%s)\n", strerror(errno));
-        return false;
-    }
-    return tf_join_path(dst, size, cwd, path);
+    return out.commit() == 1;
 }
 
 // True when the PostScript file at path ends with its "%%EOF" trailer (white
@@ -155,14 +170,27 @@ double tf_amplitude_tick(double range)
     return tick;
 }
 
-bool script_safe(const char *text)
+std::string script_quoted(const char *text)
 {
-    if (text[0] == '-')
-        return false;
-    for (const char *p = text; *p != '\0'; p++)
-        if (isspace(static_cast<unsigned char>(*p)) || strchr("*?[]~#$`\\\"';&|<>(){}!", *p) != nullptr)
-            return false;
-    return true;
+    std::string q = "'";
+    for (const char *p = text; *p != '\0'; p++) {
+        if (*p == '\'')
+            q += "'\\''";
+        else
+            q += *p;
+    }
+    return q + "'";
+}
+
+std::string script_in_double_quotes(const char *text)
+{
+    std::string q;
+    for (const char *p = text; *p != '\0'; p++) {
+        if (strchr("$`\"\\", *p) != nullptr)
+            q += '\\';
+        q += *p;
+    }
+    return q;
 }
 
 std::string tf_script_text(const tf_plot &plot, const char *figure)
@@ -177,23 +205,31 @@ std::string tf_script_text(const tf_plot &plot, const char *figure)
     const double T = tf_time_tick(end);
     const double F = tf_frequency_tick(plot.Fmax - plot.Fmin);
     const double A = tf_amplitude_tick(plot.maxi - plot.mini);
+    const std::string grid_text = script_quoted(plot.tf_file);
+    const std::string trace_text = script_quoted(plot.signal_file);
+    const std::string fig = script_quoted(figure);
+    const std::string station = script_in_double_quotes(plot.station);
+    const std::string channel = script_in_double_quotes(plot.channel);
     std::string s;
-    append(s, "gmt xyz2grd %s -i0+o%.10g,1,2 -G%s -I%.10g/1 -R%.10g/%.10g/%d/%d -V\n\n",
-           plot.tf_file, half, grid_name, plot.time_step, plot.tmin + half, plot.tmax + half,
-           kmin, kmax);
-    append(s, "gmt grd2cpt %s -Crainbow -I -L%f/%f -S0/%f/%f -Z -V > %s\n\n", grid_name,
+    append(s, "gmt xyz2grd -i0+o%.10g,1,2 -G%s -I%.10g/1 -R%.10g/%.10g/%d/%d -V < %s\n\n", half,
+           grid_name, plot.time_step, plot.tmin + half, plot.tmax + half, kmin, kmax,
+           grid_text.c_str());
+    // -D: a cell beyond the table's ends (the row above the band, below
+    // 0 dB; the largest value, past the last step) takes the end's colour.
+    append(s, "gmt grd2cpt %s -Crainbow -I -L%f/%f -S0/%f/%f -Z -D -V > %s\n\n", grid_name,
            plot.DB_min, plot.DB_max, plot.DB_max, plot.DB_max / 100, cpt_name);
     append(s, "gmt grdimage %s -X3.5 -C%s -JX%4.2f/%4.2f -R0/%.10g/%d/%d -K > %s\n\n", grid_name,
-           cpt_name, image_width, image_height, end, kmin, kmax, figure);
+           cpt_name, image_width, image_height, end, kmin, kmax, fig.c_str());
     append(s,
            "gmt psbasemap -R0/%.10g/%E/%E -JX -Bf%fa%f:\"%s %s %02d/%02d/%d %dh%dm%ds\":/f%fa%f:\"  "
            "frequency\":WSnE -O -K >> %s\n\n",
-           end, kmin * plot.Df, kmax * plot.Df, T / 2, T, plot.station, plot.channel, plot.day,
-           plot.month, plot.year, plot.hour, plot.minute, plot.second, F / 4, F, figure);
-    append(s, "gmt psxy %s -Y14.0 -JX%f/%f -R0/%.10g/%1.3E/%1.3E -O -K >> %s\n\n",
-           plot.signal_file, image_width, trace_height, end, plot.mini, plot.maxi, figure);
+           end, kmin * plot.Df, kmax * plot.Df, T / 2, T, station.c_str(), channel.c_str(),
+           plot.day, plot.month, plot.year, plot.hour, plot.minute, plot.second, F / 4, F,
+           fig.c_str());
+    append(s, "gmt psxy -Y14.0 -JX%f/%f -R0/%.10g/%1.3E/%1.3E -O -K < %s >> %s\n\n", image_width,
+           trace_height, end, plot.mini, plot.maxi, trace_text.c_str(), fig.c_str());
     append(s, "gmt psbasemap -R -JX -Bf%fa%f:\"time s\":/f%fa%f:\" micr.m \":WSnE -O >> %s\n",
-           T / 2, T, A / 2, A, figure);
+           T / 2, T, A / 2, A, fig.c_str());
     return s;
 }
 
@@ -211,27 +247,40 @@ int gmt_plot_time_freq(const char *name, tf_plot *plot)
                plot->DB_min, plot->DB_max);
         return 0;
     }
-    // The script runs in a directory of its own: it is given absolute paths.
-    tf_plot in_script = *plot;
-    char figure_path[QLN_PATH];
-    if (!absolute_path(plot->tf_file, in_script.tf_file, sizeof in_script.tf_file)
-        || !absolute_path(plot->signal_file, in_script.signal_file,
-                          sizeof in_script.signal_file)
-        || !absolute_path(figure, figure_path, sizeof figure_path))
-        return 0;
-    const char *placed[] = {name,          plot->log_dir, in_script.tf_file, figure_path,
-                            in_script.signal_file, plot->station, plot->channel};
+    // Every value is quoted in the script; only a newline cannot be.
+    const char *placed[] = {name, plot->tf_file, plot->signal_file, plot->station, plot->channel};
     for (const char *value : placed) {
-        if (!script_safe(value)) {
-            printf(" no plot script for %s: \"%s\" holds a character the command interpreter "
-                   "would act on\n",
-                   name, value);
+        if (strchr(value, '\n') != nullptr) {
+            printf(" no plot script for %s: \"%s\" holds a newline, which the script cannot "
+                   "carry\n",
+                   name, printable_text(value).c_str());
             return 0;
         }
     }
-    if (!prepare_output(figure))
+    // The script runs one level down, in a directory of its own, and
+    // writes the figure there.
+    tf_plot in_script = *plot;
+    if (!path_from_script_dir(plot->tf_file, in_script.tf_file, sizeof in_script.tf_file)
+        || !path_from_script_dir(plot->signal_file, in_script.signal_file,
+                                 sizeof in_script.signal_file))
         return 0;
+    const std::string made = "./" + figure_name;
+    // The figure's own file beside its name: a link or anything but a
+    // regular file there is refused before GMT runs.
+    result_file fig;
+    const int fig_fd = fig.open_fd(figure);
+    if (fig_fd < 0) {
+        printf("pb to open :%s \n", figure);
+        return 0;
+    }
 
+    // The run holds the working directory: a directory of this kind found
+    // now is a killed run's.
+    static bool swept = false;
+    if (!swept) {
+        swept = true;
+        tf_gmt_dir::remove_leftovers();
+    }
     tf_gmt_dir gmt;
     if (!gmt.make())
         qln_fatal_after_key("%s gmt batch ", plot->tf_file);
@@ -241,25 +290,29 @@ int gmt_plot_time_freq(const char *name, tf_plot *plot)
         gmt.remove();
         qln_fatal_after_key("%s gmt batch ", plot->tf_file);
     }
-    fputs(tf_script_text(in_script, figure_path).c_str(), f);
+    fputs(tf_script_text(in_script, made.c_str()).c_str(), f);
     if (!close_output(f, script.c_str())) {
         gmt.remove();
         qln_fatal(" the plot script %s is incomplete\n", tf_script_name);
     }
 
-    // -e: a failing line ends the script with its status. A full disk is
-    // no failure to GMT: a figure counts only when it ends whole as well.
+    // -e: a failing line ends the script with its status. A full disk or a
+    // file-size limit is no failure to GMT: a figure counts only when it
+    // ends whole as well.
     const int status = gmt.run(tf_script_name);
-    const bool whole = status == 0 && postscript_whole(figure);
-    // The grid and colour table that the script made, then the script,
-    // under their names in the working directory.
-    for (const char *made : made_by_script)
-        if (entry_exists(gmt.file(made)))
-            gmt.place(made);
+    const bool whole = status == 0 && postscript_whole(gmt.file(made.c_str()).c_str());
+    // What the script made, then the script, under their names in the
+    // working directory: the grid and colour table only from a script
+    // that succeeded, so that earlier ones stay whole.
+    if (whole)
+        for (const char *grid_file : made_by_script)
+            if (entry_exists(gmt.file(grid_file)))
+                gmt.place(grid_file);
     if (!gmt.place(tf_script_name)) {
         gmt.remove();
         qln_fatal_after_key("%s gmt batch ", plot->tf_file);
     }
+    const bool delivered = whole && deliver_figure(gmt.file(made.c_str()), fig_fd, fig, figure);
     gmt.remove();
     printf("\n\n%s file is created \n", tf_script_name);
     if (status != 0) {
@@ -267,10 +320,13 @@ int gmt_plot_time_freq(const char *name, tf_plot *plot)
         return 0;
     }
     if (!whole) {
-        printf(" postscript file %s is incomplete (no %%%%EOF at its end): no figure for %s\n",
+        printf(" pb to write %s: GMT's figure ends without its %%%%EOF trailer, no figure for "
+               "%s\n",
                figure, name);
         return 0;
     }
+    if (!delivered)
+        return 0;
     printf("postscript file %s  is created \n\n", figure);
     return 1;
 }

@@ -17,29 +17,41 @@ double tf_time_tick(double tmax);
 double tf_frequency_tick(double band);
 double tf_amplitude_tick(double range);
 
-// True when text may be placed in the plot script: no white space, none of
-// * ? [ ] ~ # $ ` \ " ' ; & | < > ( ) { } !, and no leading "-". The
-// interpreter acts on these even inside double quotes or in a path.
-bool script_safe(const char *text);
+// text as one word of the plot script: in single quotes, a quote inside
+// written as '\''. Any text but one holding a newline is carried as it
+// stands.
+std::string script_quoted(const char *text);
 
-// The six lines of the plot script drawing the grid of *plot into figure:
-// the grid laid out on the frequency indices kmin..kmax of its rows and its
-// cells at their windows' centres (start + time_step: a window lasts two
-// time steps), the frame labelled kmin Df..kmax Df Hz, both panels over
-// the trace, 0 to trace_end. Paths are written as they are given.
+// text as it may stand inside double quotes of the plot script (a title):
+// $ ` " and \ each preceded by a backslash.
+std::string script_in_double_quotes(const char *text);
+
+// The six lines of the plot script drawing the grid of *plot into figure,
+// each path quoted (script_quoted). GMT reads the grid file and the trace
+// text file from its standard input, so that no path is parsed by GMT
+// itself; the grid, colour table and figure are written where the script
+// runs. The grid is laid out on the frequency indices kmin..kmax of its
+// rows and its cells at their windows' centres (start + time_step: a
+// window lasts two time steps); the frame is labelled kmin Df..kmax Df
+// Hz, both panels over the trace, 0 to trace_end. Every cell takes a
+// colour of the table: one beyond its ends takes the end's colour.
 std::string tf_script_text(const tf_plot &plot, const char *figure);
 
 // Reads both text files of the trace back into *plot, writes the plot
-// script drawing "<log_dir>/<name>.ps" and runs it ("sh -e") in a fresh
-// directory of its own in the working directory (paths made absolute),
-// then renames the script, TF.grd and tempo.cpt into the working
-// directory. Returns 1 when every line of the script succeeded and the
-// figure ends with its %%EOF trailer; 0, after a message, when the trace
-// gets no figure: a path that does not fit, a decibel grid without a
-// colour range, a value the interpreter would act on, an output that
-// cannot be made, a failed script or a figure cut short. Ends the run
-// (-1) when the script cannot be written or put in place (after a key when
-// the input is a terminal).
+// script and runs it ("sh -e") in a fresh directory of its own in the
+// working directory, where GMT writes the grid, the colour table and the
+// figure; the grid and trace text files are named relative to that
+// directory when relative. Only when every line succeeded and the figure
+// ends with its %%EOF trailer is the figure copied to
+// "<log_dir>/<name>.ps" (written beside it, renamed into place) and are
+// TF.grd and tempo.cpt renamed into the working directory; the script is
+// renamed there in any case. Returns 1 when the figure is in place; 0,
+// after a message, when the trace gets no figure: a path that does not
+// fit, a decibel grid without a colour range, a value holding a newline,
+// an output that cannot be made, a failed script or a figure cut short
+// (" pb to write <figure>"); earlier files then stay as they were. Ends
+// the run (-1) when the script cannot be written or put in place (after a
+// key when the input is a terminal).
 int gmt_plot_time_freq(const char *name, tf_plot *plot);
 
 #endif

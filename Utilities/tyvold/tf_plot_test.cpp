@@ -13,6 +13,7 @@
 #include "tf_readback.h"
 #include "tyvold_run.h"
 #include "test_temp_dir.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -100,21 +101,26 @@ TEST_F(OutputStage, TextFilesAndScriptOfASmallResult)
 
     // Cells at the windows' centres (start + one time step), both panels
     // over the trace (0 to 1 s), the frame over the rows' frequencies.
-    const std::string fig = root.file("x.sac.ps");
+    // Paths quoted; GMT reads the two text files from its standard input.
+    const std::string fig = "./x.sac.ps";
     const std::string expected =
-        "gmt xyz2grd " + grid + " -i0+o2.5,1,2 -G./TF.grd -I2.5/1 -R2.5/5/1/2 -V\n\n"
-        "gmt grd2cpt ./TF.grd -Crainbow -I -L0.000000/12.500000 -S0/12.500000/0.125000 -Z -V"
+        "gmt xyz2grd -i0+o2.5,1,2 -G./TF.grd -I2.5/1 -R2.5/5/1/2 -V < '" + grid + "'\n\n"
+        "gmt grd2cpt ./TF.grd -Crainbow -I -L0.000000/12.500000 -S0/12.500000/0.125000 -Z -D -V"
         " > ./tempo.cpt\n\n"
-        "gmt grdimage ./TF.grd -X3.5 -C./tempo.cpt -JX23.00/13.00 -R0/1/1/2 -K > "
-        + fig + "\n\n"
+        "gmt grdimage ./TF.grd -X3.5 -C./tempo.cpt -JX23.00/13.00 -R0/1/1/2 -K > '"
+        + fig + "'\n\n"
         "gmt psbasemap -R0/1/2.500000E-01/5.000000E-01 -JX "
         "-Bf0.500000a1.000000:\"KONO LHZ 14/05/2003 7h8m9s\":/f0.012500a0.050000:\"  "
-        "frequency\":WSnE -O -K >> " + fig + "\n\n"
-        "gmt psxy " + sig + " -Y14.0 -JX23.000000/4.000000 -R0/1/-2.000E+00/1.500E+00"
-        " -O -K >> " + fig + "\n\n"
+        "frequency\":WSnE -O -K >> '" + fig + "'\n\n"
+        "gmt psxy -Y14.0 -JX23.000000/4.000000 -R0/1/-2.000E+00/1.500E+00 -O -K < '" + sig
+        + "' >> '" + fig + "'\n\n"
         "gmt psbasemap -R -JX -Bf0.500000a1.000000:\"time s\":/f0.250000a0.500000:\" micr.m \""
-        ":WSnE -O >> " + fig + "\n";
+        ":WSnE -O >> '" + fig + "'\n";
     EXPECT_EQ(tf_script_text(plot, fig.c_str()), expected);
+    // A station code in the title: never run.
+    tf_plot odd = plot;
+    copy_text(odd.station, sizeof odd.station, "$(:>M)\"`");
+    EXPECT_TRUE(contains(tf_script_text(odd, fig.c_str()), ":\"\\$(:>M)\\\"\\` LHZ 14/05/2003"));
 }
 
 // The long-period case: 448 windows of 160 samples at 0.5 s, band [0, 0.1].
@@ -188,15 +194,42 @@ TEST(TfPlotTicks, LastRowStrictlyExceededWins)
     }
 }
 
-TEST(TfPlotScript, ValuesTheInterpreterWouldActOnAreRefused)
+// What the command interpreter makes of a quoted text, read back from
+// it: printf of the one word the quoting gives.
+std::string as_the_interpreter_reads(const std::string &word)
 {
-    for (const char *ok : {"/data/out", "2011.166.XQ.S42.00.LHZ.SAC", "KONO", "a+b,c:d@e=f%g^h",
-                           "./TF.grd", "x-y", ""})
-        EXPECT_TRUE(script_safe(ok)) << ok;
-    for (const char *bad : {"a b", "a\tb", "a\nb", "a*b", "a?b", "a[b", "a]b", "~a", "a#b",
-                            "a$b", "a`b", "a\\b", "a\"b", "a'b", "a;b", "a&b", "a|b", "a<b",
-                            "a>b", "a(b", "a)b", "a{b", "a}b", "a!b", "-a"})
-        EXPECT_FALSE(script_safe(bad)) << bad;
+    const std::string command = "printf '%s|' " + word;
+    FILE *p = popen(command.c_str(), "r");
+    std::string out;
+    if (p == nullptr)
+        return out;
+    char buf[256];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+// Any text without a newline reaches the command as it stands, in single
+// quotes as a path and in double quotes as part of a title; nothing in it
+// is run.
+TEST(TfPlotScript, QuotingCarriesAnyText)
+{
+    TempDir dir;
+    const std::string marker = dir.file("M");
+    const std::vector<std::string> texts = {
+        "/data/out", "a b",    "a\tb",           "it's", "''", "a'\\''b", "$(touch " + marker + ")",
+        "`touch " + marker + "`", "a\\b", "a\"b", "a;b&c|d<e>f", "*?[a]~#!{}()", "-a", "$HOME",
+        "\x1b[2J", ""};
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(as_the_interpreter_reads(script_quoted(text.c_str())), text + "|");
+        EXPECT_EQ(as_the_interpreter_reads("\"" + script_in_double_quotes(text.c_str()) + "\""),
+                  text + "|");
+    }
+    EXPECT_EQ(script_quoted("it's"), "'it'\\''s'");
+    EXPECT_FALSE(file_exists(marker));
 }
 
 TEST(TfReadback, GridOfHeaderLinesOnly)

@@ -94,56 +94,86 @@ TEST_F(GmtFiles, FifosAtItsNamesNeverBlock)
     }
 }
 
-// A full disk (a tmpfs seen by the run alone) under each directory in turn.
-// DIR_OUT: the grid file fits, the figure is cut; it is reported, not
-// counted. The working directory: GMT cannot write its grid and the script
-// fails. QLN_LOG: the trace text file cannot be written, which ends the
-// run. Where no tmpfs can be mounted, a file-size limit of 44 KB, between
-// the trace text file (about 41 KB) and the figure (about 52 KB), cuts the
-// figure.
-TEST_F(GmtFiles, FullDiskIsReportedNotCounted)
+// A full disk (a tmpfs seen by the run alone) under each directory in turn,
+// holding the results of an earlier run. DIR_OUT: the grid file fits, the
+// figure does not; it is reported, not counted, and the earlier figure
+// stays whole. The working directory: GMT cannot write its grid and the
+// script fails. QLN_LOG: the trace text file cannot be written, which ends
+// the run; the earlier one stays. No private file is left anywhere. Where
+// no tmpfs can be mounted, a file-size limit of 44 KB, between the trace
+// text file (about 41 KB) and the figure (about 52 KB), cuts the figure.
+TEST_F(GmtFiles, FullDiskLeavesEarlierResultsWhole)
 {
+    const std::string earlier = "an earlier run's file\n%%EOF\n";
     const struct {
         std::string dir, size;
         int status;
         std::string message;
+        std::vector<std::string> earlier_files; // kept as they were
     } cases[] = {
-        {out, "16k", 0, " postscript file " + out + "/a.sac.ps is incomplete (no %%EOF at its end)"},
-        {work, "4k", 0, " gmt script failed for a.sac (status "},
-        {log, "16k", 255, " pb to write " + log + "/a.sac_signal.txt\n"},
+        {out, "16k", 0, " pb to write " + out + "/a.sac.ps\n", {"a.sac.ps"}},
+        {work, "4k", 0, " gmt script failed for a.sac (status ", {}},
+        {log, "16k", 255, " pb to write " + log + "/a.sac_signal.txt\n", {"a.sac_signal.txt"}},
     };
     // The band from 1/32 to 1/16 Hz: three rows a window, a grid file of a
     // few kilobytes.
     std::vector<std::string> argv = args("SAC_ASCII", "", "0.03125", "0.0625");
     argv.insert(argv.begin(), TYVOLD_EXE);
+    const std::string after = "\n@@ after the run\n";
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dir);
         const TmpfsRun r = with_private_tmpfs(c.dir, c.size.c_str(), [&](bool mounted) {
             if (!mounted) {
-                signal(SIGXFSZ, SIG_IGN);
                 const struct rlimit limit = {44 << 10, 44 << 10};
                 setrlimit(RLIMIT_FSIZE, &limit);
             }
-            std::vector<char *> v;
-            for (const std::string &a : argv)
-                v.push_back(const_cast<char *>(a.c_str()));
-            v.push_back(nullptr);
-            if (chdir(work.c_str()) == 0)
-                execv(TYVOLD_EXE, v.data());
-            return 127;
+            for (const std::string &name : c.earlier_files)
+                write_file(c.dir + "/" + name, earlier);
+            fflush(stdout);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                std::vector<char *> v;
+                for (const std::string &a : argv)
+                    v.push_back(const_cast<char *>(a.c_str()));
+                v.push_back(nullptr);
+                if (chdir(work.c_str()) == 0)
+                    execv(TYVOLD_EXE, v.data());
+                _exit(127);
+            }
+            int status = 0;
+            if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+                return 126;
+            // What the directory holds afterwards, each entry with its
+            // bytes when it is one of the earlier files.
+            printf("%s", after.c_str());
+            for (const std::string &name : directory_entries(c.dir)) {
+                printf("[%s]\n", name.c_str());
+                for (const std::string &kept : c.earlier_files)
+                    if (name == kept)
+                        printf("%s", read_file(c.dir + "/" + name).c_str());
+            }
+            return WEXITSTATUS(status);
         });
+        const size_t mark = r.out.find(after);
+        ASSERT_NE(mark, std::string::npos) << r.out;
+        const std::string said = r.out.substr(0, mark), left = r.out.substr(mark + after.size());
         if (!r.mounted) {
-            EXPECT_EQ(r.status, 0) << r.out;
-            EXPECT_TRUE(contains(r.out, cases[0].message)) << r.out;
-            EXPECT_TRUE(contains(r.out, "\n0 files plotted in postscript")) << r.out;
+            EXPECT_EQ(r.status, 0) << said;
+            EXPECT_TRUE(contains(said, " pb to write " + out + "/a.sac.ps: ")) << said;
+            EXPECT_TRUE(contains(said, "\n0 files plotted in postscript")) << said;
+            EXPECT_FALSE(file_exists(out + "/a.sac.ps"));
             break;
         }
-        EXPECT_EQ(r.status, c.status) << r.out;
-        EXPECT_TRUE(contains(r.out, c.message)) << r.out;
-        EXPECT_FALSE(contains(r.out, "is created \n\n")) << r.out;
+        EXPECT_EQ(r.status, c.status) << said;
+        EXPECT_TRUE(contains(said, c.message)) << said;
+        EXPECT_FALSE(contains(said, "is created \n\n")) << said;
         if (c.status == 0) {
-            EXPECT_TRUE(contains(r.out, "\n0 files plotted in postscript")) << r.out;
+            EXPECT_TRUE(contains(said, "\n0 files plotted in postscript")) << said;
         }
+        for (const std::string &name : c.earlier_files)
+            EXPECT_TRUE(contains(left, "[" + name + "]\n" + earlier)) << left;
+        EXPECT_FALSE(contains(left, "[.")) << left;
+        EXPECT_FALSE(contains(left, "[tyvold_gmt.")) << left;
     }
 }
 

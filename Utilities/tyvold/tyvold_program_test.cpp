@@ -268,6 +268,17 @@ TEST_F(Tyvold, DegenerateTracesAreSkipped)
     SacAscii longer = two_tones();
     longer.npts = 2500;
     put("l_longer.sac", longer);
+    // An undefined SCALE, a last sample that does not scan whole, a
+    // byte-order mark before the header.
+    SacAscii no_scale = two_tones();
+    no_scale.scale = -12345.0;
+    put("m_scale.sac", no_scale);
+    SacAscii last = two_tones();
+    for (int i = 0; i < 1999; i++)
+        last.body += "0.25\n";
+    last.body += "12O\n";
+    put("n_last.sac", last);
+    ASSERT_TRUE(write_file(data + "/o_bom.sac", "\xEF\xBB\xBF" + two_tones().text()));
 
     const RunResult r = run();
     EXPECT_EQ(r.status, 0);
@@ -278,16 +289,21 @@ TEST_F(Tyvold, DegenerateTracesAreSkipped)
           " f_sample.sac skipped: a sample is not a finite number\n",
           " h_empty.sac skipped: the file ends before header line 1\n",
           " i_cut.sac skipped: the file ends before header line 21\n",
-          " j_garbage.sac skipped: header line 1 cannot be read\n",
+          " j_garbage.sac skipped: header line 1 cannot be read: \"\\x7fELF\\x02\\x01\" is not "
+          "a number\n",
           " k_minus.sac skipped: NPTS is -5\n",
           " l_longer.sac skipped: the file ends after 2000 of its 2500 samples\n",
+          " m_scale.sac skipped: SCALE is undefined (-12345)\n",
+          " n_last.sac skipped: sample 2000 on line 2030 is not a number: \"12O\"\n",
+          " o_bom.sac skipped: header line 1 cannot be read: \"\xEF\xBB\xBF\" is not a number\n",
           "\n1 files plotted in postscript; end of program\n"})
         EXPECT_TRUE(contains(r.out, message)) << message << "\n" << r.out;
     EXPECT_FALSE(contains(r.out, "nan")) << r.out;
     EXPECT_FALSE(contains(r.out, "inf")) << r.out;
     EXPECT_TRUE(file_exists(out + "/g_good.sac.ps"));
     EXPECT_FALSE(file_exists(out + "/c_flat.sac.ps"));
-    EXPECT_FALSE(file_exists(out + "/l_longer.sac.TF"));
+    for (const char *name : {"l_longer.sac", "m_scale.sac", "n_last.sac", "o_bom.sac"})
+        EXPECT_FALSE(file_exists(out + "/" + name + ".TF")) << name;
 }
 
 // Binary traces cut short, in the host's byte order or with a negative
@@ -330,17 +346,27 @@ TEST_F(Tyvold, BinaryTracesThatCannotBeReadAreSkipped)
     EXPECT_TRUE(file_exists(out + "/e_good.sac.ps"));
 }
 
-// Nothing the interpreter would act on reaches the script: each hostile
-// trace is refused, the marker it would create never appears, and the
-// plain trace beside them is still drawn.
-TEST_F(Tyvold, ValuesTheInterpreterWouldActOnGetNoScript)
+// Any working directory, output directory, log directory, trace name,
+// station and channel code is carried into the script as it stands: each
+// trace is drawn, and nothing in a name is run (the marker M never
+// appears). Only a newline, which no quoting carries, is refused.
+TEST_F(Tyvold, AnyPathOrNameIsDrawn)
 {
+    // A command that ran would leave M in HOME, wherever it ran.
+    ScopedEnv home{"HOME", root.path().c_str()};
+    const std::string marker = root.file("M");
     const struct {
         std::string trace, station, channel;
     } traces[] = {
-        {"a$(:>M).sac", "", ""}, {"a`:>M`.sac", "", ""}, {"a;:>M.sac", "", ""},
-        {"a|:>M.sac", "", ""},   {"-a.sac", "", ""},     {"s.sac", "$(:>M)", ""},
-        {"c.sac", "", "`:>M`"},
+        {"a$(cd;:>M).sac", "", ""},
+        {"a`cd;:>M`.sac", "", ""},
+        {"a;:>M.sac", "", ""},
+        {"a|:>M.sac", "", ""},
+        {"a'b'\\.sac", "", ""},
+        {"-a.sac", "", ""},
+        {"s.sac", "$(cd;>M)", ""},
+        {"c.sac", "", "`cd;>M`"},
+        {"q.sac", "K\"O'", "L\\Z"},
     };
     for (const auto &t : traces) {
         SacAscii s = two_tones();
@@ -350,31 +376,139 @@ TEST_F(Tyvold, ValuesTheInterpreterWouldActOnGetNoScript)
             s.kcmpnm = t.channel;
         put(t.trace, s);
     }
-    put("good.sac", two_tones());
     const RunResult r = run();
     EXPECT_EQ(r.status, 0);
-    for (const auto &t : traces)
-        EXPECT_TRUE(contains(r.out, " no plot script for " + t.trace + ": ")) << t.trace;
-    EXPECT_TRUE(entries_starting(work, "M").empty());
-    EXPECT_TRUE(contains(r.out, "\n1 files plotted in postscript")) << r.out;
-    EXPECT_TRUE(file_exists(out + "/good.sac.ps"));
-    EXPECT_FALSE(contains(read_file(work + "/gmt_plot_time_freq.bat"), ":>M"));
-
-    // The output and log directories enter the script too.
-    remove((work + "/gmt_plot_time_freq.bat").c_str());
-    for (const char *name : {"a$(:>M).sac", "a`:>M`.sac", "a;:>M.sac", "a|:>M.sac", "-a.sac",
-                             "s.sac", "c.sac"})
-        remove((data + "/" + name).c_str());
-    for (const std::string &where : {std::string("DIR_OUT"), std::string("QLN_LOG")}) {
-        ScopedEnv log_env{"QLN_LOG", where == "QLN_LOG" ? root.file("log;:>M").c_str()
-                                                        : log.c_str()};
-        const RunResult d = run("SAC_ASCII", where == "DIR_OUT" ? root.file("out$(:>M)") : out);
-        EXPECT_EQ(d.status, 0) << where;
-        EXPECT_TRUE(contains(d.out, " no plot script for good.sac: ")) << d.out;
-        EXPECT_TRUE(contains(d.out, "\n0 files plotted in postscript")) << d.out;
-        EXPECT_TRUE(entries_starting(work, "M").empty()) << where;
-        EXPECT_FALSE(file_exists(work + "/gmt_plot_time_freq.bat")) << where;
+    EXPECT_TRUE(contains(r.out, "\n9 files plotted in postscript")) << r.out;
+    for (const auto &t : traces) {
+        EXPECT_TRUE(contains(read_file(out + "/" + t.trace + ".ps"), "%%EOF")) << t.trace;
+        EXPECT_TRUE(file_exists(log + "/" + t.trace + "_signal.txt")) << t.trace;
     }
+    // The title as GMT recorded the command it was given.
+    EXPECT_TRUE(contains(read_file(out + "/q.sac.ps"), ":K\"O' L\\Z 18/02/2009 21h53m0s:"));
+    EXPECT_FALSE(file_exists(marker));
+    EXPECT_TRUE(entries_starting(work, "M").empty());
+    EXPECT_TRUE(entries_starting(root.path(), "M").empty());
+
+    // A working directory, DIR_OUT and QLN_LOG with blanks, quotes and
+    // substitutions, the last two relative to the first.
+    const std::string odd_work = root.file("w o'rk $(cd;>M)");
+    ASSERT_EQ(mkdir(odd_work.c_str(), 0700), 0);
+    for (const std::string &name : directory_entries(data))
+        if (name != "q.sac")
+            remove((data + "/" + name).c_str());
+    {
+        ScopedEnv log_env{"QLN_LOG", "l'o g`cd;>M`"};
+        const RunResult d = run_program(
+            TYVOLD_EXE, {"SAC_ASCII", data, "o u't$(cd;>M)", "*.sac", "0", "0.5", "40"},
+            odd_work);
+        EXPECT_EQ(d.status, 0) << d.out;
+        EXPECT_TRUE(contains(d.out, "\n1 files plotted in postscript")) << d.out;
+        EXPECT_TRUE(contains(read_file(odd_work + "/o u't$(cd;>M)/q.sac.ps"), "%%EOF"));
+        EXPECT_TRUE(file_exists(odd_work + "/l'o g`cd;>M`/q.sac_signal.txt"));
+        EXPECT_TRUE(file_exists(odd_work + "/TF.grd"));
+        EXPECT_FALSE(file_exists(odd_work + "/M"));
+    }
+
+    // A newline: refused with a message, nothing run.
+    const std::string newline_out = root.file("out\nx");
+    const RunResult n = run("SAC_ASCII", newline_out);
+    EXPECT_EQ(n.status, 0);
+    EXPECT_TRUE(contains(n.out, " no plot script for q.sac: \"" + root.file("out\\x0ax")
+                                    + "/q.sac.TF\" holds a newline, which the script cannot "
+                                      "carry\n"))
+        << n.out;
+    EXPECT_TRUE(contains(n.out, "\n0 files plotted in postscript")) << n.out;
+}
+
+// An output directory that cannot take the figures ends the run before
+// any trace is read, with its reason.
+TEST_F(Tyvold, OutputDirectoryThatCannotBeUsedEndsTheRunFirst)
+{
+    put("good.sac", two_tones());
+    const std::string plain = root.file("plain");
+    ASSERT_TRUE(write_file(plain, "keep"));
+    const std::string dangling = root.file("dangling");
+    ASSERT_EQ(symlink(root.file("nowhere").c_str(), dangling.c_str()), 0);
+    const struct {
+        std::string dir, message;
+    } cases[] = {
+        {plain, " pb: output directory " + plain + " is not a directory\n"},
+        {dangling, " pb: output directory " + dangling + " is a link to nothing\n"},
+        {root.file("none/out"), " pb: output directory " + root.file("none/out")
+                                    + " cannot be created (No such file or directory)\n"},
+        {plain + "/out", " pb: output directory " + plain + "/out cannot be created (Not a "
+                                                             "directory)\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dir);
+        const RunResult r = run("SAC_ASCII", c.dir);
+        EXPECT_EQ(r.status, 255);
+        EXPECT_TRUE(contains(r.out, c.message)) << r.out;
+        EXPECT_FALSE(contains(r.out, "npt:")) << r.out;
+        EXPECT_FALSE(file_exists(log + "/good.sac_signal.txt"));
+        EXPECT_FALSE(file_exists(work + "/gmt_plot_time_freq.bat"));
+    }
+    EXPECT_EQ(read_file(plain), "keep");
+    EXPECT_FALSE(file_exists(root.file("nowhere")));
+}
+
+// Every cell of the image takes a colour of the table, also beyond its
+// ends: the row just above the searched band (the 0.1 Hz tone lies past
+// FMAX 0.09 Hz, so that row is above the band's maximum: negative
+// decibels) and the cell of the largest decibel value. Checked on what GMT
+// recorded (the colour table's colours beyond its ends) and on the figure
+// rendered by ghostscript: inside the image's frame, every pixel is a
+// saturated colour of the rainbow table, none black, white or grey.
+TEST_F(Tyvold, ColoursCoverEveryCell)
+{
+    put("a.sac", two_tones());
+    const RunResult r = run("SAC_ASCII", "", "0.03125", "0.09");
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_TRUE(contains(r.out, "\n1 files plotted in postscript")) << r.out;
+    const std::vector<double> g = grid_info(work + "/TF.grd");
+    ASSERT_GE(g.size(), 6u);
+    ASSERT_LT(g[4], 0) << "the row above the band has no negative decibels";
+
+    // The table: "z0 colour0 z1 colour1" slices, then B, F and N.
+    std::string low_colour, high_colour, back, fore;
+    for (const std::string &line : split_lines(read_file(work + "/tempo.cpt"))) {
+        char a[64], b[64], c[64], d[64];
+        if (sscanf(line.c_str(), "B %63s", a) == 1)
+            back = a;
+        else if (sscanf(line.c_str(), "F %63s", a) == 1)
+            fore = a;
+        else if (line[0] != '#' && line[0] != 'N'
+                 && sscanf(line.c_str(), "%63s %63s %63s %63s", a, b, c, d) == 4) {
+            if (low_colour.empty())
+                low_colour = b;
+            high_colour = d;
+        }
+    }
+    EXPECT_EQ(back, low_colour);
+    EXPECT_EQ(fore, high_colour);
+
+    const std::string ppm = root.file("figure.ppm");
+    int status = 0;
+    command_output(work,
+                   "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r40 -sOutputFile='" + ppm
+                       + "' '" + out + "/a.sac.ps'",
+                   &status);
+    ASSERT_EQ(status, 0);
+    const Picture pic = read_ppm(read_file(ppm));
+    ASSERT_GT(pic.width, 100);
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    ASSERT_TRUE(image_box(pic, &x0, &x1, &y0, &y1));
+    int cells = 0, off_table = 0;
+    for (int y = y0; y < y1; y++)
+        for (int x = x0; x < x1; x++) {
+            const unsigned char *p = pic.at(x, y);
+            const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
+            cells++;
+            if (hi - lo < 100)
+                off_table++;
+        }
+    EXPECT_GT(cells, 20000);
+    EXPECT_EQ(off_table, 0) << "of " << cells << " pixels inside the frame";
 }
 
 TEST_F(Tyvold, FailuresAreReportedNotCounted)
@@ -389,7 +523,6 @@ TEST_F(Tyvold, FailuresAreReportedNotCounted)
         int status;
         std::string message;
     } cases[] = {
-        {"DIR_OUT is a file", 0, "pb to open :" + root.file("plain") + "/good.sac.TF \n"},
         {"QLN_LOG parent missing", 255,
          "pb to open :" + root.file("none/log") + "/good.sac_signal.txt \n"},
         {"GMT refuses its options", 0, " gmt script failed for good.sac (status "},
@@ -404,10 +537,7 @@ TEST_F(Tyvold, FailuresAreReportedNotCounted)
         ScopedEnv path{"PATH", getenv("PATH")};
         const std::string conf = work + "/gmt.conf", script = work + "/gmt_plot_time_freq.bat",
                           figure = out + "/good.sac.ps";
-        if (c.what == "DIR_OUT is a file") {
-            dir_out = root.file("plain");
-            ASSERT_TRUE(write_file(dir_out, ""));
-        } else if (c.what == "QLN_LOG parent missing") {
+        if (c.what == "QLN_LOG parent missing") {
             setenv("QLN_LOG", root.file("none/log").c_str(), 1);
         } else if (c.what == "GMT refuses its options") {
             ASSERT_TRUE(write_file(conf, "GMT_COMPATIBILITY = 6\n"));

@@ -1,12 +1,15 @@
 #include "tyvold_run.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tf_analysis.h"
 #include "dir_locks.h"
@@ -62,6 +65,35 @@ void print_title(int first, double t0, const tf_param *p, const sac *h)
     printf("%s\n", line);
     snprintf(line, sizeof line, "station:%s  chan:%s", h->staname, h->ax);
     printf("%s\n", line);
+}
+
+// DIR_OUT, made when missing (one level), or the end of the run (status
+// -1) after " pb: output directory <dir> ...": a DIR_OUT that cannot take
+// the figures ends the run before any trace, never as one where every
+// figure fails.
+void require_output_directory(const char *dir)
+{
+    struct stat st;
+    const char *problem = nullptr;
+    int error = 0;
+    if (stat(dir, &st) == 0) {
+        if (!S_ISDIR(st.st_mode))
+            problem = "is not a directory";
+        else if (access(dir, W_OK | X_OK) != 0) {
+            problem = "cannot be written";
+            error = errno;
+        }
+    } else if (lstat(dir, &st) == 0 && S_ISLNK(st.st_mode)) {
+        problem = "is a link to nothing";
+    } else if (mkdir(dir, 0777) != 0) {
+        problem = "cannot be created";
+        error = errno;
+    }
+    if (problem == nullptr)
+        return;
+    if (error != 0)
+        qln_fatal(" pb: output directory %s %s (%s)\n", dir, problem, strerror(error));
+    qln_fatal(" pb: output directory %s %s\n", dir, problem);
 }
 
 struct free_deleter {
@@ -155,6 +187,7 @@ int tyvold_main(int argc, char **argv)
         if (!listing_allowed(paths->dir_in, paths->select))
             qln_fatal(" listing of %s refused\n", paths->dir_in);
         require_input_directory("DIR_IN", paths->dir_in);
+        require_output_directory(paths->dir_out);
         count = tf_list_dir(TF_MAX_FILES, paths->dir_in, paths->select, names.get());
         if (count < 0)
             qln_fatal(" listing of %s refused\n", paths->dir_in);

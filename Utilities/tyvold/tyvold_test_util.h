@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 #include "run_program.h"
@@ -62,6 +65,116 @@ inline std::vector<double> grid_info(const std::string &path)
         a = info.find('\t', a + 1);
     }
     return v;
+}
+
+// A picture read from a binary PPM file (P6, 8 bits a colour): rows from
+// the top, three bytes a pixel.
+struct Picture {
+    int width = 0, height = 0;
+    std::string pixels;
+    const unsigned char *at(int x, int y) const
+    {
+        return reinterpret_cast<const unsigned char *>(pixels.data())
+               + 3 * (static_cast<size_t>(y) * width + x);
+    }
+};
+
+// The picture in bytes, as ghostscript's ppmraw device writes it (comment
+// lines allowed in the header); empty when it is no such file.
+inline Picture read_ppm(const std::string &bytes)
+{
+    Picture pic;
+    size_t pos = 0;
+    std::vector<std::string> head;
+    while (head.size() < 4 && pos < bytes.size()) {
+        if (isspace(static_cast<unsigned char>(bytes[pos]))) {
+            pos++;
+        } else if (bytes[pos] == '#') {
+            pos = bytes.find('\n', pos);
+        } else {
+            size_t end = pos;
+            while (end < bytes.size() && !isspace(static_cast<unsigned char>(bytes[end])))
+                end++;
+            head.push_back(bytes.substr(pos, end - pos));
+            pos = end;
+        }
+    }
+    if (head.size() < 4 || head[0] != "P6" || head[3] != "255")
+        return pic;
+    const int w = atoi(head[1].c_str()), h = atoi(head[2].c_str());
+    if (w <= 0 || h <= 0 || bytes.size() - pos - 1 != static_cast<size_t>(w) * h * 3)
+        return pic;
+    pic.width = w;
+    pic.height = h;
+    pic.pixels = bytes.substr(pos + 1);
+    return pic;
+}
+
+// The inside of the frame of tyvold's image (23 by 13 units) in a
+// rendered figure, whichever way the page is turned: found from the
+// frame's dark sides, the longest dark lines being its long sides (as long
+// as the trace panel's) and the image's short sides the only ones 0.45 to
+// 0.7 times as long. Kept clear of the frame (4 % across, where the trace
+// panel's axis label touches it) and of both ends along the time axis
+// (5 %, where the grid's first and last half windows leave the frame
+// blank). False when no such frame is found.
+inline bool image_box(const Picture &pic, int *x0, int *x1, int *y0, int *y1)
+{
+    const auto dark = [&](int x, int y) {
+        const unsigned char *p = pic.at(x, y);
+        return std::max({p[0], p[1], p[2]}) < 96;
+    };
+    // Longest dark run of each row (or column): its length and start.
+    const auto runs = [&](bool rows) {
+        const int outer = rows ? pic.height : pic.width, inner = rows ? pic.width : pic.height;
+        std::vector<std::pair<int, int>> found(static_cast<size_t>(outer), {0, 0});
+        for (int o = 0; o < outer; o++) {
+            int len = 0, start = 0;
+            for (int i = 0; i < inner; i++) {
+                if (rows ? dark(i, o) : dark(o, i)) {
+                    if (len++ == 0)
+                        start = i;
+                    if (len > found[static_cast<size_t>(o)].first)
+                        found[static_cast<size_t>(o)] = {len, start};
+                } else {
+                    len = 0;
+                }
+            }
+        }
+        return found;
+    };
+    const auto rows = runs(true), cols = runs(false);
+    int longest_row = 0, longest_col = 0;
+    for (const auto &r : rows)
+        longest_row = std::max(longest_row, r.first);
+    for (const auto &c : cols)
+        longest_col = std::max(longest_col, c.first);
+    const bool turned = longest_col > longest_row; // long sides vertical
+    const double longest = std::max(longest_row, longest_col);
+    const auto &across = turned ? rows : cols;
+    int lo = -1, hi = -1;
+    for (size_t i = 0; i < across.size(); i++)
+        if (across[i].first > 0.45 * longest && across[i].first < 0.7 * longest) {
+            if (lo < 0)
+                lo = static_cast<int>(i);
+            hi = static_cast<int>(i);
+        }
+    if (lo < 0 || hi - lo < 20)
+        return false;
+    int s0 = across[static_cast<size_t>(lo)].second;
+    int s1 = s0 + across[static_cast<size_t>(lo)].first;
+    const int in_across = static_cast<int>(0.04 * (s1 - s0)) + 1;
+    const int in_along = static_cast<int>(0.05 * (hi - lo));
+    s0 += in_across;
+    s1 -= in_across;
+    lo += in_along;
+    hi -= in_along;
+    if (turned) {
+        *x0 = s0, *x1 = s1, *y0 = lo, *y1 = hi;
+    } else {
+        *x0 = lo, *x1 = hi, *y0 = s0, *y1 = s1;
+    }
+    return true;
 }
 
 struct Tyvold : ::testing::Test {

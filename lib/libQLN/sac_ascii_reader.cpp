@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,33 +25,109 @@ struct ascii_header {
     int32_t kevnm;
 };
 
+// The next word of text[0..len) from *at on (white space as isspace takes
+// it; a NUL byte belongs to the word, which then scans as no number): its
+// start and length; false when only white space is left.
+bool next_word(const char *text, size_t len, size_t *at, size_t *start, size_t *n)
+{
+    size_t i = *at;
+    while (i < len && isspace(static_cast<unsigned char>(text[i])))
+        i++;
+    if (i >= len) {
+        *at = i;
+        return false;
+    }
+    size_t j = i;
+    while (j < len && !isspace(static_cast<unsigned char>(text[j])))
+        j++;
+    *start = i;
+    *n = j - i;
+    *at = j;
+    return true;
+}
+
+// Scans the numeric fields of a header line, each a whole word (a value
+// followed by anything but white space does not scan), and nothing may
+// follow the last one. Returns the number of fields stored before the
+// first that fails; *bad receives the word at fault: the field that does
+// not scan, or the text after the last field (empty when the line just
+// ends early).
+int scan_whole_fields(const std::string &line, const text_field *fields, int n, std::string *bad)
+{
+    bad->clear();
+    size_t at = 0, start = 0, len = 0;
+    for (int i = 0; i < n; i++) {
+        if (!next_word(line.data(), line.size(), &at, &start, &len))
+            return i;
+        const std::string word = line.substr(start, len);
+        const char *q = word.c_str();
+        bool scanned = false;
+        switch (fields[i].kind) {
+        case FIELD_DOUBLE:
+            scanned = scan_double(&q, static_cast<double *>(fields[i].dst));
+            break;
+        case FIELD_FLOAT:
+            scanned = scan_float(&q, static_cast<float *>(fields[i].dst));
+            break;
+        default:
+            scanned = scan_int32(&q, static_cast<int32_t *>(fields[i].dst));
+            break;
+        }
+        if (!scanned || q != word.c_str() + word.size()) {
+            *bad = word;
+            return i;
+        }
+    }
+    if (next_word(line.data(), line.size(), &at, &start, &len))
+        *bad = line.substr(start, len);
+    return n;
+}
+
+// The reason a numeric header line cannot be read: the word at fault, as
+// it may be echoed.
+std::string unreadable_line(int line, int fields, int got, const std::string &bad)
+{
+    std::string why = "header line " + std::to_string(line) + " cannot be read";
+    if (bad.empty())
+        return why;
+    if (got == fields)
+        return why + ": \"" + printable_text(bad.c_str(), bad.size()) + "\" after its "
+               + std::to_string(fields) + " values";
+    return why + ": \"" + printable_text(bad.c_str(), bad.size()) + "\" is not a number";
+}
+
 // Scans header line `line` (1-based) into *h and *k. Returns false, with
-// *why set, when the line gives fewer values than it must hold or a value
-// that cannot be used.
-bool scan_header_line(int line, const char *text, sac *h, ascii_header *k, std::string *why)
+// *why set, when the line gives fewer values than it must hold, a number
+// that does not scan whole, text after its values, or a value that cannot
+// be used.
+bool scan_header_line(int line, const std::string &text, sac *h, ascii_header *k,
+                      std::string *why)
 {
     *why = "header line " + std::to_string(line) + " cannot be read";
     double delta = 0;
     float depmin = 0, depmax = 0, odelta = 0, ignored = 0;
     int32_t v[5] = {0, 0, 0, 0, 0};
     char user[SAC_TEXT_WIDTH + 1];
+    std::string bad;
 
     switch (line) {
     case 1: {
         const text_field f[] = {{FIELD_DOUBLE, &delta, 0}, {FIELD_FLOAT, &depmin, 0},
                                 {FIELD_FLOAT, &depmax, 0}, {FIELD_DOUBLE, &k->scale, 0},
                                 {FIELD_FLOAT, &odelta, 0}};
-        const int n = scan_fields(text, f, 5);
-        if (n < 5) {
+        const int n = scan_whole_fields(text, f, 5, &bad);
+        if (n < 5)
             printf(" narg:%d\n", n);
+        if (n < 5 || !bad.empty()) {
+            *why = unreadable_line(line, 5, n, bad);
             return false;
         }
         h->dt = delta;
         h->sens = k->scale;
         printf("%lf %f %f %E %f\n", delta, depmin, depmax, k->scale, odelta);
-        if (!sac_scale_usable(k->scale)) {
-            printf(" pb: SCALE is 0, samples cannot be scaled\n");
-            *why = "SCALE is 0";
+        if (const char *problem = sac_scale_problem(k->scale)) {
+            printf(" pb: %s, samples cannot be scaled\n", problem);
+            *why = problem;
             return false;
         }
         return true;
@@ -59,15 +136,20 @@ bool scan_header_line(int line, const char *text, sac *h, ascii_header *k, std::
         const text_field f[] = {{FIELD_FLOAT, &ignored, 0}, {FIELD_DOUBLE, &h->lat, 0},
                                 {FIELD_DOUBLE, &h->lon, 0}, {FIELD_DOUBLE, &h->el, 0},
                                 {FIELD_FLOAT, &ignored, 0}};
-        return scan_fields(text, f, 5) == 5;
+        const int n = scan_whole_fields(text, f, 5, &bad);
+        *why = unreadable_line(line, 5, n, bad);
+        return n == 5 && bad.empty();
     }
     case 15:
     case 16: {
         const text_field f[] = {{FIELD_INT32, &v[0], 0}, {FIELD_INT32, &v[1], 0},
                                 {FIELD_INT32, &v[2], 0}, {FIELD_INT32, &v[3], 0},
                                 {FIELD_INT32, &v[4], 0}};
-        if (scan_fields(text, f, 5) < 5)
+        const int n = scan_whole_fields(text, f, 5, &bad);
+        if (n < 5 || !bad.empty()) {
+            *why = unreadable_line(line, 5, n, bad);
             return false;
+        }
         if (line == 15) {
             h->an = static_cast<int16_t>(v[0]);
             h->jj = static_cast<int16_t>(v[1]);
@@ -89,12 +171,12 @@ bool scan_header_line(int line, const char *text, sac *h, ascii_header *k, std::
         // The event name has to start with an integer, as "-12345" does.
         const text_field f[] = {{FIELD_WORD, h->staname, sizeof h->staname},
                                 {FIELD_LEADING_INT32, &k->kevnm, 0}};
-        return scan_fields(text, f, 2) == 2;
+        return scan_fields(text.c_str(), f, 2) == 2;
     }
     case 29: {
         const text_field f[] = {{FIELD_WORD, user, sizeof user}, {FIELD_WORD, user, sizeof user},
                                 {FIELD_WORD, h->ax, sizeof h->ax}};
-        if (scan_fields(text, f, 3) < 3)
+        if (scan_fields(text.c_str(), f, 3) < 3)
             return false;
         printf("line %d:  %d UNIT: %s  AXIS: %s\n", line, static_cast<int>(k->kevnm), sUnit,
                h->ax);
@@ -103,6 +185,51 @@ bool scan_header_line(int line, const char *text, sac *h, ascii_header *k, std::
     default:
         return true;
     }
+}
+
+// Reads npts samples, a whole number per word, from the lines of f after
+// the header (line first_line on) into x. Returns true when all came, or,
+// unless whole is set, when the file ended first (the rest stay as they
+// are); false with *why naming the sample and its line when a word does
+// not scan whole (a silent stop there would pass a cut trace off as whole)
+// or, with whole set, when the file ends early.
+bool read_samples(FILE *f, int first_line, int32_t npts, bool whole, float *x, std::string *why)
+{
+    char *buf = nullptr;
+    size_t cap = 0;
+    int32_t i = 0;
+    int line = first_line - 1;
+    bool ok = true;
+    ssize_t len;
+    while (i < npts && (len = getline(&buf, &cap, f)) >= 0) {
+        line++;
+        size_t at = 0, start = 0, n = 0;
+        while (i < npts && next_word(buf, static_cast<size_t>(len), &at, &start, &n)) {
+            // The word ends the text strtof sees, as "%f" would read it.
+            const char saved = buf[start + n];
+            buf[start + n] = '\0';
+            char *end = nullptr;
+            const float v = strtof(buf + start, &end);
+            const bool scanned = end == buf + start + n;
+            buf[start + n] = saved;
+            if (!scanned) {
+                *why = "sample " + std::to_string(i + 1) + " on line " + std::to_string(line)
+                       + " is not a number: \"" + printable_text(buf + start, n) + "\"";
+                ok = false;
+                break;
+            }
+            x[i++] = v;
+        }
+        if (!ok)
+            break;
+    }
+    free(buf);
+    if (ok && i < npts && whole) {
+        *why = "the file ends after " + std::to_string(i) + " of its " + std::to_string(npts)
+               + " samples";
+        ok = false;
+    }
+    return ok;
 }
 
 double unit_factor(const char *unit)
@@ -129,7 +256,7 @@ fvecteur read_ascii_trace(FILE *f, int want_data, bool whole, double *t0, sac *h
             *why = "header line " + std::to_string(line) + " is too short";
             return nullptr;
         }
-        if (!scan_header_line(line, text.c_str(), h, &k, why))
+        if (!scan_header_line(line, text, h, &k, why))
             return nullptr;
     }
     printf(" header is read ****************\n");
@@ -159,17 +286,9 @@ fvecteur read_ascii_trace(FILE *f, int want_data, bool whole, double *t0, sac *h
         *why = "storage for " + std::to_string(npts) + " samples cannot be allocated";
         return nullptr;
     }
-    for (int32_t i = 0; i < npts; i++) {
-        const int r = fscanf(f, "%f", &x[i]);
-        if (r == EOF && !whole)
-            break;
-        if (r != 1) {
-            *why = r == EOF ? "the file ends after " + std::to_string(i) + " of its "
-                                  + std::to_string(npts) + " samples"
-                            : "sample " + std::to_string(i + 1) + " is not a number";
-            free_fvect(x);
-            return nullptr;
-        }
+    if (!read_samples(f, header_lines + 1, npts, whole, x, why)) {
+        free_fvect(x);
+        return nullptr;
     }
     const double factor = unit_factor(sUnit);
     printf("unit factor: %1.1E \n", factor);

@@ -145,9 +145,9 @@ bin_failure read_bin(const char *path, double *t0, sac *h, fvecteur *x, std::str
         printf(" pb: NPTS is %ld\n", static_cast<long>(npts));
         return fail(BIN_HEADER, "NPTS is " + std::to_string(npts) + byte_order_hint(hd));
     }
-    if (!sac_scale_usable(scale)) {
-        printf(" pb: SCALE is 0, samples cannot be scaled\n");
-        return fail(BIN_HEADER, "SCALE is 0");
+    if (const char *problem = sac_scale_problem(scale)) {
+        printf(" pb: %s, samples cannot be scaled\n", problem);
+        return fail(BIN_HEADER, problem);
     }
     const long long held = samples_in_file(f);
     if (!sac_npts_usable(npts, held)) {

@@ -1,5 +1,6 @@
 #include "sac_header.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "byte_order.h"
@@ -33,9 +34,20 @@ bool sac_npts_usable(int32_t npts, long long capacity)
     return npts >= 0 && (capacity < 0 || npts <= capacity);
 }
 
+const char *sac_scale_problem(double scale)
+{
+    if (scale == 0.0)
+        return "SCALE is 0";
+    if (scale == static_cast<double>(SAC_UNDEF_FLOAT))
+        return "SCALE is undefined (-12345)";
+    if (!std::isfinite(scale))
+        return "SCALE is not a finite number";
+    return nullptr;
+}
+
 bool sac_scale_usable(double scale)
 {
-    return scale != 0.0;
+    return sac_scale_problem(scale) == nullptr;
 }
 
 void swap_header_sac(sac_bin_header *hdr)

@@ -77,8 +77,12 @@ extern const sac_bin_header sac_header_undefined;
 // Header checks made where a header is read. NPTS: 0 or more and, when
 // capacity >= 0 (samples the rest of the file can hold), at most capacity.
 bool sac_npts_usable(int32_t npts, long long capacity);
-// SCALE: not 0 (samples are divided by it).
+// SCALE: a finite number, neither 0 nor the undefined -12345 (samples are
+// divided by it). sac_scale_problem gives null for a usable SCALE, else the
+// reason: "SCALE is 0", "SCALE is undefined (-12345)" or "SCALE is not a
+// finite number".
 bool sac_scale_usable(double scale);
+const char *sac_scale_problem(double scale);
 
 // Reverses in place the bytes of the 70 float and 40 integer words of hdr;
 // the text bytes stay. Prints " swapping the header". Twice restores hdr.

@@ -15,15 +15,19 @@
 extern char sUnit[32];
 
 // Reads SAC alphanumeric file path into *h, *t0; returns NPTS samples times
-// unit factor / SCALE, then 2 zeros. Null on any failure (perror when path
-// cannot be opened or is no regular file) and when want_data is 0 (*h, *t0
-// then filled).
+// unit factor / SCALE, then 2 zeros. Every number of the header lines it
+// reads (1, 7, 15, 16) and every sample must scan as a whole word: a word
+// such as "12O" or "abc", or bytes before the first header value (a
+// byte-order mark), make the read fail. Null on any failure (perror when
+// path cannot be opened or is no regular file; SCALE 0, undefined or not
+// finite) and when want_data is 0 (*h, *t0 then filled). A file that ends
+// before its NPTS samples gives the missing ones as 0.
 fvecteur read_sac_ascii_ONE_COMP(int want_data, const char *path, double *t0, sac *h);
 
 // Reads SAC binary file path (byte order opposite to the host's) into *h,
 // *t0 and the dump "/tmp/flog.txt"; returns NPTS samples / SCALE. Null when
 // path cannot be opened or is no regular file; exits -1 when header or
-// samples cannot be read. The dump is written under a fresh name of its own
+// samples cannot be read (a SCALE of 0, undefined or not finite included). The dump is written under a fresh name of its own
 // and renamed into place once whole (a link at /tmp/flog.txt is replaced,
 // never followed); one that cannot be created or written is reported
 // (" pb to opne: %s\n", " pb to write %s\n") and the read goes on.

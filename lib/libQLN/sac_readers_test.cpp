@@ -181,6 +181,12 @@ TEST(SacAsciiReader, UnreadableHeadersGiveNull)
         {12, "1 2", "line of 4 characters with its end"},
         {1, "0.5 -1.0 3.0 2.0", "line 1 with 4 values"},
         {1, "0.5 -1.0 3.0 0.0 -12345.0", "SCALE 0"},
+        {1, "0.5 -1.0 3.0 -12345.0 -12345.0", "SCALE undefined"},
+        {1, "\xEF\xBB\xBF" "0.5 -1.0 3.0 2.0 -12345.0", "a byte-order mark before DELTA"},
+        {1, "0.5x -1.0 3.0 2.0 -12345.0", "DELTA followed by a letter"},
+        {1, "0.5 -1.0 3.0 2.0 -12345.0 7", "a sixth value on line 1"},
+        {7, "-12345.0 45.5 -120.25 1500.0 -12345.0 x", "text after the values of line 7"},
+        {16, "500 6 -12345 -12345 3O", "NPTS followed by a letter"},
         {7, "-12345.0 45.5 -120.25 1500.0", "line 7 with 4 values"},
         {15, "2000 60 12 0 x", "line 15 not numeric"},
         {15, "2000 60 12 0 99999999999", "integer beyond 32 bits"},
@@ -212,12 +218,19 @@ TEST(SacAsciiReader, UnreadableHeadersGiveNull)
 
 TEST(SacAsciiReader, SamplesBadOrTooManyOrShort)
 {
-    SacAscii bad = ascii_fixture();
-    bad.npts = 3;
-    bad.body = "1.0 abc 3.0\n";
-    AsciiRead r1;
-    read_ascii_text(bad.text(), r1);
-    EXPECT_EQ(r1.x, nullptr);
+    // A sample that does not scan as a whole word: never a silent stop, a
+    // part taken as the number or one word read as two numbers.
+    const std::vector<std::string> bodies = {"1.0 abc 3.0\n",  "1.0 2.0 3O\n",
+                                             "12O 2.0 3.0\n",  "1.5-2 3.0\n",
+                                             std::string("1.0 2\0 3.0\n", 10), "1.0\n2.0,\n3.0\n"};
+    for (const std::string &body : bodies) {
+        SacAscii bad = ascii_fixture();
+        bad.npts = 3;
+        bad.body = body;
+        AsciiRead r1;
+        read_ascii_text(bad.text(), r1);
+        EXPECT_EQ(r1.x, nullptr) << printable_text(body.data(), body.size());
+    }
 
     // NPTS far beyond what the file can hold: refused before allocating.
     SacAscii huge = ascii_fixture();
@@ -484,6 +497,10 @@ TEST(SacReaders, TraceReadsGiveTheReasonAndGoOn)
     minus.line[16] = "500 6 -12345 -12345 -5";
     SacAscii bad_sample = ascii_fixture();
     bad_sample.body = "1.0 2.0 x3\n";
+    SacAscii cut_sample = ascii_fixture();
+    cut_sample.body = "1.0\n2.0\n12O\n";
+    SacAscii no_scale = ascii_fixture();
+    no_scale.scale = -12345.0;
     SacAscii cut = ascii_fixture();
     cut.header_lines = 12;
     const struct {
@@ -493,15 +510,21 @@ TEST(SacReaders, TraceReadsGiveTheReasonAndGoOn)
         {false, "", "the file ends before header line 1"},
         {false, cut.text(), "the file ends before header line 13"},
         {false, std::string("\x01\x02garbage\xff\n", 12) + ascii_fixture().text(),
-         "header line 1 cannot be read"},
+         "header line 1 cannot be read: \"\\x01\\x02garbage\xff\" is not a number"},
+        {false, "\xEF\xBB\xBF" + ascii_fixture().text(),
+         "header line 1 cannot be read: \"\xEF\xBB\xBF\" is not a number"},
+        {false, no_scale.text(), "SCALE is undefined (-12345)"},
         {false, minus.text(), "NPTS is -5"},
         {false, longer.text(), "the file ends after 3 of its 5 samples"},
-        {false, bad_sample.text(), "sample 3 is not a number"},
+        {false, bad_sample.text(), "sample 3 on line 31 is not a number: \"x3\""},
+        {false, cut_sample.text(), "sample 3 on line 33 is not a number: \"12O\""},
         {true, "", "the file is empty"},
         {true, bin_fixture().substr(0, 100), "the header ends after 100 of its 632 bytes"},
         {true, bin_fixture().substr(0, 632 + 8), "NPTS 3 is more than the 2 samples the file holds"},
         {true, bin_fixture([](SacBin &s) { s.ival[9] = -5; }), "NPTS is -5"},
         {true, bin_fixture([](SacBin &s) { s.fval[3] = 0.0f; }), "SCALE is 0"},
+        {true, bin_fixture([](SacBin &s) { s.fval[3] = -12345.0f; }),
+         "SCALE is undefined (-12345)"},
         {true, host_order(bin_fixture([](SacBin &s) { s.ival[6] = 6; })),
          "NPTS 50331648 is more than the 3 samples the file holds (its numbers are in the "
          "host's byte order)"},
@@ -583,6 +606,7 @@ TEST(SacBinReaderDeathTest, UnreadableFilesEndWithStatus255)
         {bin_fixture().substr(0, 632 + 8), "pb to read  "},
         {bin_fixture([](SacBin &s) { s.ival[9] = -1; }), "pb to read header of "},
         {bin_fixture([](SacBin &s) { s.fval[3] = 0.0f; }), "pb to read header of "},
+        {bin_fixture([](SacBin &s) { s.fval[3] = -12345.0f; }), "pb to read header of "},
         {bin_fixture([](SacBin &s) { s.ival[9] = 2147483647; }), "pb to read  "},
     };
     for (const auto &c : cases) {
