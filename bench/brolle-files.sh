@@ -7,8 +7,11 @@
 #   bench/brolle-files.sh                  1000 files of 20000 samples, 7 rounds
 #   FILES=3000 SAMPLES=86400 ROUNDS=5 BEFORE=<rev> BUILD=build-rel bench/brolle-files.sh
 #
+# JOBS (default 2) parallel jobs of the two builds.
+#
 # Wall and CPU (user + system) seconds of each command, medians of the
-# rounds; every command writes into a target directory removed before it.
+# rounds (taken in turn, every other round in reverse order); every command
+# writes into a target directory removed before it.
 # The inputs (random samples, NPTS in the byte order opposite to the
 # machine's) are kept under $BUILD/bench and made again when the counts
 # change.
@@ -26,17 +29,25 @@ root=$(pwd)/$build/bench/brolle
 mkdir -p "$root"
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j3 --target brolle >/dev/null
+jobs=${JOBS:-2}
+cmake --build "$build" -j"$jobs" --target brolle >/dev/null
 after=$build/bin/brolle
 old=$root/before-$before
-if [ ! -x "$old/build/Utilities/station/brolle" ]; then
+# Older revisions build brolle in its folder, later ones in <build>/bin.
+old_brolle() {
+  local f
+  for f in "$old"/build/bin/brolle "$old"/build/Utilities/station/brolle; do
+    if [ -x "$f" ]; then echo "$f"; return; fi
+  done
+}
+if [ -z "$(old_brolle)" ]; then
   rm -rf "$old"
   mkdir -p "$old"
   git archive "$before" | tar -x -C "$old"
   cmake -S "$old" -B "$old/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQLN_TESTS=OFF >/dev/null
-  cmake --build "$old/build" -j3 --target brolle >/dev/null
+  cmake --build "$old/build" -j"$jobs" --target brolle >/dev/null
 fi
-old=$old/build/Utilities/station/brolle
+old=$(old_brolle)
 
 src=$root/src-$files-$samples
 if [ ! -d "$src" ]; then
@@ -78,7 +89,14 @@ declare -A cmd=(
 )
 declare -A walls cpus
 for ((r = 0; r < rounds; r++)); do
-  for name in "${names[@]}"; do
+  # Every other round in reverse order: a command never always runs just
+  # after the same other one (whose written files the kernel may still be
+  # putting out).
+  order=()
+  for ((k = 0; k < ${#names[@]}; k++)); do
+    if ((r % 2)); then order=("${names[k]}" "${order[@]}"); else order+=("${names[k]}"); fi
+  done
+  for name in "${order[@]}"; do
     rm -rf "$root/out"
     mkdir -p "$root/out"
     # the shell's own time: wall, user and system seconds

@@ -138,6 +138,11 @@ int write_seed_corpora(const std::string &dir)
          tornel_ini("22050 rate 1 channel 0 hp -1 lp 0 hp_order 0 lp_order trailing words\n")},
         {"tornel_ini_fuzz", "crlf",
          tornel_ini("44100\trate\r\n1\tch\r\n1e-1\thp\r\n0\tlp\r\n16\tho\r\n0\tlo\r\n")},
+        // More than 268435455 samples a second: rate * 16 overflows 32 bits,
+        // the bytes a second (2008882002) do not.
+        {"tornel_ini_fuzz", "rate_1004441001",
+         tornel_ini("1004441001 sampling_rate\n1 channels\n0 high_pass_Hz\n0 low_pass_Hz\n"
+                    "0 high_pass_order\n0 low_pass_order\n")},
         {"brolle_fuzz", "lhz_40", seed_sac_bin("LHZ", 40)},
         {"brolle_fuzz", "scale_2", scaled.file()},
         {"xy_data_fuzz", "points", "0 1\n1 2.5\n2\t-3e2\n3.5 4\n"},

@@ -64,10 +64,13 @@ inline bool convert_checked(const std::string &trace, const init &settings)
                      && wav.compare(36, 4, "data") == 0,
                  "WAV tags");
     const uint32_t rate = static_cast<uint32_t>(settings.lFrequency);
+    // Bytes a second of one 16-bit channel, formed in 64 bits as the writer
+    // forms them: rate * 16 needs more than 32 bits above 268435455.
+    const uint64_t bytes_per_sec = static_cast<uint64_t>(rate) * 16 / 8;
     fuzz_require(le(wav, 4, 4) == wav.size() - 8 && le(wav, 40, 4) == wav.size() - 44,
                  "WAV sizes differ from the file's");
     fuzz_require(le(wav, 16, 4) == 16 && le(wav, 20, 2) == 1 && le(wav, 22, 2) == 1
-                     && le(wav, 24, 4) == rate && le(wav, 28, 4) == ((rate * 16u) >> 3)
+                     && le(wav, 24, 4) == rate && le(wav, 28, 4) == bytes_per_sec
                      && le(wav, 32, 2) == 2 && le(wav, 34, 2) == 16,
                  "WAV format differs from the settings");
     fuzz_require(wav.size() % 2 == 0, "half a 16-bit sample");

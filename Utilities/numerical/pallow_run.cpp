@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 
 #include "console.h"
 #include "fatal.h"
@@ -17,12 +19,15 @@ int pallow_main(int argc, char **argv)
         return 0;
     }
     const char *path = argv[1];
+#ifdef __GLIBC__
     // Every solver allocates and releases scratch of the data's size (16 MB
-    // a matrix at a million points): released memory stays in the heap for
-    // the next one rather than going back to the system, to be faulted in
-    // afresh page by page.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    // a matrix at a million points): glibc's allocator is asked to keep
+    // released memory in the heap for the next one rather than give it back
+    // to the system, to be faulted in afresh page by page (5 to 40 % more
+    // time at a million points without it). A refusal costs only that time.
+    (void)mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    (void)mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
     const int n = count_XY_data(path);
     if (n < 3)
         qln_fatal(" %d points in %s: at least 3 are needed for a straight line\n", n, path);

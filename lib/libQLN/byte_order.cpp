@@ -13,94 +13,26 @@ void swap_word_bytes(void *word)
     b[2] = t;
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-#define SWAP_WIDE_VECTORS 1
-#else
-#define SWAP_WIDE_VECTORS 0
-#endif
-
-namespace {
-
-// Four 32-bit words in one 16-byte vector of the compiler's vector
-// extension (SSE2 on x86-64; split into scalars where there are none).
-typedef uint32_t words16 __attribute__((vector_size(16)));
-
-// Blocks of four words by shifts and masks, which every processor has;
-// the last words one by one.
-void swap_narrow(unsigned char *p, size_t n)
+void swap_words(void *words, size_t n)
 {
+    // Four words at a time as eight 16-bit halves: the two halves of a word
+    // exchange places and so do the two bytes of each half. Written so,
+    // with a fixed count, GCC and clang make the block a few vector shifts
+    // and shuffles at -O2 (SSE2 on x86-64). A loop of 32-bit byte swaps is
+    // not vectorised without SSSE3 and made brolle about 6 % slower.
+    unsigned char *p = static_cast<unsigned char *>(words);
     size_t i = 0;
     for (; i + 4 <= n; i += 4, p += 16) {
-        words16 v;
-        memcpy(&v, p, sizeof v);
-        v = (v << 24) | ((v & 0xff00) << 8) | ((v >> 8) & 0xff00) | (v >> 24);
-        memcpy(p, &v, sizeof v);
+        uint16_t h[8], r[8];
+        memcpy(h, p, sizeof h);
+        for (int k = 0; k < 8; k += 2) {
+            r[k] = static_cast<uint16_t>(h[k + 1] << 8 | h[k + 1] >> 8);
+            r[k + 1] = static_cast<uint16_t>(h[k] << 8 | h[k] >> 8);
+        }
+        memcpy(p, r, sizeof r);
     }
     for (; i < n; i++, p += 4)
         swap_word_bytes(p);
-}
-
-#if SWAP_WIDE_VECTORS
-typedef unsigned char bytes32 __attribute__((vector_size(32)));
-
-// Blocks of eight words by one byte shuffle (AVX2); the rest narrow.
-// clang has no __builtin_shuffle, only the form with constant indices.
-__attribute__((target("avx2"))) void swap_wide(unsigned char *p, size_t n)
-{
-#ifndef __clang__
-    const bytes32 order = {3,  2,  1,  0,  7,  6,  5,  4,  11, 10, 9,  8,  15, 14, 13, 12,
-                           19, 18, 17, 16, 23, 22, 21, 20, 27, 26, 25, 24, 31, 30, 29, 28};
-#endif
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8, p += 32) {
-        bytes32 v;
-        memcpy(&v, p, sizeof v);
-#ifdef __clang__
-        v = __builtin_shufflevector(v, v, 3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12,
-                                    19, 18, 17, 16, 23, 22, 21, 20, 27, 26, 25, 24, 31, 30, 29,
-                                    28);
-#else
-        v = __builtin_shuffle(v, order);
-#endif
-        memcpy(p, &v, sizeof v);
-    }
-    swap_narrow(p, n - i);
-}
-
-bool wide_supported()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-#else
-void swap_wide(unsigned char *p, size_t n)
-{
-    swap_narrow(p, n);
-}
-
-bool wide_supported()
-{
-    return false;
-}
-#endif
-
-bool use_wide = wide_supported();
-
-} // namespace
-
-void swap_words(void *words, size_t n)
-{
-    unsigned char *p = static_cast<unsigned char *>(words);
-    if (use_wide)
-        swap_wide(p, n);
-    else
-        swap_narrow(p, n);
-}
-
-bool swap_words_wide(bool wide)
-{
-    use_wide = wide && wide_supported();
-    return use_wide;
 }
 
 float swap_float(float x)

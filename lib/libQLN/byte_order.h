@@ -11,14 +11,9 @@
 void swap_word_bytes(void *word);
 
 // Reverses in place the 4 bytes of each of the n words from words on (any
-// alignment), as swap_word_bytes does word by word, several words at once.
+// alignment): the result of swap_word_bytes word by word, four words at a
+// time.
 void swap_words(void *words, size_t n);
-
-// swap_words uses 32-byte vectors (AVX2) where the processor has them, else
-// 16-byte ones. Asks for the wide ones (true) or the narrow ones (false) and
-// returns whether the wide ones are now in use: false when the processor
-// lacks them. For the tests.
-bool swap_words_wide(bool wide);
 
 // The float whose 4 bytes are those of x reversed (bit pattern only).
 float swap_float(float x);

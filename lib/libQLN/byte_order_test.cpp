@@ -53,28 +53,22 @@ TEST(ByteOrder, FloatsSwappedAsBitPatterns)
     }
 }
 
-// The block swap against the word swap, with both vector widths, over
-// lengths around their blocks of four and eight words and at every
-// alignment; the bytes around the range untouched.
+// The block swap against the word swap, over lengths around its blocks of
+// four words and at every alignment; the bytes around the range untouched.
 TEST(ByteOrder, BlockSwapMatchesWordByWord)
 {
     std::vector<unsigned char> bytes(4 * 1003 + 8);
     for (size_t i = 0; i < bytes.size(); i++)
         bytes[i] = static_cast<unsigned char>(i * 37 + 11);
-    for (const bool wide : {false, true}) {
-        if (swap_words_wide(wide) != wide)
-            continue; // no 32-byte vectors on this processor
-        for (size_t n : {0, 1, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 1003}) {
-            for (size_t offset = 0; offset < 4; offset++) {
-                std::vector<unsigned char> block = bytes, word = bytes;
-                swap_words(block.data() + offset, n);
-                for (size_t w = 0; w < n; w++)
-                    swap_word_bytes(word.data() + offset + 4 * w);
-                EXPECT_EQ(block, word) << n << " words at offset " << offset << " wide " << wide;
-            }
+    for (size_t n : {0, 1, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 1003}) {
+        for (size_t offset = 0; offset < 4; offset++) {
+            std::vector<unsigned char> block = bytes, word = bytes;
+            swap_words(block.data() + offset, n);
+            for (size_t w = 0; w < n; w++)
+                swap_word_bytes(word.data() + offset + 4 * w);
+            EXPECT_EQ(block, word) << n << " words at offset " << offset;
         }
     }
-    swap_words_wide(true);
 }
 
 TEST(ByteOrder, HeaderSwapTwiceRestoresTextUntouched)

@@ -1,9 +1,9 @@
 #include "console_prompt.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include <stdio_ext.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,14 +11,12 @@
 
 namespace {
 
-// True when the stdio buffer of f already holds a whole line, so that
-// reading it will not wait (glibc keeps the unread bytes between these two
-// pointers).
-bool whole_line_buffered(FILE *f)
+// Whether a read of standard input can wait for whoever writes it: always,
+// except from a regular file, whose reads never wait.
+bool input_can_wait()
 {
-    const char *p = f->_IO_read_ptr;
-    const char *end = f->_IO_read_end;
-    return p != nullptr && p < end && memchr(p, '\n', static_cast<size_t>(end - p)) != nullptr;
+    struct stat st;
+    return fstat(STDIN_FILENO, &st) != 0 || !S_ISREG(st.st_mode);
 }
 
 } // namespace
@@ -26,11 +24,12 @@ bool whole_line_buffered(FILE *f)
 int console_read_answer(char *buf, int size)
 {
     static const bool terminal = isatty(STDIN_FILENO) != 0;
+    static const bool can_wait = input_can_wait();
     if (terminal) {
         __fpurge(stdin);
         tcflush(STDIN_FILENO, TCIFLUSH);
     }
-    if (!whole_line_buffered(stdin))
+    if (can_wait)
         fflush(stdout);
     return console_read_line_as_is(buf, size);
 }

@@ -1,5 +1,6 @@
-// Answers to a repeated prompt: read as console_read_line reads them, with
-// the prompt flushed only when the program is about to wait for input.
+// Answers to a repeated prompt: read as console_read_line reads them; the
+// prompt flushed before every read that can wait (a pipe), never before a
+// read of a regular file.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,48 +8,83 @@
 #include <cstring>
 #include <string>
 
-#include <stdio_ext.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "console_prompt.h"
 #include "test_temp_dir.h"
 
 namespace {
 
-TEST(ConsolePrompt, AnswersFromAFileFlushOnlyBeforeAWait)
+// Bytes standard output has written to its file so far.
+long written()
 {
-    TempDir dir;
-    const std::string answers = dir.file("answers.txt");
-    const std::string out = dir.file("out.txt");
-    ASSERT_TRUE(write_file(answers, "12 34\r\nsecond\n" + std::string(300, 'x') + "\nlast"));
-    EXPECT_EXIT(
-        {
-            if (freopen(answers.c_str(), "r", stdin) == nullptr
-                || freopen(out.c_str(), "w", stdout) == nullptr)
-                exit(100);
-            static char out_buf[4096];
-            setvbuf(stdout, out_buf, _IOFBF, sizeof out_buf);
-            char buf[260];
-            int bad = 0;
-            // Nothing read yet: the prompt goes out before the read.
-            fputs("p1", stdout);
-            bad |= (console_read_answer(buf, sizeof buf) != 5 || strcmp(buf, "12 34") != 0) << 0;
-            bad |= (__fpending(stdout) != 0) << 1;
-            // The next lines are already in stdin's buffer: nothing is written.
-            fputs("p2", stdout);
-            bad |= (console_read_answer(buf, sizeof buf) != 6 || strcmp(buf, "second") != 0) << 2;
-            bad |= (console_read_answer(buf, sizeof buf) != 259
-                    || std::string(buf) != std::string(259, 'x'))
-                   << 3;
-            bad |= (__fpending(stdout) != 2) << 4;
-            // A last line without its line end, then end of input: the
-            // reads may wait, so the prompt goes out first.
-            bad |= (console_read_answer(buf, sizeof buf) != 4 || strcmp(buf, "last") != 0) << 5;
-            bad |= (__fpending(stdout) != 0) << 6;
-            bad |= (console_read_answer(buf, sizeof buf) != 0 || buf[0] != '\0') << 7;
-            exit(bad);
-        },
-        testing::ExitedWithCode(0), "");
-    EXPECT_EQ(read_file(out), "p1p2");
+    struct stat st;
+    return fstat(fileno(stdout), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+const std::string kAnswers = "12 34\r\nsecond\n" + std::string(300, 'x') + "\nlast";
+
+// In a child: standard input from in (a regular file) or from a pipe
+// holding the same answers, standard output fully buffered into out. Reads
+// the four answers after a prompt each and ends with 0 when every answer
+// is right and standard output had written after[i] bytes once read i was
+// done, else with 1 and the faults on standard error.
+void answer_all(bool from_pipe, const long after[4], const std::string &in,
+                const std::string &out)
+{
+    if (from_pipe) {
+        // Every answer is in the pipe and its writer closed: no read waits,
+        // but standard input cannot tell.
+        int fd[2];
+        if (pipe(fd) != 0
+            || write(fd[1], kAnswers.data(), kAnswers.size())
+                   != static_cast<ssize_t>(kAnswers.size())
+            || close(fd[1]) != 0 || dup2(fd[0], STDIN_FILENO) != STDIN_FILENO)
+            exit(100);
+    } else if (freopen(in.c_str(), "r", stdin) == nullptr) {
+        exit(100);
+    }
+    if (freopen(out.c_str(), "w", stdout) == nullptr)
+        exit(100);
+    static char out_buf[4096];
+    setvbuf(stdout, out_buf, _IOFBF, sizeof out_buf);
+    const std::string want[] = {"12 34", "second", std::string(259, 'x'), "last"};
+    std::string faults;
+    char buf[260];
+    for (int i = 0; i < 4; i++) {
+        fprintf(stdout, "p%d", i);
+        const int n = console_read_answer(buf, sizeof buf);
+        if (n != static_cast<int>(want[i].size()) || buf != want[i])
+            faults += " answer " + std::to_string(i) + " '" + buf + "'";
+        if (written() != after[i])
+            faults += " " + std::to_string(written()) + " bytes written at read "
+                      + std::to_string(i);
+    }
+    if (console_read_answer(buf, sizeof buf) != 0 || buf[0] != '\0')
+        faults += " an answer after the last";
+    fputs(faults.c_str(), stderr);
+    exit(faults.empty() ? 0 : 1);
+}
+
+TEST(ConsolePrompt, PromptFlushedBeforeEachReadUnlessFromARegularFile)
+{
+    const struct {
+        bool from_pipe;
+        long after[4]; // bytes of standard output written at each read
+    } cases[] = {
+        {false, {0, 0, 0, 0}},
+        {true, {2, 4, 6, 8}},
+    };
+    for (const auto &c : cases) {
+        TempDir dir;
+        const std::string in = dir.file("answers.txt");
+        const std::string out = dir.file("out.txt");
+        ASSERT_TRUE(write_file(in, kAnswers));
+        EXPECT_EXIT(answer_all(c.from_pipe, c.after, in, out), testing::ExitedWithCode(0), "")
+            << (c.from_pipe ? "pipe" : "regular file");
+        EXPECT_EQ(read_file(out), "p0p1p2p3") << (c.from_pipe ? "pipe" : "regular file");
+    }
 }
 
 } // namespace
