@@ -11,8 +11,8 @@
 int scan_lat_lon(const char **pos, double *lat, double *lon);
 
 // Prints prompt and reads one answer line (console_read_answer: pending
-// input discarded on a terminal only, the prompt flushed only before a
-// wait). Returns false at end of input. Otherwise true, with
+// input discarded on a terminal only, the prompt flushed before the read
+// unless standard input is a regular file). Returns false at end of input. Otherwise true, with
 // scan_lat_lon applied to the line: a value that does not scan leaves its
 // coordinate, and the next one, as they were; the rest of the line is
 // dropped.

@@ -7,6 +7,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "program_start.h"
+
 namespace {
 
 // Drops what the user typed ahead, both in the stdio buffer and in the
@@ -14,7 +16,7 @@ namespace {
 // answer file of a script.
 void discard_pending_input()
 {
-    fflush(stdout);
+    flush_standard_output();
     if (!isatty(STDIN_FILENO))
         return;
     __fpurge(stdin);
@@ -57,7 +59,7 @@ void console_wait_key()
     // Only a person at a terminal can press the key: from a file or a pipe
     // the pause would read an answer meant for a later prompt, or wait for
     // a writer that never comes.
-    fflush(stdout);
+    flush_standard_output();
     if (!isatty(STDIN_FILENO))
         return;
     discard_pending_input();

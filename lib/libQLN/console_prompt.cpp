@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "console.h"
+#include "program_start.h"
 
 namespace {
 
@@ -30,6 +31,6 @@ int console_read_answer(char *buf, int size)
         tcflush(STDIN_FILENO, TCIFLUSH);
     }
     if (can_wait)
-        fflush(stdout);
+        flush_standard_output();
     return console_read_line_as_is(buf, size);
 }
