@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -44,10 +43,7 @@ struct RunOptions {
     bool closed[3] = {false, false, false};
     int timeout = 0;
     std::string capture_dir; // where stdout.txt, stderr.txt, stdin.txt go ("": cwd)
-    // A file-size limit in bytes (0: none), SIGXFSZ at its default action
-    // as a user's shell leaves it; and a file standard output goes to in
-    // place of the capture ("/dev/full").
-    long fsize_limit = 0;
+    // A file standard output goes to in place of the capture ("/dev/full").
     std::string stdout_to;
 };
 
@@ -92,12 +88,6 @@ inline RunResult run_program_with(const std::string &program, const std::vector<
         for (int fd = 0; fd <= 2; fd++)
             if (opt.closed[fd])
                 close(fd);
-        if (opt.fsize_limit > 0) {
-            signal(SIGXFSZ, SIG_DFL);
-            const struct rlimit lim = {static_cast<rlim_t>(opt.fsize_limit),
-                                       static_cast<rlim_t>(opt.fsize_limit)};
-            setrlimit(RLIMIT_FSIZE, &lim);
-        }
         std::vector<char *> argv;
         argv.push_back(const_cast<char *>(program.c_str()));
         for (const std::string &a : args)

@@ -1,35 +1,38 @@
-// Tests only: a program stopped by a signal while it writes a result, at a
-// point the test chooses (the result partly written), and a program run
-// under a file-size limit with SIGXFSZ at its default action, as a user's
-// shell starts it.
+// Tests only: a program stopped by a signal at a point the test chooses,
+// not after a sleep: just before its n-th write to a file whose path holds
+// a given text (a result half written); and a program run under a
+// file-size limit with SIGXFSZ at its default action, as a user's shell
+// starts it.
 #ifndef QLN_STOPPED_RUN_H
 #define QLN_STOPPED_RUN_H
 
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstring>
-#include <dirent.h>
+#include <cstdio>
 #include <fcntl.h>
-#include <functional>
 #include <poll.h>
 #include <string>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include "test_temp_dir.h"
 
 namespace stopped_run_detail {
 
 // In the child: signals at their default action and unblocked (a test run
 // in the background would otherwise pass SIGINT on ignored), standard
 // input from input_path ("" = /dev/null), standard output and error into
-// out_path and err_path, then program with args in cwd.
+// out_path and err_path, then program with args in cwd; with trace set,
+// traced by the parent from a stop just before the program starts.
 [[noreturn]] inline void exec_child(const std::string &program,
                                     const std::vector<std::string> &args, const std::string &cwd,
                                     const std::string &input_path, const std::string &out_path,
-                                    const std::string &err_path)
+                                    const std::string &err_path, bool trace = false)
 {
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ, SIGPIPE})
         signal(sig, SIG_DFL);
@@ -47,6 +50,11 @@ namespace stopped_run_detail {
     for (int fd : {in, out, err})
         if (fd > STDERR_FILENO)
             close(fd);
+    if (trace) {
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            _exit(126);
+        raise(SIGSTOP);
+    }
     std::vector<char *> argv{const_cast<char *>(program.c_str())};
     for (const std::string &a : args)
         argv.push_back(const_cast<char *>(a.c_str()));
@@ -55,106 +63,98 @@ namespace stopped_run_detail {
     _exit(127);
 }
 
-inline std::string slurp(const std::string &path)
-{
-    std::string bytes;
-    if (FILE *f = fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-            bytes.append(buf, n);
-        fclose(f);
-    }
-    remove(path.c_str());
-    return bytes;
-}
-
 } // namespace stopped_run_detail
 
-// True once the result dir/name is being written: a private file of its
-// (".<name>.XXXXXX", see result_file.h) holds bytes, or dir/name itself no
-// longer has the size earlier_size it had before the run (a program that
-// writes over it in place).
-inline bool result_being_written(const std::string &dir, const std::string &name,
-                                 off_t earlier_size)
-{
-    struct stat st;
-    if (stat((dir + "/" + name).c_str(), &st) != 0 || st.st_size != earlier_size)
-        return true;
-    const std::string prefix = "." + name + ".";
-    bool found = false;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (const dirent *e = readdir(d)) {
-            if (strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0
-                && stat((dir + "/" + e->d_name).c_str(), &st) == 0 && st.st_size > 0) {
-                found = true;
-                break;
-            }
-        }
-        closedir(d);
-    }
-    return found;
-}
-
-// How a stopped run went: whether the program was frozen at the point
-// (caught) and the point was the one wanted (at_point, the caller's check
-// while it was frozen), then how it ended and what it printed.
+// How the run ended: traced is false when tracing is not allowed here (the
+// test then skips); reached tells whether the chosen write came (the signal
+// was sent); wstatus is the raw wait status; out and err what the program
+// printed.
 struct StoppedRun {
-    bool caught = false;
-    bool at_point = false;
+    bool traced = false;
+    bool reached = false;
     int wstatus = 0;
     std::string out, err;
 };
 
-// Runs program with args in cwd (standard input from input_path, "" for
-// /dev/null; standard output and error kept in capture_dir) and looks at
-// `writing` every 100 us. Once it holds (the program is writing a file),
-// the program is frozen (SIGSTOP) and at_point called; then sig is sent
-// and the program let go on (SIGCONT), and its end awaited. A program that
-// ends first, or is not seen writing within 30 s (then killed), is not
-// caught.
-inline StoppedRun stop_while_writing(const std::string &program,
-                                     const std::vector<std::string> &args, const std::string &cwd,
-                                     const std::string &input_path, const std::string &capture_dir,
-                                     const std::function<bool()> &writing, int sig,
-                                     const std::function<bool()> &at_point)
+// Runs program with args in cwd (standard input from `input`, a file path,
+// "" for /dev/null; output and error into files of cwd, read back and
+// removed) and sends sig
+// when it is about to write for the nth time (from 1) to a file whose path
+// holds path_part.
+inline StoppedRun run_stopped_at_write(const std::string &program,
+                                       const std::vector<std::string> &args,
+                                       const std::string &cwd, const std::string &input,
+                                       const std::string &path_part, int nth, int sig)
 {
     StoppedRun r;
-    const std::string out_path = capture_dir + "/stopped_stdout.txt";
-    const std::string err_path = capture_dir + "/stopped_stderr.txt";
+    const std::string out_path = cwd + "/stdout.txt", err_path = cwd + "/stderr.txt";
     fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0)
-        stopped_run_detail::exec_child(program, args, cwd, input_path, out_path, err_path);
-    bool ended = pid < 0;
-    for (int waited = 0; !ended && !r.caught && waited < 300000; waited++) {
-        if (writing()) {
-            kill(pid, SIGSTOP);
-            int st = 0;
-            // Stopped, or ended before the stop took.
-            if (waitpid(pid, &st, WUNTRACED) == pid && WIFSTOPPED(st)) {
-                r.caught = true;
-            } else {
-                r.wstatus = st;
-                ended = true;
-            }
+        stopped_run_detail::exec_child(program, args, cwd, input, out_path, err_path, true);
+    if (pid < 0)
+        return r;
+    int st = 0;
+    if (waitpid(pid, &st, 0) != pid || !WIFSTOPPED(st)) {
+        r.wstatus = st;
+        return r;
+    }
+    r.traced = true;
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+           reinterpret_cast<void *>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL
+                                    | PTRACE_O_TRACEEXEC));
+    int count = 0;
+    long pass_on = 0; // a signal the program received, handed on to it
+    for (;;) {
+        if (ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void *>(pass_on)) != 0)
             break;
+        pass_on = 0;
+        if (waitpid(pid, &st, 0) != pid || !WIFSTOPPED(st))
+            break;
+        const int stop = WSTOPSIG(st);
+        if (stop == SIGTRAP || stop == SIGSTOP)
+            continue; // the exec, or the stop before it
+        if (stop != (SIGTRAP | 0x80)) {
+            pass_on = stop;
+            continue;
         }
-        ended = waitpid(pid, &r.wstatus, WNOHANG) == pid;
-        usleep(100);
+        struct __ptrace_syscall_info info;
+        if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, reinterpret_cast<void *>(sizeof info), &info)
+                <= 0
+            || info.op != PTRACE_SYSCALL_INFO_ENTRY)
+            continue;
+        const long nr = static_cast<long>(info.entry.nr);
+        if (nr != SYS_write && nr != SYS_writev && nr != SYS_pwrite64)
+            continue;
+        char link[PATH_MAX] = {0};
+        const std::string fd_path = "/proc/" + std::to_string(pid) + "/fd/"
+                                    + std::to_string(static_cast<int>(info.entry.args[0]));
+        if (readlink(fd_path.c_str(), link, sizeof link - 1) <= 0
+            || std::string(link).find(path_part) == std::string::npos || ++count < nth)
+            continue;
+        // Queued while the program is held; it meets the signal once let go.
+        r.reached = true;
+        kill(pid, sig);
+        ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
+        break;
     }
-    if (pid > 0 && !ended) {
-        if (r.caught) {
-            r.at_point = at_point();
-            kill(pid, sig);
-            kill(pid, SIGCONT);
-        } else {
-            kill(pid, SIGKILL);
-        }
-        waitpid(pid, &r.wstatus, 0);
+    // The final end (after the detach, or when the program ended traced).
+    while (!WIFEXITED(st) && !WIFSIGNALED(st)) {
+        if (waitpid(pid, &st, 0) != pid)
+            break;
+        if (WIFSTOPPED(st))
+            ptrace(PTRACE_CONT, pid, nullptr,
+                   reinterpret_cast<void *>(static_cast<long>(WSTOPSIG(st) == SIGTRAP
+                                                                  ? 0
+                                                                  : WSTOPSIG(st))));
     }
-    r.out = stopped_run_detail::slurp(out_path);
-    r.err = stopped_run_detail::slurp(err_path);
+    r.wstatus = st;
+    if (WIFEXITED(st) && WEXITSTATUS(st) == 126)
+        r.traced = false;
+    r.out = read_file(out_path);
+    r.err = read_file(err_path);
+    remove(out_path.c_str());
+    remove(err_path.c_str());
     return r;
 }
 

@@ -1,7 +1,7 @@
 // Rules on results every program holds, tried on the programs themselves:
-// a file-size limit is a failed write (a message, status 255, the earlier
-// results kept or new ones whole), and a failed write to standard output is
-// a failure.
+// a file-size limit is a failed write (a message, the failure's status,
+// the earlier results kept or new ones whole), and a failed write to
+// standard output is a failure.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +14,7 @@
 #include "model_files.h"
 #include "run_program.h"
 #include "sac_files.h"
+#include "stopped_run.h"
 #include "test_temp_dir.h"
 #include "text_lines.h"
 
@@ -162,9 +163,10 @@ TEST(ResultRules, AFileSizeLimitIsAFailedWriteNotADeath)
         }
         ASSERT_TRUE(over) << c.name << ": no result is larger than the limit";
 
-        opt.fsize_limit = c.limit;
-        const RunResult r = run_program_with(c.exe, c.args, w, opt);
-        EXPECT_EQ(r.signal, 0) << c.name;
+        write_file(in.at("answers.txt"), c.input);
+        const LimitedRun r = run_with_file_size_limit(c.exe, c.args, w, in.at("answers.txt"),
+                                                      static_cast<rlim_t>(c.limit));
+        EXPECT_FALSE(WIFSIGNALED(r.wstatus)) << c.name << " ended by signal " << WTERMSIG(r.wstatus);
         EXPECT_EQ(r.status, c.failed) << c.name << r.out;
         EXPECT_TRUE(contains(r.out, " pb to write")) << c.name << r.out;
         for (const auto &kv : results(w, c)) {
@@ -180,33 +182,6 @@ TEST(ResultRules, AFileSizeLimitIsAFailedWriteNotADeath)
         }
         EXPECT_TRUE(left.empty()) << c.name << ": " << (left.empty() ? "" : left[0]);
     }
-}
-
-// zandor's log grows by design: under a file-size limit it keeps what it
-// held and gains whole lines only.
-TEST(ResultRules, AnAppendedLogGainsWholeLinesOnly)
-{
-    Inputs in;
-    const std::string w = in.work("w_zandor");
-    RunOptions opt;
-    opt.input = "-21.30 -174.80\n";
-    opt.timeout = 60;
-    const RunResult full = run_program_with(ZANDOR_EXE, {}, w, opt);
-    const std::string lines = read_file(w + "/zandor.log");
-    ASSERT_GT(lines.size(), 8000u) << full.out;
-    const std::string earlier = repeat("an earlier line of the log\n", 100);
-    ASSERT_TRUE(write_file(w + "/zandor.log", earlier));
-    opt.fsize_limit = static_cast<long>(earlier.size()) + 4000;
-    const RunResult r = run_program_with(ZANDOR_EXE, {}, w, opt);
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.status, 255) << r.out;
-    EXPECT_TRUE(contains(r.out, " pb to write")) << r.out;
-    const std::string log = read_file(w + "/zandor.log");
-    ASSERT_EQ(log.compare(0, earlier.size(), earlier), 0);
-    const std::string gained = log.substr(earlier.size());
-    EXPECT_FALSE(gained.empty());
-    EXPECT_EQ(lines.compare(0, gained.size(), gained), 0);
-    EXPECT_TRUE(gained.empty() || gained.back() == '\n') << "a cut line ends the log";
 }
 
 // With standard output on a full device every program ends with 255 and

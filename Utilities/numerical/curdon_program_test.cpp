@@ -269,15 +269,14 @@ TEST_F(Curdon, StopWhileWritingLeavesTheEarlierFile)
     // 200000 points at DT 0.001: 1999990 new points, some 40 MB of lines.
     put("big.txt", many_points(200000));
     const std::string earlier = "0.000000\t1.000000\n";
-    TempDir capture;
     for (const int sig : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(sig));
         put("big.txt_interp", earlier);
-        const StoppedRun r = stop_while_writing(
-            CURDON_EXE, {"REGULAR", "0.001", "big.txt"}, dir.path(), "", capture.path(),
-            [&] { return result_being_written(dir.path(), "big.txt_interp", earlier.size()); }, sig,
-            [] { return true; });
-        ASSERT_TRUE(r.caught) << r.out;
+        const StoppedRun r = run_stopped_at_write(CURDON_EXE, {"REGULAR", "0.001", "big.txt"},
+                                                  dir.path(), "", "big.txt_interp", 1, sig);
+        if (!r.traced)
+            GTEST_SKIP() << "tracing is not allowed here";
+        ASSERT_TRUE(r.reached) << r.out;
         EXPECT_TRUE(WIFSIGNALED(r.wstatus) && WTERMSIG(r.wstatus) == sig) << r.wstatus;
         const std::string now = read_file(at("big.txt_interp"));
         EXPECT_TRUE(now == earlier) << now.size() << " bytes";

@@ -101,15 +101,14 @@ TEST_F(Morrit, StopWhileWritingLeavesTheEarlierFile)
 {
     put("big.txt", many_points(1000000));
     const std::string earlier = "0.000000\t1.000000\n";
-    TempDir capture;
     for (const int sig : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(sig));
         put("big.txt_estim", earlier);
-        const StoppedRun r = stop_while_writing(
-            MORRIT_EXE, {"big.txt", "1"}, dir.path(), "", capture.path(),
-            [&] { return result_being_written(dir.path(), "big.txt_estim", earlier.size()); }, sig,
-            [] { return true; });
-        ASSERT_TRUE(r.caught) << r.out;
+        const StoppedRun r = run_stopped_at_write(MORRIT_EXE, {"big.txt", "1"}, dir.path(), "",
+                                                  "big.txt_estim", 1, sig);
+        if (!r.traced)
+            GTEST_SKIP() << "tracing is not allowed here";
+        ASSERT_TRUE(r.reached) << r.out;
         EXPECT_TRUE(WIFSIGNALED(r.wstatus) && WTERMSIG(r.wstatus) == sig) << r.wstatus;
         const std::string now = read_file(at("big.txt_estim"));
         EXPECT_TRUE(now == earlier) << now.size() << " bytes";

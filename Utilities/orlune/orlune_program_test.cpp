@@ -13,7 +13,7 @@
 
 #include "orlune_test_util.h"
 #include "run_program.h"
-#include "stop_at_write.h"
+#include "stopped_run.h"
 #include "test_temp_dir.h"
 
 namespace {

@@ -254,46 +254,31 @@ std::vector<std::string> hidden_entries(const std::string &dir)
     return hidden;
 }
 
-// Stopped while it writes a target (frozen once the target is partly
-// written, then the signal), brolle leaves that target as an earlier run
+// Stopped as it writes a target, brolle leaves that target as an earlier run
 // left it, the targets converted before it whole, the one after it as it
 // was, and nothing of its own in the target directory.
 TEST_F(Brolle, StopWhileWritingLeavesTheTargetAsItWas)
 {
     const std::string a = sac_file(10), c = sac_file(30);
-    // 16 M samples: writing 64 MB takes a while.
-    const off_t b_size = 632 + 4 * (16 << 20);
     put("a.sac", a);
-    put("b.sac", sac_file(16 << 20));
+    put("b.sac", sac_file(20));
     put("c.sac", c);
     ASSERT_EQ(mkdir(dst.c_str(), 0700), 0);
     const std::string input = src + "\n" + dst + "\n*.sac\n";
     ASSERT_TRUE(write_file(root.file("answers.txt"), input));
     const std::string earlier_a = "a converted earlier", earlier_b = "b converted earlier",
                       earlier_c = "c converted earlier";
-    // Frozen before b.sac is whole: its private file is there, or b.sac
-    // itself is cut (a program that writes over it in place).
-    const auto b_not_whole = [&] {
-        struct stat st;
-        return !hidden_entries(dst).empty()
-               || (stat((dst + "/b.sac").c_str(), &st) == 0
-                   && st.st_size != static_cast<off_t>(earlier_b.size()) && st.st_size != b_size);
-    };
     for (const int sig : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(sig));
-        // A loaded machine may let the write end before the stop takes:
-        // then the run is tried again.
-        StoppedRun r;
-        for (int attempt = 0; attempt < 3 && !r.at_point; attempt++) {
-            ASSERT_TRUE(write_file(dst + "/a.sac", earlier_a));
-            ASSERT_TRUE(write_file(dst + "/b.sac", earlier_b));
-            ASSERT_TRUE(write_file(dst + "/c.sac", earlier_c));
-            r = stop_while_writing(
-                BROLLE_EXE, {}, work, root.file("answers.txt"), root.path(),
-                [&] { return result_being_written(dst, "b.sac", earlier_b.size()); }, sig,
-                b_not_whole);
-        }
-        ASSERT_TRUE(r.caught && r.at_point) << r.out;
+        ASSERT_TRUE(write_file(dst + "/a.sac", earlier_a));
+        ASSERT_TRUE(write_file(dst + "/b.sac", earlier_b));
+        ASSERT_TRUE(write_file(dst + "/c.sac", earlier_c));
+        // Stopped as it writes b.sac, under whatever name.
+        const StoppedRun r = run_stopped_at_write(BROLLE_EXE, {}, work, root.file("answers.txt"),
+                                                  "b.sac", 1, sig);
+        if (!r.traced)
+            GTEST_SKIP() << "tracing is not allowed here";
+        ASSERT_TRUE(r.reached) << r.out;
         EXPECT_TRUE(WIFSIGNALED(r.wstatus) && WTERMSIG(r.wstatus) == sig) << r.wstatus;
         EXPECT_EQ(read_file(dst + "/a.sac"), reversed(a));
         const std::string b_now = read_file(dst + "/b.sac");
@@ -304,7 +289,7 @@ TEST_F(Brolle, StopWhileWritingLeavesTheTargetAsItWas)
 }
 
 // A target whose write fails (a file-size limit with SIGXFSZ at its
-// default action, a full disk) ends the run with the Part's message; the
+// default action, a full disk) ends the run with its " pb to write" message; the
 // target is left as it was, and no cut file is left.
 TEST_F(Brolle, FailedWriteLeavesTheTargetAsItWas)
 {

@@ -16,7 +16,7 @@
 #include "dir_listing.h"
 #include "run_program.h"
 #include "sac_files.h"
-#include "stop_at_write.h"
+#include "stopped_run.h"
 #include "test_temp_dir.h"
 
 namespace {
