@@ -99,9 +99,14 @@ bool scan_number(int index, const char *what, const char *arg, double *value, do
 bool scan_origin_date(const char *arg, mm_config *cfg)
 {
     int day = 0, month = 0, year = 0;
-    const int days_in_month[13] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (sscanf(arg, "%d/%d/%d", &day, &month, &year) == 3 && year >= 1970 && year <= 9999
-        && month >= 1 && month <= 12 && day >= 1 && day <= days_in_month[month]) {
+    int days_in_month[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    char rest = '\0';
+    const int scanned = sscanf(arg, "%d/%d/%d%c", &day, &month, &year, &rest);
+    // The 29th of February exists in the leap years of the Gregorian rule.
+    if ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0)
+        days_in_month[2] = 29;
+    if (scanned == 3 && year >= 1970 && year <= 9999 && month >= 1 && month <= 12 && day >= 1
+        && day <= days_in_month[month]) {
         cfg->origin_day = static_cast<int16_t>(day);
         cfg->origin_month = static_cast<int16_t>(month);
         cfg->origin_year = static_cast<int16_t>(year);
@@ -115,7 +120,8 @@ bool scan_origin_time(const char *arg, mm_config *cfg)
 {
     int hour = 0, minute = 0;
     double second = 0.0;
-    if (sscanf(arg, "%d:%d:%lf", &hour, &minute, &second) == 3 && hour >= 0 && hour <= 23
+    char rest = '\0';
+    if (sscanf(arg, "%d:%d:%lf%c", &hour, &minute, &second, &rest) == 3 && hour >= 0 && hour <= 23
         && minute >= 0 && minute <= 59 && second >= 0.0 && second < 61.0) {
         cfg->origin_hour = static_cast<int16_t>(hour);
         cfg->origin_minute = static_cast<int16_t>(minute);
