@@ -16,7 +16,6 @@
 #include "safe_files.h"
 #include "text_fields.h"
 #include "path_names.h"
-#include "safe_files.h"
 
 namespace {
 
@@ -78,7 +77,8 @@ void skip_words(FILE *f, int n)
 }
 
 // Text of line `number` (from 1) of the file at path, at most 79
-// characters; empty when the file has fewer lines.
+// characters, control bytes escaped for the console; empty when the file
+// has fewer lines.
 std::string line_text(const char *path, int number)
 {
     std::string line;
@@ -91,7 +91,7 @@ std::string line_text(const char *path, int number)
             break;
         }
     fclose(f);
-    return line.substr(0, 79);
+    return printable_text(line.substr(0, 79).c_str());
 }
 
 // Times the spectrum is divided by 2 pi f to reach displacement.

@@ -123,7 +123,7 @@ int CSacFile::sac_bin_to_ascii(const char *path, const char *name, mm_config *cf
     util.copy_no_blanks(whole_hole, k + SAC_KHOLE);
     if (strcmp(whole_hole, SAC_UNDEF_TEXT) == 0)
         location[0] = '\0';
-    printf("sresp:%s\n", hole);
+    printf("sresp:%s\n", printable_text(hole).c_str());
 
     const char *cmp = k + SAC_KCMPNM;
     char out[QLN_PATH];
@@ -138,7 +138,7 @@ int CSacFile::sac_bin_to_ascii(const char *path, const char *name, mm_config *cf
                           && component_nameable(cmp);
     FILE *f = nameable ? open_output(out) : nullptr;
     if (f == nullptr) {
-        printf(" pb to create %s\n", out);
+        printf(" pb to create %s\n", printable_text(out).c_str());
         free_vect(x);
         return 0;
     }
