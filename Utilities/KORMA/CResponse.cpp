@@ -16,6 +16,7 @@
 #include "safe_files.h"
 #include "text_fields.h"
 #include "path_names.h"
+#include "result_file.h"
 
 namespace {
 
@@ -211,9 +212,11 @@ void CResponse::write_response_modulus(const char *path, const resp_record *r,
     const kept_table *kept = find_kept_table(key);
     const bool unchanged = kept != nullptr && !kept->written.empty()
                            && kept->written == file_identity(path);
+    // Written beside its name and put in place whole.
+    result_file out_file;
     FILE *f = nullptr;
     if (!unchanged) {
-        f = open_output(path);
+        f = out_file.open(path);
         if (f == nullptr)
             qln_fatal(" pb to open %s\n", path);
     }
@@ -246,7 +249,8 @@ void CResponse::write_response_modulus(const char *path, const resp_record *r,
             out.used(static_cast<size_t>(len));
         }
         out.flush();
-        CUtil().close_result(f, path);
+        if (!out_file.commit())
+            qln_fatal("%s", "");
     }
     for (int i = 1; i < nptx; i++)
         if (moduli[i] != 0.0)
