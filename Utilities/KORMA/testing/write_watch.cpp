@@ -3,7 +3,10 @@
 // per call in the file named by WRITE_WATCH_LOG:
 //   <operation> TAB <working directory> TAB <path as given>
 // The call itself then goes on unchanged. Opens for reading are not
-// recorded.
+// recorded. With WRITE_WATCH_STOP_AT set, the first such call on a path
+// holding that text stops the program (SIGSTOP) before it is made: a test
+// stops, kills or resumes a run at a point of its choosing.
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +25,12 @@ template <typename F> F real(const char *name)
 
 void record(const char *op, const char *path)
 {
+    static bool stopped = false;
+    const char *stop_at = getenv("WRITE_WATCH_STOP_AT");
+    if (stop_at != nullptr && !stopped && path != nullptr && strstr(path, stop_at) != nullptr) {
+        stopped = true;
+        raise(SIGSTOP);
+    }
     const char *log = getenv("WRITE_WATCH_LOG");
     if (log == nullptr || path == nullptr)
         return;
