@@ -484,7 +484,9 @@ TEST(FullDisk, AFailedWriteEndsTheRunNamingItsFile)
         args.insert(args.begin(), KORMA_EXE);
         const TmpfsRun r = with_private_tmpfs(full, "4k", [&](bool mounted) {
             if (!mounted) {
-                signal(SIGXFSZ, SIG_IGN);
+                // At its default action, as a user's shell has it: the
+                // program's own start ignores it.
+                signal(SIGXFSZ, SIG_DFL);
                 const struct rlimit limit = {4096, 4096};
                 setrlimit(RLIMIT_FSIZE, &limit);
             }
