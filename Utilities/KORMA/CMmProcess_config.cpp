@@ -197,10 +197,11 @@ bool check_config(const mm_config *cfg)
         return false;
     }
     // The window opens before the predicted arrival, and still holds it.
-    if (!(cfg->secure_margin_sec >= 0.0 && cfg->secure_margin_sec < cfg->window_len_minute * 60.0)) {
+    const double window_sec = cfg->window_len_minute * 60.0;
+    if (!(cfg->secure_margin_sec >= 0.0 && cfg->secure_margin_sec < window_sec)) {
         printf(" pb in configuration: SECURE_MARGIN_SEC must be >= 0 and below the window's "
                "%g s (%g)\n",
-               cfg->window_len_minute * 60.0, cfg->secure_margin_sec);
+               window_sec, cfg->secure_margin_sec);
         return false;
     }
     for (const auto &d : {std::make_pair("DELTA_MIN_DEG", cfg->delta_min_deg),

@@ -158,6 +158,13 @@ const char *format_dir(const mm_config *cfg)
     return nullptr;
 }
 
+// True when dir is a directory this run can create files in.
+bool writable_directory(const char *dir)
+{
+    struct stat st;
+    return stat(dir, &st) == 0 && S_ISDIR(st.st_mode) && access(dir, W_OK | X_OK) == 0;
+}
+
 // True when QLN_TMP names a directory the run can create its temporary
 // channel file in; false after a message.
 bool temp_dir_usable()
@@ -168,20 +175,11 @@ bool temp_dir_usable()
                "channel file\n");
         return false;
     }
-    struct stat st;
-    if (stat(tmp, &st) != 0 || !S_ISDIR(st.st_mode) || access(tmp, W_OK | X_OK) != 0) {
+    if (!writable_directory(tmp)) {
         printf(" pb: QLN_TMP=%s is not a directory this run can write in\n", tmp);
         return false;
     }
     return true;
-}
-
-
-// True when dir is a directory this run can create files in.
-bool writable_directory(const char *dir)
-{
-    struct stat st;
-    return stat(dir, &st) == 0 && S_ISDIR(st.st_mode) && access(dir, W_OK | X_OK) == 0;
 }
 
 // True when the listing file can be made where TMP puts it (the working
@@ -207,7 +205,8 @@ bool listing_dir_usable()
 bool model_files_usable(const mm_config *cfg)
 {
     std::vector<std::pair<const char *, const char *>> files = {
-        {"rvit", "zel"}, {"rper", "zel"}, {"lov_vit", "zel"}, {"lov_per", "zel"}, {"mod_cro", "zel"}};
+        {"rvit", "zel"}, {"rper", "zel"}, {"lov_vit", "zel"}, {"lov_per", "zel"},
+        {"mod_cro", "zel"}};
     if (strcmp(cfg->model_name, "zel") == 0) {
         files.push_back({"rq", "zel"});
         files.push_back({"lov_q", "zel"});
@@ -321,7 +320,8 @@ int check_run_inputs(const mm_config *cfg)
         return -1;
     if (conversion)
         return 1;
-    if (strcmp(cfg->format, "SAC_ASCII") == 0 && (!temp_dir_usable() || !station_inputs_usable(cfg)))
+    if (strcmp(cfg->format, "SAC_ASCII") == 0
+        && (!temp_dir_usable() || !station_inputs_usable(cfg)))
         return -1;
     if (count_listable(dir, cfg->sSelect, lister_listing_path().c_str()) == 0) {
         printf(" no files %s in %s \n", cfg->sSelect, dir);

@@ -103,7 +103,8 @@ bool run_staging::stage(char *field, const char *dir, const char *name, bool emp
     if (d == nullptr)
         return false;
     char final[QLN_PATH];
-    if (!join_path(final, sizeof final, dir, name) || !join_path(field, QLN_PATH, d->path.c_str(), name)) {
+    if (!join_path(final, sizeof final, dir, name)
+        || !join_path(field, QLN_PATH, d->path.c_str(), name)) {
         printf(" pb: path too long: %s/%s\n", d->path.c_str(), name);
         return false;
     }

@@ -117,6 +117,12 @@ std::vector<std::pair<std::string, std::string>> stopped_at(const std::string &a
     return {{"LD_PRELOAD", WRITE_WATCH_LIB}, {"WRITE_WATCH_STOP_AT", at}, {"ASAN_OPTIONS", asan}};
 }
 
+// Held when every station is measured, just before the statistics.
+std::vector<std::pair<std::string, std::string>> held_before_statistics()
+{
+    return stopped_at("Mm_R_vs_period.txt");
+}
+
 // Waits for pid to stop or end; true when it stopped.
 bool wait_stopped(pid_t pid)
 {
@@ -247,8 +253,8 @@ TEST_F(Stops, RerunThatFailsLeavesTheEarlierResults)
         c.cause();
         const RunResult r = run();
         EXPECT_EQ(r.status, 255) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
-        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.message << "\n"
-                                                          << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+        EXPECT_NE(r.out.find(c.message), std::string::npos)
+            << c.message << "\n" << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
         EXPECT_EQ(r.out.find("End of program"), std::string::npos);
         EXPECT_EQ(differences(outputs(), before), "");
         EXPECT_EQ(private_names(root + "/res"), std::vector<std::string>{});
@@ -279,7 +285,7 @@ TEST_F(Stops, SignalLeavesTheEarlierResults)
     const std::map<std::string, std::string> before = outputs();
     for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(sig));
-        const pid_t pid = start(ev.args(), work, root + "/out.txt", stopped_at("Mm_R_vs_period.txt"));
+        const pid_t pid = start(ev.args(), work, root + "/out.txt", held_before_statistics());
         ASSERT_TRUE(wait_stopped(pid)) << read_file(root + "/out.txt");
         // Every station measured, its lines in private files only.
         EXPECT_NE(read_file(root + "/out.txt").find("LSZA calling Mm computation for Rayleigh"),
@@ -302,7 +308,7 @@ TEST_F(Stops, LeftoversOfAKilledRunAreRemoved)
 {
     ASSERT_EQ(run().status, 1);
     const std::map<std::string, std::string> before = outputs();
-    const pid_t pid = start(ev.args(), work, root + "/out.txt", stopped_at("Mm_R_vs_period.txt"));
+    const pid_t pid = start(ev.args(), work, root + "/out.txt", held_before_statistics());
     ASSERT_TRUE(wait_stopped(pid));
     kill(pid, SIGKILL);
     wait_end(pid);
@@ -335,7 +341,7 @@ TEST_F(Stops, TwoRunsAtOnceTakeTurns)
     for (const char *d : {"res", "rl", "spe", "logs", "mod"})
         std::filesystem::remove_all(root + "/" + d);
 
-    const pid_t first = start(ev.args(), work, root + "/first.txt", stopped_at("Mm_R_vs_period.txt"));
+    const pid_t first = start(ev.args(), work, root + "/first.txt", held_before_statistics());
     ASSERT_TRUE(wait_stopped(first));
     const pid_t second = start(ev.args(), work, root + "/second.txt");
     // The second says it waits: for the event's directory, the first it
@@ -381,7 +387,7 @@ TEST_F(Stops, TwoRunsAtOnceTakeTurns)
             text.replace(at, strlen(d), std::string(d).insert(1, "other_"));
         }
         ASSERT_TRUE(write_file(other_cfg + "/KORMA_1_17.ini", text));
-        const pid_t held = start(ev.args(), work, root + "/first.txt", stopped_at("Mm_R_vs_period.txt"));
+        const pid_t held = start(ev.args(), work, root + "/first.txt", held_before_statistics());
         ASSERT_TRUE(wait_stopped(held));
         const pid_t pid = start(other, work, root + "/other.txt", {{"TOLVACFGDIR", other_cfg}});
         bool ended = false, waits = false;
