@@ -1,6 +1,7 @@
 #include "korma_staging.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -173,18 +174,29 @@ bool run_staging::commit()
             printf(" pb to write %s: a directory stands at that name\n", f.final.c_str());
             return false;
         }
+    // A stop that comes while the files are put in place waits until they
+    // all are: the event's results are this run's or the earlier ones.
+    sigset_t stops, before;
+    sigemptyset(&stops);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&stops, sig);
+    sigprocmask(SIG_BLOCK, &stops, &before);
+    bool ok = true;
     for (const staged_file &f : files_) {
         if (exists(f.staged.c_str(), &st)) {
             if (rename(f.staged.c_str(), f.final.c_str()) != 0) {
                 printf(" pb to write %s\n", f.final.c_str());
-                return false;
+                ok = false;
+                break;
             }
         } else if (f.emptied_each_run) {
             remove(f.final.c_str());
         }
     }
-    remove_stages();
-    return true;
+    if (ok)
+        remove_stages();
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return ok;
 }
 
 void remove_stale_staging(const char *dir)

@@ -38,6 +38,7 @@ public:
     // wrote none, and removes the staging directories. Returns false after
     // " pb to write %s\n" naming the final path when a file cannot be put
     // in place; nothing is renamed when a directory stands at a final name.
+    // SIGINT, SIGTERM and SIGHUP wait until the files are in place.
     bool commit();
 
     // The configuration as it was before begin: the final paths.
