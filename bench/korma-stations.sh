@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times whole KORMA runs on generated events of 100, 300 and 500 stations
 # (build/examples/make_event, see examples/README.md), and the same runs
-# stopped right after each station is loaded (DELTA_MAX_DEG 0: every
+# stopped right after each station is loaded (DELTA_MIN_DEG 179.99: every
 # station is loaded, then fails the distance gate), to show how much of a
 # run is the reading of its traces. CPU is user + system time, steadier
 # than the wall time on a busy machine. Not part of the test suite.
@@ -23,8 +23,8 @@ korma=$build/bin/KORMA
 root=$build/bench
 mkdir -p "$root"
 
-run() { # run <event dir> <out dir> <DELTA_MAX_DEG>: wall seconds on stdout
-  local ev=$1 out=$2 dmax=$3
+run() { # run <event dir> <out dir> <DELTA_MIN_DEG> <DELTA_MAX_DEG>: wall seconds on stdout
+  local ev=$1 out=$2 dmin=$3 dmax=$4
   rm -rf "$out"
   mkdir -p "$out/cfg" "$out/tmp"
   cat >"$out/cfg/KORMA_1_17.ini" <<INI
@@ -39,7 +39,7 @@ STATION_BAD $ev/bad_stations.txt
 MODEL_NAME ubo
 WINDOW_LEN_MINUTE 40
 SECURE_MARGIN_SEC 600
-DELTA_MIN_DEG 15
+DELTA_MIN_DEG $dmin
 DELTA_MAX_DEG $dmax
 PER_MIN_SEC 60
 PER_MAX_SEC 300
@@ -68,8 +68,8 @@ for n in $counts; do
     "$build/examples/make_event" "$ev" "$n" >/dev/null
   fi
   processed=$(( n < 500 ? n : 500 ))
-  read -r full_wall full_cpu full_mem < <(run "$ev" "$root/run$n" 150)
-  read -r load_wall load_cpu load_mem < <(run "$ev" "$root/load$n" 0)
+  read -r full_wall full_cpu full_mem < <(run "$ev" "$root/run$n" 15 150)
+  read -r load_wall load_cpu load_mem < <(run "$ev" "$root/load$n" 179.99 180)
   awk -v n="$n" -v p="$processed" -v w="$full_wall" -v c="$full_cpu" -v l="$load_cpu" \
     -v m="$full_mem" 'BEGIN {
     printf "%8d %9d %9.2f %9.2f %11.4f %10.2f %11.0f%% %10.1f\n", n, p, w, c, c / p, l, 100 * l / c, m }'

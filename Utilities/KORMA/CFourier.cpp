@@ -5,11 +5,13 @@
 #include <cstdlib>
 
 #include "CUtil.h"
+#include "fatal.h"
 #include "fft.h"
 #include "fft_core.h"
 #include "korma_format.h"
 #include "text_fields.h"
 #include "path_names.h"
+#include "result_file.h"
 #include "safe_files.h"
 
 namespace {
@@ -70,7 +72,9 @@ int CFourier::write_spectrum_xls(int n, double df, const char *dir, const char *
     // A code with a "/" would put the file elsewhere: it cannot be created.
     const bool ok = len > 0 && static_cast<size_t>(len) < sizeof name &&
                     is_name_part(name) && join_path(path, sizeof path, dir, name) == 1;
-    FILE *f = ok ? open_output(path) : nullptr;
+    // Written beside its name and put in place whole.
+    result_file out;
+    FILE *f = ok ? out.open(path) : nullptr;
     if (f == nullptr) {
         printf(" pb to open %s/%s ", dir, name);
         return 0;
@@ -83,7 +87,8 @@ int CFourier::write_spectrum_xls(int n, double df, const char *dir, const char *
         format_file(f, " %E\t%E\n", 1.0 / (j * df), amp[j]);
         rows++;
     }
-    CUtil().close_result(f, path);
+    if (!out.commit())
+        qln_fatal("%s", "");
     return rows;
 }
 

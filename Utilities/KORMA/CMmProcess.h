@@ -10,9 +10,13 @@
 
 class CMmProcess {
 public:
-    // Reads the key-value configuration file at path into *cfg; no value
-    // is checked. Exits with -1 when the file cannot be opened or holds a
-    // line (other than a comment) longer than 259 characters.
+    // Reads the key-value configuration file at path into *cfg (the last
+    // of a key given twice wins; a text key written alone empties its
+    // field). Exits with -1 when the file cannot be opened, holds a line
+    // (other than a comment) longer than 259 characters, or when the last
+    // value of a number key is empty (" pb in configuration: %s has no
+    // value") or does not scan whole as a finite number (" pb in
+    // configuration: %s %s is not a number"). Ranges are check_config's.
     void read_config_ini(const char *path, mm_config *cfg);
 
     // --- Station loop ---
@@ -64,9 +68,13 @@ public:
                     mm_spectrum *spec);
 };
 
-// Checks the settings that the run divides by or indexes with, and the
-// directory keys: false, after a message naming the key, when one is empty
-// or out of range.
+// Checks the settings against their ranges and the directory keys: false,
+// after " pb in configuration: <KEY> ..." naming the key, when a required
+// text is empty, a text holds a control character, or a number lies outside
+// its range: 0 < PER_MIN_SEC < PER_MAX_SEC; PER_MAX_SEC s <=
+// WINDOW_LEN_MINUTE x 60 and WINDOW_LEN_MINUTE <= 1440 (a day);
+// 0 <= SECURE_MARGIN_SEC < the window's seconds; 0 <= DELTA_MIN_DEG <
+// DELTA_MAX_DEG <= 180; SIG_NOISE_MIN >= 0; MODEL_NAME ubo or zel.
 bool check_config(const mm_config *cfg);
 
 #endif

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "fatal.h"
 #include "safe_files.h"
@@ -13,6 +15,9 @@
 namespace {
 
 static_assert(QLN_PATH == 260, "the %259s conversions below read into QLN_PATH buffers");
+
+// Longest window: one day, the span of the records a run reads.
+const double kMaxWindowMinutes = 1440.0;
 
 // Every key of the configuration file, in the order the checks name them,
 // with the field of *c that receives its value: a text field of `size`
@@ -85,6 +90,15 @@ void CMmProcess::read_config_ini(const char *path, mm_config *cfg)
         qln_fatal(" pn to open %s\n", path);
     printf(" file %s opened \n", path);
 
+    const auto keys = config_keys(cfg);
+    // The text of the last value of each number key (the last one wins),
+    // converted once the whole file is read; "set" when the key appears.
+    struct number_text {
+        bool set = false;
+        bool empty = false;
+        std::string text;
+    };
+    std::array<number_text, keys.size()> numbers;
     char line[QLN_PATH];
     char key[QLN_PATH];
     char value[QLN_PATH];
@@ -94,21 +108,39 @@ void CMmProcess::read_config_ini(const char *path, mm_config *cfg)
             continue;
         if (too_long) {
             fclose(f);
-            qln_fatal(" line too long (more than %d characters) in %s: %.40s...\n",
-                      QLN_PATH - 1, path, line);
+            qln_fatal(" line too long (more than %d characters) in %s: %s...\n", QLN_PATH - 1,
+                      path, printable_text(line, strnlen(line, 40)).c_str());
         }
-        if (sscanf(line, "%259s %259s", key, value) != 2)
+        const int words = sscanf(line, "%259s %259s", key, value);
+        if (words < 1)
             continue;
-        for (const auto &k : config_keys(cfg)) {
+        // A key written alone has an empty value.
+        if (words == 1)
+            value[0] = '\0';
+        for (size_t i = 0; i < keys.size(); i++) {
+            const auto &k = keys[i];
             if (strcmp(key, k.name) != 0)
                 continue;
-            if (k.field != nullptr)
+            if (k.field != nullptr) {
                 copy_text(k.field, k.size, value);
-            else
-                *k.value = strtod(value, nullptr);
+                continue;
+            }
+            numbers[i].set = true;
+            numbers[i].empty = words == 1;
+            numbers[i].text = value;
         }
     }
     fclose(f);
+    // A number scans whole: nothing but blanks around it, finite.
+    for (size_t i = 0; i < keys.size(); i++) {
+        if (!numbers[i].set)
+            continue;
+        if (numbers[i].empty)
+            qln_fatal(" pb in configuration: %s has no value\n", keys[i].name);
+        if (!whole_double(numbers[i].text.c_str(), keys[i].value))
+            qln_fatal(" pb in configuration: %s %s is not a number\n", keys[i].name,
+                      printable_text(numbers[i].text.c_str()).c_str());
+    }
 }
 
 bool check_config(const mm_config *cfg)
@@ -120,16 +152,23 @@ bool check_config(const mm_config *cfg)
             return false;
         }
     }
+    // A path or name holding a control byte would drive the terminal each
+    // time a message names it.
+    for (const auto &k : keys) {
+        if (k.field == nullptr)
+            continue;
+        const std::string shown = printable_text(k.field);
+        if (shown != k.field) {
+            printf(" pb in configuration: %s holds a control character: %s\n", k.name,
+                   shown.c_str());
+            return false;
+        }
+    }
     for (const auto &k : keys) {
         if (k.required && k.value != nullptr && !std::isfinite(*k.value)) {
             printf(" pb in configuration: %s is not a finite number\n", k.name);
             return false;
         }
-    }
-    if (!(cfg->window_len_minute > 0.0)) {
-        printf(" pb in configuration: WINDOW_LEN_MINUTE must be > 0 (%g)\n",
-               cfg->window_len_minute);
-        return false;
     }
     if (!(cfg->per_min_sec > 0.0)) {
         printf(" pb in configuration: PER_MIN_SEC must be > 0 (%g)\n", cfg->per_min_sec);
@@ -138,6 +177,47 @@ bool check_config(const mm_config *cfg)
     if (!(cfg->per_max_sec > cfg->per_min_sec)) {
         printf(" pb in configuration: PER_MAX_SEC (%g) must be > PER_MIN_SEC (%g)\n",
                cfg->per_max_sec, cfg->per_min_sec);
+        return false;
+    }
+    if (!(cfg->window_len_minute > 0.0)) {
+        printf(" pb in configuration: WINDOW_LEN_MINUTE must be > 0 (%g)\n",
+               cfg->window_len_minute);
+        return false;
+    }
+    // A window holds one cycle of the band's longest period, and fits in
+    // the day of a record.
+    if (cfg->window_len_minute * 60.0 < cfg->per_max_sec) {
+        printf(" pb in configuration: WINDOW_LEN_MINUTE (%g) must hold PER_MAX_SEC (%g s)\n",
+               cfg->window_len_minute, cfg->per_max_sec);
+        return false;
+    }
+    if (cfg->window_len_minute > kMaxWindowMinutes) {
+        printf(" pb in configuration: WINDOW_LEN_MINUTE must be at most %g (one day) (%g)\n",
+               kMaxWindowMinutes, cfg->window_len_minute);
+        return false;
+    }
+    // The window opens before the predicted arrival, and still holds it.
+    const double window_sec = cfg->window_len_minute * 60.0;
+    if (!(cfg->secure_margin_sec >= 0.0 && cfg->secure_margin_sec < window_sec)) {
+        printf(" pb in configuration: SECURE_MARGIN_SEC must be >= 0 and below the window's "
+               "%g s (%g)\n",
+               window_sec, cfg->secure_margin_sec);
+        return false;
+    }
+    for (const auto &d : {std::make_pair("DELTA_MIN_DEG", cfg->delta_min_deg),
+                          std::make_pair("DELTA_MAX_DEG", cfg->delta_max_deg)}) {
+        if (!(d.second >= 0.0 && d.second <= 180.0)) {
+            printf(" pb in configuration: %s must be within 0 and 180 (%g)\n", d.first, d.second);
+            return false;
+        }
+    }
+    if (!(cfg->delta_max_deg > cfg->delta_min_deg)) {
+        printf(" pb in configuration: DELTA_MAX_DEG (%g) must be > DELTA_MIN_DEG (%g)\n",
+               cfg->delta_max_deg, cfg->delta_min_deg);
+        return false;
+    }
+    if (!(cfg->sig_noise_min >= 0.0)) {
+        printf(" pb in configuration: SIG_NOISE_MIN must be >= 0 (%g)\n", cfg->sig_noise_min);
         return false;
     }
     if (strcmp(cfg->model_name, "ubo") != 0 && strcmp(cfg->model_name, "zel") != 0) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "captured_output.h"
+#include "exit_output.h"
 #include "CMmProcess.h"
 #include "run_program.h"
 #include "test_temp_dir.h"
@@ -83,16 +84,18 @@ TEST(ReadConfigIni, TableOfLines)
              EXPECT_EQ(c.window_len_minute, 0.0);
              EXPECT_STREQ(c.result_dir, "");
          }},
-        {"text that is no number gives 0", "WINDOW_LEN_MINUTE forty\nSIG_NOISE_MIN 2.5x\n",
+        {"a number ends at its first blank", "SIG_NOISE_MIN 2.5 ratio\nPER_MAX_SEC \t300\t\n",
          [](const mm_config &c) {
-             EXPECT_EQ(c.window_len_minute, 0.0);
              EXPECT_EQ(c.sig_noise_min, 2.5);
+             EXPECT_EQ(c.per_max_sec, 300.0);
          }},
-        {"a key without a value is skipped", "LOG_DIR /x\nSPE_DIR\nSPE_DIR \n",
+        {"a text key without a value is empty", "LOG_DIR /x\nSPE_DIR /s\nSPE_DIR \n",
          [](const mm_config &c) {
              EXPECT_STREQ(c.log_dir, "/x");
              EXPECT_STREQ(c.spe_dir, "");
          }},
+        {"a bad number that a later line replaces", "PER_MIN_SEC sixty\nPER_MIN_SEC 60\n",
+         [](const mm_config &c) { EXPECT_EQ(c.per_min_sec, 60.0); }},
         {"unknown keys and blank lines", "\nFOO /bar\n\n  \nLOG_DIR /x\n",
          [](const mm_config &c) { EXPECT_STREQ(c.log_dir, "/x"); }},
         {"CRLF line ends", "LOG_DIR /x\r\nPER_MAX_SEC 300\r\n",
@@ -139,6 +142,54 @@ TEST(ReadConfigIni, MissingFileOrOverlongLineEndsTheRun)
                 testing::ExitedWithCode(255), "line too long");
 }
 
+// A number key's last value must scan whole as a finite number: the run
+// ends before anything else is done, naming the key and its text (control
+// bytes escaped).
+TEST(ReadConfigIni, NumbersScanWhole)
+{
+    const struct {
+        const char *line;
+        const char *message;
+    } cases[] = {
+        {"DELTA_MIN_DEG fifteen\n", " pb in configuration: DELTA_MIN_DEG fifteen is not a number\n"},
+        {"DELTA_MAX_DEG 1S0\n", " pb in configuration: DELTA_MAX_DEG 1S0 is not a number\n"},
+        {"SIG_NOISE_MIN 2.5x\n", " pb in configuration: SIG_NOISE_MIN 2.5x is not a number\n"},
+        {"WINDOW_LEN_MINUTE nan\n", " pb in configuration: WINDOW_LEN_MINUTE nan is not a number\n"},
+        {"PER_MAX_SEC inf\n", " pb in configuration: PER_MAX_SEC inf is not a number\n"},
+        {"SECURE_MARGIN_SEC 1e999\n",
+         " pb in configuration: SECURE_MARGIN_SEC 1e999 is not a number\n"},
+        {"PER_MIN_SEC 6\x1b[2J0\n", " pb in configuration: PER_MIN_SEC 6\\x1b[2J0 is not a number\n"},
+        {"PER_MIN_SEC\n", " pb in configuration: PER_MIN_SEC has no value\n"},
+        {"PER_MIN_SEC   \t\n", " pb in configuration: PER_MIN_SEC has no value\n"},
+        {"PER_MIN_SEC 60\nPER_MIN_SEC\n", " pb in configuration: PER_MIN_SEC has no value\n"},
+    };
+    TempDir dir;
+    const std::string path = dir.file("KORMA_1_17.ini");
+    CMmProcess p;
+    mm_config cfg{};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_TRUE(write_file(path, kGoodIni + std::string(c.line)));
+        const std::string out =
+            output_of_exit(dir.file("out.txt"), [&] { p.read_config_ini(path.c_str(), &cfg); });
+        EXPECT_EQ(out.substr(out.find('\n') + 1), c.message);
+    }
+}
+
+// A configuration line too long is named with its first 40 bytes, control
+// bytes escaped: a binary file never drives the terminal.
+TEST(ReadConfigIni, OverlongLineIsEchoedPrintable)
+{
+    TempDir dir;
+    const std::string path = dir.file("KORMA_1_17.ini");
+    ASSERT_TRUE(write_file(path, "RESULT_DIR /\x1b]0;x\x07\x01" + std::string(300, 'r') + "\n"));
+    CMmProcess p;
+    mm_config cfg{};
+    const std::string out = output_of_exit(dir.file("out.txt"), [&] { p.read_config_ini(path.c_str(), &cfg); });
+    EXPECT_NE(out.find("in " + path + ": RESULT_DIR /\\x1b]0;x\\x07\\x01rrr"), std::string::npos) << out;
+    EXPECT_EQ(out.find('\x1b'), std::string::npos);
+}
+
 TEST(CheckConfig, RefusesEmptyDirectoriesAndUnusableSettings)
 {
     const struct {
@@ -150,13 +201,34 @@ TEST(CheckConfig, RefusesEmptyDirectoriesAndUnusableSettings)
         {"MODEL_NAME ubo\n", nullptr},
         {"WINDOW_LEN_MINUTE 0\n", "WINDOW_LEN_MINUTE must be > 0 (0)"},
         {"WINDOW_LEN_MINUTE -5\n", "WINDOW_LEN_MINUTE must be > 0 (-5)"},
-        {"WINDOW_LEN_MINUTE nan\n", "WINDOW_LEN_MINUTE is not a finite number"},
-        {"DELTA_MAX_DEG inf\n", "DELTA_MAX_DEG is not a finite number"},
         {"PER_MIN_SEC 0\n", "PER_MIN_SEC must be > 0 (0)"},
+        {"PER_MIN_SEC -60\n", "PER_MIN_SEC must be > 0 (-60)"},
         {"PER_MAX_SEC 60\n", "PER_MAX_SEC (60) must be > PER_MIN_SEC (60)"},
         {"PER_MAX_SEC 20\n", "PER_MAX_SEC (20) must be > PER_MIN_SEC (60)"},
+        // The window: at least the longest period, at most a day.
+        {"WINDOW_LEN_MINUTE 1e-9\n", "WINDOW_LEN_MINUTE (1e-09) must hold PER_MAX_SEC (300 s)"},
+        {"WINDOW_LEN_MINUTE 4.9\n", "WINDOW_LEN_MINUTE (4.9) must hold PER_MAX_SEC (300 s)"},
+        {"WINDOW_LEN_MINUTE 5\n", nullptr},
+        {"WINDOW_LEN_MINUTE 1440\nSECURE_MARGIN_SEC 600\n", nullptr},
+        {"WINDOW_LEN_MINUTE 1440.5\n", "WINDOW_LEN_MINUTE must be at most 1440 (one day) (1440.5)"},
+        {"WINDOW_LEN_MINUTE 1e9\n", "WINDOW_LEN_MINUTE must be at most 1440 (one day) (1e+09)"},
+        // The margin: from 0 to below the window's length.
+        {"SECURE_MARGIN_SEC 0\n", nullptr},
+        {"SECURE_MARGIN_SEC 2399.5\n", nullptr},
+        {"SECURE_MARGIN_SEC 2400\n", "SECURE_MARGIN_SEC must be >= 0 and below the window's 2400 s (2400)"},
+        {"SECURE_MARGIN_SEC 1e300\n", "SECURE_MARGIN_SEC must be >= 0 and below the window's 2400 s (1e+300)"},
+        {"SECURE_MARGIN_SEC -1e300\n", "SECURE_MARGIN_SEC must be >= 0 and below the window's 2400 s (-1e+300)"},
+        // Distances: within 0..180, the minimum below the maximum.
+        {"DELTA_MIN_DEG 0\nDELTA_MAX_DEG 180\n", nullptr},
+        {"DELTA_MIN_DEG -1\n", "DELTA_MIN_DEG must be within 0 and 180 (-1)"},
+        {"DELTA_MAX_DEG 180.5\n", "DELTA_MAX_DEG must be within 0 and 180 (180.5)"},
+        {"DELTA_MIN_DEG 160\n", "DELTA_MAX_DEG (160) must be > DELTA_MIN_DEG (160)"},
+        {"DELTA_MIN_DEG 20\nDELTA_MAX_DEG 15\n", "DELTA_MAX_DEG (15) must be > DELTA_MIN_DEG (20)"},
+        {"SIG_NOISE_MIN 0\n", nullptr},
+        {"SIG_NOISE_MIN -3\n", "SIG_NOISE_MIN must be >= 0 (-3)"},
         {"MODEL_NAME prem\n", "MODEL_NAME must be ubo or zel (prem)"},
         {"MODEL_NAME ZEL\n", "MODEL_NAME must be ubo or zel (ZEL)"},
+        {"LOG_DIR /log\x1b[31m\n", "LOG_DIR holds a control character: /log\\x1b[31m"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.extra);

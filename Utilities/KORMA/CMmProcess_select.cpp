@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "CFourier.h"
 #include "CNumeric.h"
@@ -88,6 +89,23 @@ int left_out(const mm_config *cfg, const char *station, const char *wave, const 
     printf(format, station, wave, why);
     CUtil().log_line(cfg->run_log, format, station, wave, why);
     return 0;
+}
+
+// A signal window whose samples are all equal (all zero, or a constant)
+// holds no signal: the channel is left out of that wave rather than
+// measured through the modulus stand-in or rounding residues.
+bool all_equal(const double *x, int n)
+{
+    for (int i = 1; i < n; i++)
+        if (x[i] != x[0])
+            return false;
+    return true;
+}
+
+// Why a signal window of the trace `which` is left out when all_equal.
+std::string no_signal(const char *which)
+{
+    return std::string("the ") + which + " samples are all equal (no signal)";
 }
 
 // What the samples x[0..n) of a window hold.
@@ -411,6 +429,8 @@ int CMmProcess::select_rayl(char noise, mm_config *cfg, station_record *sta, dou
         content = content_of(fo.tRE, fo.np_select);
         if (content == WINDOW_NOT_FINITE)
             return left_out(cfg, sta->station, "Rayleigh", kNotFinite);
+        if (!noise && all_equal(fo.tRE, fo.np_select))
+            return left_out(cfg, sta->station, "Rayleigh", no_signal(sta->comp[k]).c_str());
         CSacFile writer;
         writer.write_sac_file(type, cfg->r_l_dir, &w, fo.tRE);
         num.scale_values(0, fo.np_fft, 1e6 / sta->scale[k], fo.tRE);
@@ -520,6 +540,10 @@ int CMmProcess::select_love(char noise, mm_config *cfg, station_record *sta, dou
         trans.get()[i] = cos(b) * east.get()[i] - sin(b) * north.get()[i];
     if (content_of(trans.get(), fo.np_select) == WINDOW_NOT_FINITE)
         return left_out(cfg, sta->station, "Love", kOverflow);
+    // The trace measured is the transverse one: one dead horizontal leaves
+    // the other's share of it.
+    if (!noise && all_equal(trans.get(), fo.np_select))
+        return left_out(cfg, sta->station, "Love", no_signal("transverse").c_str());
     copy_text(w.comp[0], sizeof w.comp[0], "T");
     CSacFile writer;
     writer.write_sac_file(type, cfg->r_l_dir, &w, trans.get());

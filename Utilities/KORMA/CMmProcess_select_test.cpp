@@ -73,8 +73,10 @@ struct Select : ::testing::Test {
             free_vect(a);
     }
 
-    // Station STA1 at `delta` on the equator: npts zero samples from
-    // `start` on three channels Z, E, N, with their responses.
+    // Station STA1 at `delta` on the equator: npts samples from `start` on
+    // three channels Z, E, N, with their responses. The samples are a small
+    // saw of counts: a window of equal samples holds no signal and would
+    // be left out.
     void station(double delta, int npts, double start)
     {
         sta = station_record{};
@@ -95,6 +97,9 @@ struct Select : ::testing::Test {
         sta.dStart = start;
         free_mat(channels);
         channels = alloc_mat(3, npts);
+        for (int k = 0; k < 3; k++)
+            for (int i = 0; i < npts; i++)
+                channels[k][i] = (i * 7 + k) % 11 - 5;
         for (const char *c : {"LHZ", "LHN"})
             ev.write_response({"STA1", delta}, c);
     }
@@ -241,6 +246,42 @@ TEST_F(Select, WindowDateFromItsOwnStart)
     snprintf(line15, sizeof line15, "\n2010\t\t001\t\t%02d\t\t%02d\t\t%02d\n", d.hour, d.minute,
              d.second);
     EXPECT_NE(file.find(line15), std::string::npos);
+}
+
+// A signal window whose samples are all equal (zero, or a constant) is left
+// out with its reason, for either wave; the noise windows of zeros keep the
+// modulus stand-in.
+TEST_F(Select, SignalWindowOfEqualSamplesIsLeftOut)
+{
+    for (const double level : {0.0, 812.5}) {
+        SCOPED_TRACE(level);
+        for (int k = 0; k < 3; k++)
+            for (int i = 0; i < sta.npts; i++)
+                channels[k][i] = level;
+        std::string out;
+        EXPECT_EQ(rayl(0), 0);
+        EXPECT_EQ(love(0, &out), 0);
+        EXPECT_EQ(spec.signal, nullptr);
+    }
+    const std::string log = run_log();
+    EXPECT_NE(log.find("* STA1  Rayleigh window left out: the Z samples are all equal (no signal)\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("* STA1  Love window left out: the transverse samples are all equal (no "
+                       "signal)\n"),
+              std::string::npos);
+    // One horizontal dead, the other alive: the transverse trace holds a
+    // signal and is measured.
+    for (int i = 0; i < sta.npts; i++)
+        channels[2][i] = (i * 3) % 5;
+    EXPECT_EQ(love(0), 1);
+    EXPECT_EQ(love(1), 1);
+    station(30.0, spike_index(30.0) + kWindow, origin_epoch() - kLead);
+    for (int i = 0; i < sta.npts; i++)
+        channels[0][i] = 0.0;
+    channels[0][spike_index(30.0)] = 500.0;
+    EXPECT_EQ(rayl(0), 1);
+    EXPECT_EQ(rayl(1), 1);
 }
 
 // No channel classified 'Z': the Rayleigh window stays zero (amplitude 1.0,

@@ -16,7 +16,7 @@
 #include "safe_files.h"
 #include "text_fields.h"
 #include "path_names.h"
-#include "safe_files.h"
+#include "result_file.h"
 
 namespace {
 
@@ -78,7 +78,8 @@ void skip_words(FILE *f, int n)
 }
 
 // Text of line `number` (from 1) of the file at path, at most 79
-// characters; empty when the file has fewer lines.
+// characters, control bytes escaped for the console; empty when the file
+// has fewer lines.
 std::string line_text(const char *path, int number)
 {
     std::string line;
@@ -91,7 +92,7 @@ std::string line_text(const char *path, int number)
             break;
         }
     fclose(f);
-    return line.substr(0, 79);
+    return printable_text(line.substr(0, 79).c_str());
 }
 
 // Times the spectrum is divided by 2 pi f to reach displacement.
@@ -211,9 +212,11 @@ void CResponse::write_response_modulus(const char *path, const resp_record *r,
     const kept_table *kept = find_kept_table(key);
     const bool unchanged = kept != nullptr && !kept->written.empty()
                            && kept->written == file_identity(path);
+    // Written beside its name and put in place whole.
+    result_file out_file;
     FILE *f = nullptr;
     if (!unchanged) {
-        f = open_output(path);
+        f = out_file.open(path);
         if (f == nullptr)
             qln_fatal(" pb to open %s\n", path);
     }
@@ -246,7 +249,8 @@ void CResponse::write_response_modulus(const char *path, const resp_record *r,
             out.used(static_cast<size_t>(len));
         }
         out.flush();
-        CUtil().close_result(f, path);
+        if (!out_file.commit())
+            qln_fatal("%s", "");
     }
     for (int i = 1; i < nptx; i++)
         if (moduli[i] != 0.0)

@@ -151,9 +151,37 @@ header_line header_line_fields(int n, header_values *v, double *unused_d, int32_
     }
 }
 
+// True when word is a number of the field's kind with nothing after it: a
+// number field scans whole. Text fields, and the integers that only have
+// to begin a text field (FIELD_LEADING_INT32), are not judged here.
+bool field_whole(text_field_kind kind, const std::string &word)
+{
+    char *end = nullptr;
+    if (kind == FIELD_DOUBLE || kind == FIELD_FLOAT)
+        strtod(word.c_str(), &end);
+    else if (kind == FIELD_INT32)
+        strtol(word.c_str(), &end, 10);
+    else
+        return true;
+    return !word.empty() && end == word.c_str() + word.size();
+}
+
+// A UTF-8 byte-order mark, which some editors put before a text's first
+// line: the header then does not begin with its first field.
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The text of a field as a message shows it: control bytes escaped, and a
+// byte-order mark spelt out.
+std::string shown_field(const std::string &value)
+{
+    if (value.compare(0, 3, kByteOrderMark) == 0)
+        return "\\xEF\\xBB\\xBF" + printable_text(value.c_str() + 3);
+    return printable_text(value.c_str());
+}
+
 // Scans interpreted line n into *v; other lines are ignored. Ends the
-// program when a field does not scan: the line's message, then the field
-// that failed, what it holds and the file (path).
+// program when a field does not scan whole: the line's message, then the
+// field that failed, what it holds and the file (path).
 void scan_header_line(int n, const char *line, header_values *v, const char *path)
 {
     double unused_d = 0.0;
@@ -161,7 +189,12 @@ void scan_header_line(int n, const char *line, header_values *v, const char *pat
     const header_line h = header_line_fields(n, v, &unused_d, &unused_i);
     if (h.count == 0)
         return;
-    const int got = scan_fields(line, h.f, h.count);
+    int got = scan_fields(line, h.f, h.count);
+    for (int i = 0; i < got; i++)
+        if (!field_whole(h.f[i].kind, word_at(line, i))) {
+            got = i;
+            break;
+        }
     if (got >= h.count)
         return;
     printf(h.message, got);
@@ -174,8 +207,11 @@ void scan_header_line(int n, const char *line, header_values *v, const char *pat
     if (value.empty())
         qln_fatal(" %s (header line %d, field %d) of %s is missing: %s expected\n",
                   name.c_str(), n, got + 1, path, wanted);
-    qln_fatal(" %s (header line %d, field %d) of %s is \"%.40s\", not %s\n", name.c_str(), n,
-              got + 1, path, value.c_str(), wanted);
+    const char *before = n == 1 && value.compare(0, 3, kByteOrderMark) == 0
+                             ? " (a UTF-8 byte-order mark stands before the header)"
+                             : "";
+    qln_fatal(" %s (header line %d, field %d) of %s is \"%s\", not %s%s\n", name.c_str(), n,
+              got + 1, path, shown_field(value.substr(0, 40)).c_str(), wanted, before);
 }
 
 // Why a fully read header is not accepted for channel k; null when it is.
@@ -212,6 +248,12 @@ const char *header_rejection(int k, const header_values *v, const station_record
         return "KCMPNM is undefined or shorter than 3 characters";
     if (strlen(v->network) >= sizeof sta->network)
         return "KNETWK is undefined or too long";
+    // The codes stand in console lines and file names.
+    for (const char *code : {v->station, v->location, v->kcmpnm, v->network})
+        if (printable_text(code) != code)
+            return "KSTNM, KHOLE, KCMPNM or KNETWK holds a control character";
+    if (!std::isfinite(v->stel))
+        return "STEL is not a number";
     return nullptr;
 }
 
@@ -281,6 +323,13 @@ mat CSacFile::load_station_channels(int search, const char *path, station_record
     return big_mat;
 }
 
+std::string CSacFile::rejection_note(const char *path) const
+{
+    if (rejected_samples)
+        return std::string(path + get_name(path)) + " rejected (" + rejection + ")";
+    return "header rejected (" + rejection + ")";
+}
+
 int CSacFile::read_channels_to_temp(int search, station_record *sta, mm_config *cfg,
                                     const char *path, FILE *t)
 {
@@ -304,14 +353,14 @@ int CSacFile::read_channels_to_temp(int search, station_record *sta, mm_config *
         const int read = read_channel_to_temp(1, east, t, sta, cfg);
         count += read;
         if (!read)
-            east_note = "header rejected (" + rejection + ")";
+            east_note = rejection_note(east);
     }
     if (strlen(north) > 3) {
         util.log_line(cfg->debug_log, "*-*-*-*-*-*-*-*comp N -> %s\n", north);
         const int read = read_channel_to_temp(2, north, t, sta, cfg);
         count += read;
         if (!read)
-            north_note = "header rejected (" + rejection + ")";
+            north_note = rejection_note(north);
     }
     if (count < 3) {
         count = 1;
@@ -343,6 +392,7 @@ int CSacFile::read_channel_to_temp(int k, const char *path, FILE *tmp, station_r
                                    mm_config *cfg)
 {
     CUtil util;
+    rejected_samples = false;
     // A FIFO or device put in place of a listed trace is never waited on.
     FILE *f = open_input(path);
     if (f == nullptr && (errno == EINVAL || errno == ENXIO)) {
@@ -367,10 +417,25 @@ int CSacFile::read_channel_to_temp(int k, const char *path, FILE *tmp, station_r
     vecteur samples = alloc_vect(n);
     if (samples == nullptr)
         qln_fatal("pb to alloc :%ld pts\n", static_cast<long>(n));
-    // Samples after the first that does not scan stay 0.
-    read_samples(f, n, samples);
+    // Samples missing at the end of the file stay 0; one that does not
+    // scan leaves the channel out.
+    sample_stop stop;
+    const int32_t got = read_samples(f, n, samples, &stop);
     if (ferror(f))
         qln_fatal(" pb to read %s\n", path);
+    if (!stop.word.empty()) {
+        int line = 0;
+        if (stop.offset >= 0 && fseek(f, static_cast<long>(stop.offset), SEEK_SET) == 0)
+            line = util.line_of_position(f);
+        rejection = "sample " + std::to_string(got + 1) + " at line " + std::to_string(line)
+                    + " does not scan: \"" + printable_text(stop.word.data(), stop.word.size())
+                    + "\"";
+        rejected_samples = true;
+        util.log_line(cfg->debug_log, "channel %d rejected: %s: %s\n", k, path, rejection.c_str());
+        free_vect(samples);
+        fclose(f);
+        return 0;
+    }
     const size_t written = fwrite(samples, sizeof(double), static_cast<size_t>(n), tmp);
     if (written != static_cast<size_t>(n)) {
         printf(" pb to write %s/%s.XXXXXX\n", env_value("QLN_TMP"), kTempName);

@@ -39,7 +39,9 @@ public:
 
     // Reads channel k from the trace file at path and appends its samples
     // to tmp. Returns 1, or 0 with the reason in `rejection` when its header
-    // is not accepted or path is no regular file (never waited on).
+    // is not accepted, a sample does not scan (rejected_samples; the reason
+    // names the sample, its line and its text) or path is no regular file
+    // (never waited on). Samples missing at the end of the file are 0.
     // Exits with -1 when a regular file cannot be opened or read.
     int read_channel_to_temp(int k, const char *path, FILE *tmp, station_record *sta,
                              mm_config *cfg);
@@ -104,9 +106,13 @@ public:
     // every station. Null: the directory is listed.
     const std::vector<std::string> *data_entries = nullptr;
 
-    // Why the last header was rejected, or why load_station_channels gave
-    // no station: for the line that names the station left out.
+    // Why the last header (or, with rejected_samples, the last channel's
+    // samples) was rejected, or why load_station_channels gave no station:
+    // for the line that names the station left out.
     std::string rejection;
+    bool rejected_samples = false;
+    // What became of a horizontal channel at path that was rejected.
+    std::string rejection_note(const char *path) const;
     // Why the station keeps its vertical channel alone (empty when all
     // three channels are loaded): what became of each horizontal.
     std::string horizontals;

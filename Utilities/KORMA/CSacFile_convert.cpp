@@ -11,6 +11,7 @@
 #include "CDirList.h"
 #include "CUtil.h"
 #include "console.h"
+#include "result_file.h"
 #include "text_fields.h"
 
 namespace {
@@ -123,7 +124,7 @@ int CSacFile::sac_bin_to_ascii(const char *path, const char *name, mm_config *cf
     util.copy_no_blanks(whole_hole, k + SAC_KHOLE);
     if (strcmp(whole_hole, SAC_UNDEF_TEXT) == 0)
         location[0] = '\0';
-    printf("sresp:%s\n", hole);
+    printf("sresp:%s\n", printable_text(hole).c_str());
 
     const char *cmp = k + SAC_KCMPNM;
     char out[QLN_PATH];
@@ -136,21 +137,22 @@ int CSacFile::sac_bin_to_ascii(const char *path, const char *name, mm_config *cf
     const bool nameable = n > 0 && static_cast<size_t>(n) < sizeof out && is_name_part(station)
                           && is_name_part(network) && is_name_part(location)
                           && component_nameable(cmp);
-    FILE *f = nameable ? open_output(out) : nullptr;
+    // Written beside its name and put in place whole: a conversion that
+    // fails leaves the earlier file, or none.
+    result_file converted;
+    FILE *f = nameable ? converted.open(out) : nullptr;
     if (f == nullptr) {
-        printf(" pb to create %s\n", out);
+        printf(" pb to create %s\n", printable_text(out).c_str());
         free_vect(x);
         return 0;
     }
     print_sac_header_ascii(f, h.get());
     write_sac_ascii_data(f, npts, x);
     free_vect(x);
-    // A file cut by a failed write is no trace: it is removed, and the run
-    // ends (a full disk fails every file after it).
-    if (!close_output(f, out)) {
-        remove(out);
+    // The run ends when the file cannot be written whole (a full disk fails
+    // every file after it).
+    if (!converted.commit())
         qln_fatal("%s", "");
-    }
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "CUtil.h"
 #include "fatal.h"
 #include "korma_format.h"
+#include "result_file.h"
 #include "safe_files.h"
 #include "text_fields.h"
 
@@ -33,12 +34,15 @@ void CSacFile::write_sac_file(const char *type, const char *dir, station_record 
     const bool nameable = is_name_part(w->station) && is_name_part(w->comp[0])
                           && is_name_part(w->location) && n > 0
                           && static_cast<size_t>(n) < sizeof path;
-    FILE *f = nameable ? open_output(path) : nullptr;
+    // Written beside its name and put in place whole.
+    result_file out;
+    FILE *f = nameable ? out.open(path) : nullptr;
     if (f == nullptr)
         qln_fatal("pb to write %s in write_sac_file", path);
     write_sac_ascii_header(f, w);
     write_sac_ascii_data(f, w->npts, x);
-    CUtil().close_result(f, path);
+    if (!out.commit())
+        qln_fatal("%s", "");
 }
 
 int CSacFile::write_sac_ascii_header(FILE *f, station_record *w)

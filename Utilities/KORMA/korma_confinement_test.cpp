@@ -304,10 +304,11 @@ TEST_F(Confinement, StationCodesThatLeaveTheirDirectory)
 }
 
 // Links planted at the temporary and listing names and at the output names
-// of an earlier run: no run writes through one. Each run ends as a file
-// that cannot be created ends it (the spectrum goes on without its file); a
-// link at a name the run removes first is gone. The link's target keeps its
-// hash (it is checked as an input).
+// of an earlier run: no run writes through one. A link at the name of a
+// table or log that the run puts in place whole is replaced by the file;
+// the table appended across runs and the per-station files end the run as
+// a file that cannot be created ends it (the spectrum goes on without its
+// file). The link's target keeps its hash (it is checked as an input).
 TEST_F(Confinement, LinksPlantedAtItsFileNamesAreNeverFollowed)
 {
     const std::string victim = root + "/victim.txt";
@@ -340,7 +341,7 @@ TEST_F(Confinement, LinksPlantedAtItsFileNamesAreNeverFollowed)
         {first_in("rl"), 255, "pb to write %s in write_sac_file"},
         {first_in("spe"), 1, " pb to open %s "},
         {first_in("mod"), 255, " pb to open %s\n"},
-        {root + "/logs/cobloc.log", 255, "pb to open  %s\n"},
+        {root + "/logs/cobloc.log", 1, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);
@@ -398,8 +399,10 @@ TEST_F(Confinement, OtherInputsThatAreFifosEndTheRun)
         {ev.cfg_dir + "/KORMA_1_17.ini", " pn to open %s\n"},
         {root + "/bad.txt", "pb to open :%s\n"},
         {ev.resp + "/RESP.G.KONO.00.LHZ", " pb to read %s\n"},
-        {model + "/rvit.zel", "pb to open %s\n"},
-        {model + "/mod_cro.zel", "\nERROR \xEF\xBF\xBDopening %s\n"},
+        {model + "/rvit.zel", " pb: Earth-model file %s (model zel) cannot be opened: not a "
+                              "regular file\n"},
+        {model + "/mod_cro.zel", " pb: Earth-model file %s (model zel) cannot be opened: not a "
+                                 "regular file\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);
@@ -481,7 +484,9 @@ TEST(FullDisk, AFailedWriteEndsTheRunNamingItsFile)
         args.insert(args.begin(), KORMA_EXE);
         const TmpfsRun r = with_private_tmpfs(full, "4k", [&](bool mounted) {
             if (!mounted) {
-                signal(SIGXFSZ, SIG_IGN);
+                // At its default action, as a user's shell has it: the
+                // program's own start ignores it.
+                signal(SIGXFSZ, SIG_DFL);
                 const struct rlimit limit = {4096, 4096};
                 setrlimit(RLIMIT_FSIZE, &limit);
             }

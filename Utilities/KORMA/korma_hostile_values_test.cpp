@@ -132,15 +132,17 @@ TEST_F(Hostile, NoTableHoldsNanOrInf)
          255, read_at("rq.zel", " line 99: 0 is not above 0\n"), false, false, false},
         {"period inf", nullptr, [](Hostile &h) { edit(h.model("rper.zel"), "40 ", "inf "); },
          255, read_at("rper.zel", " line 1: not a finite number\n"), false, false, false},
-        // Response values: the run ends at the file and line.
+        // Response values: the run ends at the file and line, and a run that
+        // does not complete puts no table of its own in place (GOOD, measured
+        // before HOST, is in none).
         {"A0 nan", nullptr, in_resp(a0, "nan\nB053F08"), 255,
-         read_at("RESP", " line 19: A0 not finite\n"), true, false, false},
+         read_at("RESP", " line 19: A0 not finite\n"), false, false, false},
         {"normalisation frequency -inf", nullptr, in_resp("0.02\n", "-inf\n"), 255,
-         read_at("RESP", " line 20: normalisation frequency not finite\n"), true, false, false},
+         read_at("RESP", " line 20: normalisation frequency not finite\n"), false, false, false},
         {"zero nan", nullptr, in_resp("0  -1.0  0.0", "0  -1.0  nan"), 255,
-         read_at("RESP", " line 25: zero not finite\n"), true, false, false},
+         read_at("RESP", " line 25: zero not finite\n"), false, false, false},
         {"pole 1e999", nullptr, in_resp(pole, "B053F15-18  0  -1e999"), 255,
-         read_at("RESP", " line 28: pole not finite\n"), true, false, false},
+         read_at("RESP", " line 28: pole not finite\n"), false, false, false},
         // A gain so large that the modulus overflows: no modulus row holds inf.
         {"modulus overflow", nullptr,
          [&](Hostile &h) {
@@ -152,7 +154,7 @@ TEST_F(Hostile, NoTableHoldsNanOrInf)
              return " pb to write " + h.ev.root.file("mod/RESP.G.HOST.00.LHZ_2000_001_2999_999.txt")
                     + ": response modulus not finite at ";
          },
-         true, false, false},
+         false, false, false},
         // A Q so small that the attenuation overflows: the last guard keeps
         // every station out.
         {"Q 1e-300", nullptr,

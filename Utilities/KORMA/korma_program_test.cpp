@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dir_listing.h"
+#include "model_files.h"
 #include "run_program.h"
 #include "sac_files.h"
 #include "test_temp_dir.h"
@@ -19,6 +20,7 @@ const char kEvent[] = "RES_2009_02_18_21_53_kermadec";
 
 struct Program : ::testing::Test {
     TempDir root;
+    ModelFiles model;
     std::string cfg_dir, data, work, tmp;
     ScopedEnv tolva{"TOLVACFGDIR", nullptr};
     ScopedEnv qln_tmp{"QLN_TMP", nullptr};
@@ -28,7 +30,7 @@ struct Program : ::testing::Test {
 
     void SetUp() override
     {
-        for (const char *d : {"cfg", "data", "work", "tmp"})
+        for (const char *d : {"cfg", "data", "work", "tmp", "resp"})
             ASSERT_EQ(mkdir(at(d).c_str(), 0700), 0);
         cfg_dir = at("cfg");
         data = at("data");
@@ -37,6 +39,7 @@ struct Program : ::testing::Test {
         setenv("TOLVACFGDIR", cfg_dir.c_str(), 1);
         setenv("QLN_TMP", tmp.c_str(), 1);
         setenv("TMP", tmp.c_str(), 1);
+        model.zel();
         write_ini("");
         ASSERT_TRUE(write_file(at("bad.txt"), "XXXX BAD\n"));
     }
@@ -50,7 +53,8 @@ struct Program : ::testing::Test {
                                "; KORMA test configuration\nRESULT_DIR " + r + "/res\nR_L_DIR " + r
                                    + "/rl\nSPE_DIR " + r + "/spe\nLOG_DIR " + r
                                    + "/logs\nRESPONSE_DIR " + r + "/resp\nLOG_FOR_RESP " + r
-                                   + "/mod\nEARTH_MODEL_DIR " + r + "/earth\nMODEL_NAME zel\n"
+                                   + "/mod\nEARTH_MODEL_DIR " + model.dir.path()
+                                   + "\nMODEL_NAME zel\n"
                                    + "STATION_BAD " + r + "/bad.txt\nWINDOW_LEN_MINUTE 40\n"
                                    + "DELTA_MIN_DEG 10\nDELTA_MAX_DEG 160\nSECURE_MARGIN_SEC 100\n"
                                    + "SIG_NOISE_MIN 3\nPER_MIN_SEC 60\nPER_MAX_SEC 300\n" + extra));

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,9 +18,11 @@
 #include "CSacFile.h"
 #include "CUtil.h"
 #include "korma_model.h"
+#include "korma_staging.h"
 #include "text_fields.h"
 #include "libQLN.h"
 #include "shell_command.h"
+#include "dir_locks.h"
 
 namespace {
 
@@ -99,9 +104,14 @@ bool scan_number(int index, const char *what, const char *arg, double *value, do
 bool scan_origin_date(const char *arg, mm_config *cfg)
 {
     int day = 0, month = 0, year = 0;
-    const int days_in_month[13] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (sscanf(arg, "%d/%d/%d", &day, &month, &year) == 3 && year >= 1970 && year <= 9999
-        && month >= 1 && month <= 12 && day >= 1 && day <= days_in_month[month]) {
+    int days_in_month[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    char rest = '\0';
+    const int scanned = sscanf(arg, "%d/%d/%d%c", &day, &month, &year, &rest);
+    // The 29th of February exists in the leap years of the Gregorian rule.
+    if ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0)
+        days_in_month[2] = 29;
+    if (scanned == 3 && year >= 1970 && year <= 9999 && month >= 1 && month <= 12 && day >= 1
+        && day <= days_in_month[month]) {
         cfg->origin_day = static_cast<int16_t>(day);
         cfg->origin_month = static_cast<int16_t>(month);
         cfg->origin_year = static_cast<int16_t>(year);
@@ -115,7 +125,8 @@ bool scan_origin_time(const char *arg, mm_config *cfg)
 {
     int hour = 0, minute = 0;
     double second = 0.0;
-    if (sscanf(arg, "%d:%d:%lf", &hour, &minute, &second) == 3 && hour >= 0 && hour <= 23
+    char rest = '\0';
+    if (sscanf(arg, "%d:%d:%lf%c", &hour, &minute, &second, &rest) == 3 && hour >= 0 && hour <= 23
         && minute >= 0 && minute <= 59 && second >= 0.0 && second < 61.0) {
         cfg->origin_hour = static_cast<int16_t>(hour);
         cfg->origin_minute = static_cast<int16_t>(minute);
@@ -147,6 +158,13 @@ const char *format_dir(const mm_config *cfg)
     return nullptr;
 }
 
+// True when dir is a directory this run can create files in.
+bool writable_directory(const char *dir)
+{
+    struct stat st;
+    return stat(dir, &st) == 0 && S_ISDIR(st.st_mode) && access(dir, W_OK | X_OK) == 0;
+}
+
 // True when QLN_TMP names a directory the run can create its temporary
 // channel file in; false after a message.
 bool temp_dir_usable()
@@ -157,14 +175,76 @@ bool temp_dir_usable()
                "channel file\n");
         return false;
     }
-    struct stat st;
-    if (stat(tmp, &st) != 0 || !S_ISDIR(st.st_mode) || access(tmp, W_OK | X_OK) != 0) {
+    if (!writable_directory(tmp)) {
         printf(" pb: QLN_TMP=%s is not a directory this run can write in\n", tmp);
         return false;
     }
     return true;
 }
 
+// True when the listing file can be made where TMP puts it (the working
+// directory when TMP is unset or empty); false after a message.
+bool listing_dir_usable()
+{
+    const char *tmp = env_value("TMP");
+    if (writable_directory(tmp != nullptr ? tmp : "."))
+        return true;
+    if (tmp != nullptr)
+        printf(" pb: TMP=%s is not a directory this run can write in (the listing file goes "
+               "there)\n",
+               tmp);
+    else
+        printf(" pb: the working directory is not one this run can write in (the listing file "
+               "goes there when TMP is unset)\n");
+    return false;
+}
+
+// True when each Earth-model file the run may read can be opened: the
+// "zel" files of the travel time and the files of MODEL_NAME for the path
+// records; false after a message naming the first that cannot.
+bool model_files_usable(const mm_config *cfg)
+{
+    std::vector<std::pair<const char *, const char *>> files = {
+        {"rvit", "zel"}, {"rper", "zel"}, {"lov_vit", "zel"}, {"lov_per", "zel"},
+        {"mod_cro", "zel"}};
+    if (strcmp(cfg->model_name, "zel") == 0) {
+        files.push_back({"rq", "zel"});
+        files.push_back({"lov_q", "zel"});
+    } else {
+        for (const char *stem : {"RAYL_U_Q_T_550", "lov_vit", "lov_q", "lov_per", "mod_cro"})
+            files.push_back({stem, cfg->model_name});
+    }
+    for (const auto &f : files) {
+        const std::string path = model_file(cfg->earth_model_dir, f.first, f.second);
+        FILE *in = open_input(path.c_str());
+        if (in != nullptr) {
+            fclose(in);
+            continue;
+        }
+        printf(" pb: Earth-model file %s (model %s) cannot be opened: %s\n", path.c_str(),
+               f.second, errno == EINVAL ? "not a regular file" : strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// True when the files a SAC_ASCII run reads for every station are there:
+// the response directory, the Earth-model directory and its files, the
+// bad-station file; false after a message.
+bool station_inputs_usable(const mm_config *cfg)
+{
+    if (!input_directory_usable("response directory", cfg->response_dir)
+        || !input_directory_usable("Earth-model directory", cfg->earth_model_dir)
+        || !model_files_usable(cfg))
+        return false;
+    FILE *bad = open_input(cfg->station_bad);
+    if (bad == nullptr) {
+        printf("pb to open :%s\n", cfg->station_bad);
+        return false;
+    }
+    fclose(bad);
+    return true;
+}
 
 // Creates a directory of the run (none for an empty name); a missing parent
 // ends the run here rather than at the first file written into it.
@@ -172,17 +252,6 @@ void create_directory(CDirList *dirs, const char *path)
 {
     if (path[0] != '\0' && !dirs->my_mkdir(path))
         qln_fatal(" pb to create the directory %s\n", path);
-}
-
-void remove_previous_results(const mm_config *cfg)
-{
-    const char *files[] = {
-        cfg->run_log,      cfg->debug_log,      cfg->mm_r_result,    cfg->mm_r_all_res,
-        cfg->mm_l_result,  cfg->mm_l_all_res,   cfg->mm_r_vs_period, cfg->mm_l_vs_period,
-        cfg->mm_r_vs_azim, cfg->mm_l_vs_azim,
-    };
-    for (const char *f : files)
-        remove(f);
 }
 
 } // namespace
@@ -247,9 +316,12 @@ int check_run_inputs(const mm_config *cfg)
         printf(" listing of %s refused\n", dir);
         return -1;
     }
+    if (!listing_dir_usable())
+        return -1;
     if (conversion)
         return 1;
-    if (strcmp(cfg->format, "SAC_ASCII") == 0 && !temp_dir_usable())
+    if (strcmp(cfg->format, "SAC_ASCII") == 0
+        && (!temp_dir_usable() || !station_inputs_usable(cfg)))
         return -1;
     if (count_listable(dir, cfg->sSelect, lister_listing_path().c_str()) == 0) {
         printf(" no files %s in %s \n", cfg->sSelect, dir);
@@ -341,25 +413,40 @@ int korma_main(int argc, char **argv)
     for (const char *d : to_create)
         create_directory(&dirs, d);
 
-    char allparam[QLN_PATH];
-    join_path(allparam, sizeof allparam, cfg->result_dir, "ALLPARAM.LOG");
-    remove(allparam);
-    remove_previous_results(cfg.get());
+    // A second run writing into any of the run's directories (the same
+    // event, or a shared LOG_DIR, SPE_DIR...) waits for this one to end.
+    const bool conversion = strcmp(cfg->format, "SAC_BIN") == 0;
+    const char *written[] = {cfg->result_dir,    cfg->log_dir,
+                             cfg->spe_dir,       cfg->r_l_dir,
+                             cfg->log_for_resp,  conversion ? cfg->sac_bin_dir : ""};
+    dir_locks locks;
+    locks.take(written, sizeof written / sizeof written[0]);
+    remove_stale_staging(cfg->result_dir);
+    remove_stale_staging(cfg->log_dir);
+
+    // The event's tables and logs are written in staging directories and
+    // replace the earlier ones only when the run completes.
+    run_staging staging;
+    if (!staging.begin(cfg.get()))
+        qln_fatal("%s", "");
     // From here on each log is opened once and each line written to it at
     // once; the model and grid files are read once.
     log_keep_open(true);
     {
         korma_tables_kept scope;
-        if (strcmp(cfg->format, "SAC_BIN") == 0) {
+        if (conversion) {
             std::unique_ptr<CSacFile> converter(new CSacFile());
             converter->convert_sac_bin_dir(cfg.get());
         }
         process.process_stations(cfg.get());
     }
     log_keep_open(false);
-    printf("\n\nALL RESULTS are written in %s\n", cfg->log_dir);
-    printf(" result tables are in %s\n", cfg->result_dir);
+    if (!staging.commit())
+        qln_fatal("%s", "");
+    const mm_config &done = staging.final_config();
+    printf("\n\nALL RESULTS are written in %s\n", done.log_dir);
+    printf(" result tables are in %s\n", done.result_dir);
     printf(" End of program \n");
-    show_file(cfg->mm_r_result);
+    show_file(done.mm_r_result);
     return 1;
 }

@@ -96,6 +96,23 @@ TEST(StoreArguments, FractionalSecondKeepsTheDirectoryName)
     EXPECT_STREQ(cfg.result_dir, "r/RES_2009_02_18_21_53_kermadec");
 }
 
+// The 29th of February of a leap year is day 60 (2000 is one: divisible by
+// 400).
+TEST(StoreArguments, LeapDaysOfTheGregorianRule)
+{
+    for (const char *date : {"29/02/2012", "29/02/2000", "29/02/1972"}) {
+        SCOPED_TRACE(date);
+        std::vector<std::string> args = example_args();
+        args[3] = date;
+        std::vector<char *> argv = argv_of(args);
+        mm_config cfg{};
+        bool ok = false;
+        captured([&] { ok = store_arguments(argv.data(), &cfg); });
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(cfg.origin_jday, 60);
+    }
+}
+
 TEST(StoreArguments, RefusesWhatDoesNotScanOrFit)
 {
     const struct {
@@ -106,6 +123,13 @@ TEST(StoreArguments, RefusesWhatDoesNotScanOrFit)
         {3, "2009/02/18", " pb to read origin date dd/mm/yyyy (argument 3): 2009/02/18\n"},
         {3, "31/02/2009", " pb to read origin date dd/mm/yyyy (argument 3): 31/02/2009\n"},
         {3, "18-02-2009", " pb to read origin date dd/mm/yyyy (argument 3): 18-02-2009\n"},
+        // The 29th of February only in the leap years of the Gregorian rule.
+        {3, "29/02/2011", " pb to read origin date dd/mm/yyyy (argument 3): 29/02/2011\n"},
+        {3, "29/02/2100", " pb to read origin date dd/mm/yyyy (argument 3): 29/02/2100\n"},
+        {3, "30/02/2012", " pb to read origin date dd/mm/yyyy (argument 3): 30/02/2012\n"},
+        {3, "31/04/2012", " pb to read origin date dd/mm/yyyy (argument 3): 31/04/2012\n"},
+        {3, "18/02/2009x", " pb to read origin date dd/mm/yyyy (argument 3): 18/02/2009x\n"},
+        {4, "21:53:45s", " pb to read origin time hh:mm:ss (argument 4): 21:53:45s\n"},
         {4, "21h53", " pb to read origin time hh:mm:ss (argument 4): 21h53\n"},
         {4, "24:00:00", " pb to read origin time hh:mm:ss (argument 4): 24:00:00\n"},
         {5, "south", " pb to read latitude (argument 5): south\n"},

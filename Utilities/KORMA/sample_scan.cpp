@@ -1,6 +1,7 @@
 #include "sample_scan.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +12,10 @@ namespace {
 // Bytes read at a time.
 const size_t kBlock = 1 << 16;
 
+// A word longer than this is no number: reading stops there rather than
+// hold a whole file without white space.
+const size_t kMaxWord = 1 << 20;
+
 // White space as scanf skips it in the C locale.
 bool is_space(char c)
 {
@@ -19,10 +24,12 @@ bool is_space(char c)
 
 } // namespace
 
-int32_t read_samples(FILE *f, int32_t n, double *x)
+int32_t read_samples(FILE *f, int32_t n, double *x, sample_stop *stop)
 {
-    // A block on the stack; a number longer than it (absurd, but possible)
-    // moves the reading to a larger one on the heap.
+    if (stop != nullptr)
+        *stop = sample_stop();
+    // A block on the stack; a word longer than it moves the reading to a
+    // larger one on the heap.
     char block[kBlock];
     std::vector<char> large;
     char *buf = block;
@@ -31,6 +38,25 @@ int32_t read_samples(FILE *f, int32_t n, double *x)
     size_t len = 0;         // bytes held
     size_t pos = 0;         // next byte to scan
     bool at_end = false;    // nothing more to read after buf[len)
+    // Keeps the bytes from pos on, moved to the front, and reads on after
+    // them (a word as long as the buffer doubles it).
+    const auto read_more = [&]() {
+        memmove(buf, buf + pos, len - pos);
+        origin += static_cast<long>(pos);
+        len -= pos;
+        pos = 0;
+        if (len == cap) {
+            large.resize(2 * cap);
+            if (buf == block)
+                memcpy(large.data(), block, len);
+            buf = large.data();
+            cap = large.size();
+        }
+        const size_t got = fread(buf + len, 1, cap - len, f);
+        if (got == 0)
+            at_end = true;
+        len += got;
+    };
     int32_t count = 0;
     while (count < n) {
         // Traces pad their columns with blanks: skip them eight at a time,
@@ -50,32 +76,19 @@ int32_t read_samples(FILE *f, int32_t n, double *x)
         }
         while (pos < len && is_space(buf[pos]))
             pos++;
-        const char *s = buf + pos;
-        plain_decimal d{};
-        const number_form form = pos == len ? (at_end ? number_form::other : number_form::cut)
-                                            : scan_plain_decimal(s, len - pos, at_end, &d);
-        if (form == number_form::cut) {
-            // The next number may go on past what is held: keep its start,
-            // read on (a number longer than the buffer doubles it).
-            memmove(buf, s, len - pos);
-            origin += static_cast<long>(pos);
-            len -= pos;
-            pos = 0;
-            if (len == cap) {
-                large.resize(2 * cap);
-                if (buf == block)
-                    memcpy(large.data(), block, len);
-                buf = large.data();
-                cap = large.size();
-            }
-            const size_t got = fread(buf + len, 1, cap - len, f);
-            if (got == 0)
-                at_end = true;
-            len += got;
+        if (pos == len) {
+            if (at_end)
+                break; // end of the file: no more numbers
+            read_more();
             continue;
         }
-        if (pos == len)
-            break; // end of the file: no more numbers
+        const char *s = buf + pos;
+        plain_decimal d{};
+        const number_form form = scan_plain_decimal(s, len - pos, at_end, &d);
+        if (form == number_form::cut) {
+            read_more();
+            continue;
+        }
         if (form == number_form::plain) {
             double v = 0.0;
             if (exact_decimal_value(d, &v)) {
@@ -90,16 +103,28 @@ int32_t read_samples(FILE *f, int32_t n, double *x)
                 continue;
             }
         }
-        // Anything else is scanned by fscanf from the number's own place.
-        if (origin < 0 || fseek(f, origin + static_cast<long>(pos), SEEK_SET) != 0)
-            break;
-        if (fscanf(f, "%lf", &x[count]) != 1)
-            break;
-        count++;
-        origin = ftell(f);
-        len = 0;
-        pos = 0;
-        at_end = false;
+        // Any other word is converted by strtod, and must be used whole.
+        size_t end = pos;
+        while (end < len && !is_space(buf[end]))
+            end++;
+        const bool too_long = end - pos >= kMaxWord;
+        if (end == len && !at_end && !too_long) {
+            read_more();
+            continue;
+        }
+        const std::string word(buf + pos, end - pos);
+        char *stopped = nullptr;
+        const double v = strtod(word.c_str(), &stopped);
+        if (!too_long && stopped == word.c_str() + word.size()) {
+            x[count++] = v;
+            pos = end;
+            continue;
+        }
+        if (stop != nullptr) {
+            stop->offset = origin < 0 ? -1 : origin + static_cast<long long>(pos);
+            stop->word = word.substr(0, 40);
+        }
+        break;
     }
     return count;
 }

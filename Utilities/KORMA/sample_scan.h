@@ -4,15 +4,25 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+
+// Where reading stopped before n samples: at the end of the file (word
+// empty), or at a word that does not scan as a number.
+struct sample_stop {
+    std::string word;      // its first 40 bytes
+    long long offset = -1; // its file offset (-1: f cannot tell)
+};
 
 // Reads up to n numbers from f (a regular file, from its current position)
-// into x, exactly as n calls of fscanf(f, "%lf") stopping at the first that
-// does not scan: the same values, the same numbers accepted and refused.
-// Plain decimal numbers are read in blocks and converted without scanf;
-// anything else (a leading '+', "nan", "inf", hex, out of range, a number
-// running into other characters) is handed to fscanf itself. Returns the
-// count stored; ferror(f) tells a read error. The position of f afterwards
-// is unspecified.
-int32_t read_samples(FILE *f, int32_t n, double *x);
+// into x. The numbers are the blank-separated words of the text; each must
+// scan whole, as strtod reads it in the C locale (the forms fscanf's "%lf"
+// takes: a sign, decimals, an exponent, "nan", "inf", hexadecimal), with
+// nothing else before the next white space: "12O", "1,5", "abc" do not
+// scan. Reading stops at the first word that does not (*stop says where)
+// or at the end of the file. Plain decimal numbers are read in blocks and
+// converted without strtod, to the same values. Returns the count stored;
+// ferror(f) tells a read error. The position of f afterwards is
+// unspecified.
+int32_t read_samples(FILE *f, int32_t n, double *x, sample_stop *stop = nullptr);
 
 #endif

@@ -10,27 +10,50 @@
 
 namespace {
 
-// What n calls of fscanf(f, "%lf") give on the text, stopping at the first
-// that fails (*count: the numbers scanned): the reference the block reader
-// has to match.
-std::vector<double> scanf_reference(const std::string &path, int32_t n, int32_t *count)
+bool is_space(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// What the reader must give, word by word: each blank-separated word
+// converted by strtod and used whole, stopping at the first that is not
+// (*count: the numbers stored; *bad: the offset of the word refused, -1 at
+// the end of the text).
+std::vector<double> word_reference(const std::string &text, int32_t n, int32_t *count,
+                                   long long *bad)
 {
     std::vector<double> x(static_cast<size_t>(n), 0.0);
-    FILE *f = fopen(path.c_str(), "r");
     *count = 0;
-    while (f != nullptr && *count < n && fscanf(f, "%lf", &x[static_cast<size_t>(*count)]) == 1)
-        ++*count;
-    if (f != nullptr)
-        fclose(f);
+    *bad = -1;
+    size_t pos = 0;
+    while (*count < n) {
+        while (pos < text.size() && is_space(text[pos]))
+            pos++;
+        if (pos == text.size())
+            break;
+        size_t end = pos;
+        while (end < text.size() && !is_space(text[end]))
+            end++;
+        const std::string word = text.substr(pos, end - pos);
+        char *stop = nullptr;
+        const double v = strtod(word.c_str(), &stop);
+        if (stop != word.c_str() + word.size()) {
+            *bad = static_cast<long long>(pos);
+            break;
+        }
+        x[static_cast<size_t>((*count)++)] = v;
+        pos = end;
+    }
     return x;
 }
 
-// The block reader's samples and count on the same text.
-std::vector<double> block_read(const std::string &path, int32_t n, int32_t *count)
+// The block reader's samples, count and stop on the same text.
+std::vector<double> block_read(const std::string &path, int32_t n, int32_t *count,
+                               sample_stop *stop)
 {
     std::vector<double> x(static_cast<size_t>(n), 0.0);
     FILE *f = fopen(path.c_str(), "r");
-    *count = f != nullptr ? read_samples(f, n, x.data()) : -1;
+    *count = f != nullptr ? read_samples(f, n, x.data(), stop) : -1;
     if (f != nullptr)
         fclose(f);
     return x;
@@ -44,56 +67,69 @@ bool same_bits(const std::vector<double> &a, const std::vector<double> &b)
 
 } // namespace
 
-// Each text read by the block reader gives what fscanf gives, value for
-// value and up to the same first number refused.
-TEST(ReadSamples, MatchesFscanfOnEveryForm)
+// Each text read by the block reader gives what strtod gives word by word,
+// value for value, up to the same first word refused, whose place and text
+// it reports.
+TEST(ReadSamples, EveryWordScansWhole)
 {
     const std::string long_digits = "0." + std::string(800, '3') + "1";
-    const char *cases[] = {
-        "1 2 3 4 5",
+    const struct {
+        std::string text;
+        int32_t count; // numbers read before the stop
+    } cases[] = {
+        {"1 2 3 4 5", 5},
         // Columns padded with blanks, as traces are written.
-        "            -27             22\n             -1          +3.5e1",
-        "  \t\n\r\v\f-1.5e-3\n2.25E+02\r\n3.",
-        "-0 0 -0.0 .5 -.5 00012 1e5 1E-5",
+        {"            -27             22\n             -1          +3.5e1", 4},
+        {"  \t\n\r\v\f-1.5e-3\n2.25E+02\r\n3.", 3},
+        {"-0 0 -0.0 .5 -.5 00012 1e5 1E-5", 8},
         // At the edges of exact digits and exact powers of ten.
-        "9007199254740993 9007199254740992 1e22 1e23 1.5e-21 123e-25 -0e5 7",
-        "0.1234567890123456789 12345678901234567890123 1e-22 8.5e-23 1",
-        // The forms only fscanf knows: its own reading of each.
-        "+1 +2.5 3",
-        "nan 1 -inf inf INFINITY 2",
-        "0x1p3 0X1.8P1 4",
-        "1e400 -1e400 1e-400 4.9e-324 2.2250738585072011e-308 5",
-        // A number running into other characters: read up to them, then
-        // the next scan fails there.
-        "1.5abc 2",
-        "1,5 2",
-        "1e 2",
-        "1e+ 2",
-        "1ex 2",
-        "-x 2",
-        "+-5 2",
-        "2 3 x 4",
+        {"9007199254740993 9007199254740992 1e22 1e23 1.5e-21 123e-25 -0e5 7", 8},
+        {"0.1234567890123456789 12345678901234567890123 1e-22 8.5e-23 1", 5},
+        // The forms strtod knows beyond plain decimals.
+        {"+1 +2.5 3", 3},
+        {"nan 1 -inf inf INFINITY 2", 6},
+        {"0x1p3 0X1.8P1 4", 3},
+        {"1e400 -1e400 1e-400 4.9e-324 2.2250738585072011e-308 5", 6},
+        // A word that does not scan whole stops the reading at its start.
+        {"1.5abc 2", 0},
+        {"1 12O 3", 1},
+        {"1,5 2", 0},
+        {"1e 2", 0},
+        {"1e+ 2", 0},
+        {"1ex 2", 0},
+        {"-x 2", 0},
+        {"+-5 2", 0},
+        {"2 3 x 4", 2},
+        {"4 abc", 1},
+        {"\xef\xbb\xbf" "1 2", 0},
+        {long_digits + " 7", 2},
+        {std::string("1 2\0 3 4", 8), 1},
         // Fewer numbers than asked, and nothing at all.
-        "1 2",
-        "",
-        "   \n",
+        {"1 2", 2},
+        {"", 0},
+        {"   \n", 0},
     };
     TempDir dir;
     const std::string path = dir.file("samples.txt");
-    for (const char *text : cases) {
-        SCOPED_TRACE(text);
-        ASSERT_TRUE(write_file(path, text));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(write_file(path, c.text));
         int32_t count = 0, expected = 0;
-        EXPECT_TRUE(same_bits(block_read(path, 8, &count), scanf_reference(path, 8, &expected)));
+        long long bad = 0;
+        sample_stop stop;
+        const std::vector<double> got = block_read(path, 8, &count, &stop);
+        EXPECT_TRUE(same_bits(got, word_reference(c.text, 8, &expected, &bad)));
         EXPECT_EQ(count, expected);
-    }
-    // A number of 800 digits, and a NUL byte among the numbers.
-    for (const std::string &text : {long_digits + " 7", std::string("1 2\0 3 4", 8)}) {
-        ASSERT_TRUE(write_file(path, text));
-        int32_t count = 0, expected = 0;
-        EXPECT_TRUE(same_bits(block_read(path, 4, &count), scanf_reference(path, 4, &expected)));
-        EXPECT_EQ(count, expected);
-        EXPECT_EQ(count, 2);
+        EXPECT_EQ(count, c.count);
+        EXPECT_EQ(stop.offset, bad);
+        if (bad >= 0) {
+            size_t end = static_cast<size_t>(bad);
+            while (end < c.text.size() && !is_space(c.text[end]))
+                end++;
+            EXPECT_EQ(stop.word, c.text.substr(static_cast<size_t>(bad), end - static_cast<size_t>(bad)));
+        } else {
+            EXPECT_EQ(stop.word, "");
+        }
     }
 }
 
@@ -113,10 +149,13 @@ TEST(ReadSamples, NumbersAcrossBlocks)
         words += !isspace(static_cast<unsigned char>(text[i]))
                  && (i == 0 || isspace(static_cast<unsigned char>(text[i - 1])));
     int32_t count = 0, expected = 0;
-    const std::vector<double> got = block_read(path, words + 3, &count);
+    long long bad = 0;
+    sample_stop stop;
+    const std::vector<double> got = block_read(path, words + 3, &count, &stop);
     EXPECT_EQ(count, words);
-    EXPECT_TRUE(same_bits(got, scanf_reference(path, words + 3, &expected)));
+    EXPECT_TRUE(same_bits(got, word_reference(text, words + 3, &expected, &bad)));
     EXPECT_EQ(expected, words);
+    EXPECT_EQ(stop.word, "");
     EXPECT_EQ(got[static_cast<size_t>(words - 1)], -2.0);
 }
 
@@ -137,4 +176,42 @@ TEST(ReadSamples, StartsAtTheStreamPosition)
     EXPECT_EQ(x[1], 2.0);
     EXPECT_EQ(x[2], 3.0);
     EXPECT_EQ(x[3], 0.0);
+}
+
+// A word refused is placed in the file: after a header, and across the
+// reader's block boundary; a word with no end in sight is refused too.
+TEST(ReadSamples, PlacesTheWordRefused)
+{
+    TempDir dir;
+    const std::string path = dir.file("samples.txt");
+    ASSERT_TRUE(write_file(path, "header 99\n1.25 12O 3\n"));
+    FILE *f = fopen(path.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char line[32];
+    ASSERT_NE(fgets(line, sizeof line, f), nullptr);
+    double x[4] = {};
+    sample_stop stop;
+    EXPECT_EQ(read_samples(f, 4, x, &stop), 1);
+    fclose(f);
+    EXPECT_EQ(stop.offset, 15);
+    EXPECT_EQ(stop.word, "12O");
+
+    std::string text;
+    while (text.size() < 65536 - 6)
+        text += "1 ";
+    const long long at = static_cast<long long>(text.size());
+    const int32_t before = static_cast<int32_t>(text.size() / 2);
+    text += "123456789x 2\n";
+    ASSERT_TRUE(write_file(path, text));
+    int32_t count = 0;
+    std::vector<double> got = block_read(path, before + 2, &count, &stop);
+    EXPECT_EQ(count, before);
+    EXPECT_EQ(stop.offset, at);
+    EXPECT_EQ(stop.word, "123456789x");
+
+    ASSERT_TRUE(write_file(path, "5 " + std::string(3 << 20, 'z')));
+    got = block_read(path, 3, &count, &stop);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(stop.offset, 2);
+    EXPECT_EQ(stop.word, std::string(40, 'z'));
 }

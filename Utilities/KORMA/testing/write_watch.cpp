@@ -3,7 +3,10 @@
 // per call in the file named by WRITE_WATCH_LOG:
 //   <operation> TAB <working directory> TAB <path as given>
 // The call itself then goes on unchanged. Opens for reading are not
-// recorded.
+// recorded. With WRITE_WATCH_STOP_AT set, the first such call on a path
+// holding that text stops the program (SIGSTOP) before it is made: a test
+// stops, kills or resumes a run at a point of its choosing.
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +25,12 @@ template <typename F> F real(const char *name)
 
 void record(const char *op, const char *path)
 {
+    static bool stopped = false;
+    const char *stop_at = getenv("WRITE_WATCH_STOP_AT");
+    if (stop_at != nullptr && !stopped && path != nullptr && strstr(path, stop_at) != nullptr) {
+        stopped = true;
+        raise(SIGSTOP);
+    }
     const char *log = getenv("WRITE_WATCH_LOG");
     if (log == nullptr || path == nullptr)
         return;
@@ -37,6 +46,31 @@ void record(const char *op, const char *path)
         // Nothing to do: the test sees the line missing.
     }
     close(fd);
+}
+
+// A path relative to a directory descriptor, made absolute through the
+// descriptor's own name; empty when it cannot be placed.
+std::string at_path(int dirfd, const char *path)
+{
+    if (dirfd == AT_FDCWD || path == nullptr || path[0] == '/')
+        return path != nullptr ? path : "";
+    char link[64], dir[4096];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
+    const ssize_t n = readlink(link, dir, sizeof dir - 1);
+    if (n <= 0)
+        return std::string();
+    return std::string(dir, static_cast<size_t>(n)) + "/" + path;
+}
+
+// Records a call on a path relative to dirfd: under its absolute path, or
+// as op "(dirfd)" with the path as given when it cannot be placed.
+void record_at(const char *op, int dirfd, const char *path)
+{
+    const std::string placed = at_path(dirfd, path);
+    if (!placed.empty())
+        record(op, placed.c_str());
+    else
+        record((std::string(op) + "(dirfd)").c_str(), path);
 }
 
 bool writes(int flags)
@@ -82,7 +116,7 @@ WATCH_OPEN(open64)
     {                                                                                        \
         OPEN_MODE(m, flags);                                                                 \
         if (writes(flags))                                                                   \
-            record(dirfd == AT_FDCWD ? #name : #name "(dirfd)", path);                        \
+            record_at(#name, dirfd, path);                                                   \
         static auto f = real<int (*)(int, const char *, int, ...)>(#name);                  \
         return f(dirfd, path, flags, m);                                                     \
     }
@@ -123,10 +157,17 @@ int creat(const char *path, mode_t mode)
         return f args;                                                                       \
     }
 WATCH_PATH_CALL(mkdir, int, (const char *p, mode_t m), (p, m), p)
-WATCH_PATH_CALL(mkdirat, int, (int d, const char *p, mode_t m), (d, p, m), p)
+#define WATCH_AT_CALL(name, ret, params, args, dirfd, path)                                  \
+    ret name params                                                                          \
+    {                                                                                        \
+        record_at(#name, dirfd, path);                                                       \
+        static auto f = real<ret(*) params>(#name);                                          \
+        return f args;                                                                       \
+    }
+WATCH_AT_CALL(mkdirat, int, (int d, const char *p, mode_t m), (d, p, m), d, p)
 WATCH_PATH_CALL(remove, int, (const char *p), (p), p)
 WATCH_PATH_CALL(unlink, int, (const char *p), (p), p)
-WATCH_PATH_CALL(unlinkat, int, (int d, const char *p, int fl), (d, p, fl), p)
+WATCH_AT_CALL(unlinkat, int, (int d, const char *p, int fl), (d, p, fl), d, p)
 WATCH_PATH_CALL(rmdir, int, (const char *p), (p), p)
 WATCH_PATH_CALL(truncate, int, (const char *p, off_t n), (p, n), p)
 WATCH_PATH_CALL(chmod, int, (const char *p, mode_t m), (p, m), p)

@@ -1,0 +1,499 @@
+// KORMA runs that do not complete, on the program as a subprocess: a rerun
+// that fails at its set-up or in its station loop, a run stopped by a
+// signal at a point the test chooses, a full disk or a file-size limit.
+// Each leaves the event's earlier results byte for byte as they were. And
+// two runs at once: the second waits for the first, and neither's lines
+// mix with the other's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "korma_spike_test_util.h"
+#include "korma_test_util.h"
+#include "private_tmpfs.h"
+#include "run_program.h"
+#include "test_temp_dir.h"
+
+namespace {
+
+using spike::Event;
+using spike::Station;
+
+// A station whose spikes give Rayleigh and Love magnitudes of 7.
+Station station(const std::string &name, double delta)
+{
+    Station s{name, delta};
+    s.a_z = spike::amplitude_for(false, delta, 7.0, true);
+    s.a_n = spike::amplitude_for(true, delta, 7.0, true);
+    return s;
+}
+
+// Replaces the first `from` of the file with `to`.
+void edit(const std::string &path, const std::string &from, const std::string &to)
+{
+    std::string text = read_file(path);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " in " << path;
+    text.replace(at, from.size(), to);
+    ASSERT_TRUE(write_file(path, text));
+}
+
+// Every file under dir by path, with its bytes; hidden files too, so that
+// a run's leftovers show.
+std::map<std::string, std::string> files_in(const std::string &dir)
+{
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(dir, ec))
+        if (!e.is_directory())
+            files[e.path().string()] = read_file(e.path().string());
+    return files;
+}
+
+// The names under dir that a run keeps private while it writes: staging
+// directories and files written beside their names.
+std::vector<std::string> private_names(const std::string &dir)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name[0] == '.')
+            names.push_back(e.path().string());
+    }
+    return names;
+}
+
+// A run started in the background: standard output and error into `out`,
+// standard input from /dev/null, `env` added to the environment. The child
+// is ended by SIGALRM after 60 s, so that no test waits for ever.
+pid_t start(const std::vector<std::string> &args, const std::string &cwd, const std::string &out,
+            const std::vector<std::pair<std::string, std::string>> &env = {})
+{
+    fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int in = open("/dev/null", O_RDONLY);
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || o < 0 || chdir(cwd.c_str()) != 0)
+            _exit(127);
+        dup2(in, STDIN_FILENO);
+        dup2(o, STDOUT_FILENO);
+        dup2(o, STDERR_FILENO);
+        for (const auto &e : env)
+            setenv(e.first.c_str(), e.second.c_str(), 1);
+        alarm(60);
+        std::vector<char *> argv{const_cast<char *>(KORMA_EXE)};
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(KORMA_EXE, argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// The environment that stops a run (SIGSTOP) at its first write to a path
+// holding `at`: the write watcher preloaded ahead of the sanitizer runtime.
+std::vector<std::pair<std::string, std::string>> stopped_at(const std::string &at)
+{
+    const char *old = getenv("ASAN_OPTIONS");
+    const std::string asan = std::string(old != nullptr && *old ? old : "")
+                             + (old != nullptr && *old ? ":" : "") + "verify_asan_link_order=0";
+    return {{"LD_PRELOAD", WRITE_WATCH_LIB}, {"WRITE_WATCH_STOP_AT", at}, {"ASAN_OPTIONS", asan}};
+}
+
+// Held when every station is measured, just before the statistics.
+std::vector<std::pair<std::string, std::string>> held_before_statistics()
+{
+    return stopped_at("Mm_R_vs_period.txt");
+}
+
+// Waits for pid to stop or end; true when it stopped.
+bool wait_stopped(pid_t pid)
+{
+    int status = 0;
+    return waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
+}
+
+// Waits for pid to end and returns its wait status.
+int wait_end(pid_t pid)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// The paths where two file maps differ, for a failure's message.
+std::string differences(const std::map<std::string, std::string> &a,
+                        const std::map<std::string, std::string> &b)
+{
+    std::string d;
+    for (const auto &f : a)
+        if (b.count(f.first) == 0 || b.at(f.first) != f.second)
+            d += " " + f.first;
+    for (const auto &f : b)
+        if (a.count(f.first) == 0)
+            d += " +" + f.first;
+    return d;
+}
+
+struct Stops : ::testing::Test {
+    Event ev;
+    std::string root, work;
+    ScopedEnv tolva{"TOLVACFGDIR", ev.cfg_dir.c_str()};
+    KormaTmp env{ev.tmp};
+
+    void SetUp() override
+    {
+        root = ev.root.path();
+        work = root + "/work";
+        ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
+        ev.put(station("ANMO", 40.0));
+        ev.put(station("KONO", 60.0));
+        ev.put(station("LSZA", 80.0));
+    }
+
+    // What the runs leave: every file of the output directories; without
+    // `with_private`, the files a run keeps private (under a name with a
+    // leading dot) are left out.
+    std::map<std::string, std::string> outputs(bool with_private = true) const
+    {
+        std::map<std::string, std::string> all;
+        for (const char *d : {"res", "rl", "spe", "logs", "mod"}) {
+            for (const auto &f : files_in(root + "/" + d))
+                if (with_private || f.first.find("/.") == std::string::npos)
+                    all.insert(f);
+        }
+        return all;
+    }
+    RunResult run() { return run_program(KORMA_EXE, ev.args(), work); }
+};
+
+// A rerun of a measured event that does not complete, for each cause the
+// set-up checks and each that only the station loop finds: the run ends
+// with its message and every earlier file, table, log, window, spectrum
+// and modulus file, is as it was; nothing private is left behind.
+TEST_F(Stops, RerunThatFailsLeavesTheEarlierResults)
+{
+    const std::string model = ev.model.dir.path();
+    const auto ini = [this](const std::string &extra) {
+        return [this, extra] { ev.write_ini(extra); };
+    };
+    const auto removed = [](const std::string &path) {
+        return [path] { std::filesystem::remove_all(path); };
+    };
+    const auto trace = [this](const char *sta) {
+        return ev.data + "/2009.049.21.28.G." + sta + ".00.LHZ.SAC";
+    };
+    const struct {
+        const char *what;
+        std::function<void()> cause;
+        std::string message;
+    } cases[] = {
+        // What the set-up checks before anything is written.
+        {"TMP missing", [] { setenv("TMP", "/nonexistent/tmp", 1); },
+         " pb: TMP=/nonexistent/tmp is not a directory this run can write in"},
+        {"QLN_TMP missing", [] { setenv("QLN_TMP", "/nonexistent/tmp", 1); },
+         " pb: QLN_TMP=/nonexistent/tmp is not a directory this run can write in"},
+        {"RESPONSE_DIR missing", ini("RESPONSE_DIR " + root + "/noresp\n"),
+         " pb: response directory " + root + "/noresp does not exist"},
+        {"EARTH_MODEL_DIR missing", ini("EARTH_MODEL_DIR " + root + "/noearth\n"),
+         " pb: Earth-model directory " + root + "/noearth does not exist"},
+        {"MODEL_NAME without its files", ini("MODEL_NAME ubo\n"),
+         " pb: Earth-model file " + model + "/RAYL_U_Q_T_550.ubo (model ubo) cannot be opened: "
+         "No such file or directory"},
+        {"a model file missing", removed(model + "/lov_q.zel"),
+         " pb: Earth-model file " + model + "/lov_q.zel (model zel) cannot be opened"},
+        {"STATION_BAD missing", removed(root + "/bad.txt"), "pb to open :" + root + "/bad.txt"},
+        {"a number that does not scan", ini("DELTA_MAX_DEG 1S0\n"),
+         " pb in configuration: DELTA_MAX_DEG 1S0 is not a number"},
+        {"a margin out of range", ini("SECURE_MARGIN_SEC 1e300\n"),
+         " pb in configuration: SECURE_MARGIN_SEC must be >= 0 and below the window's 1215 s "
+         "(1e+300)"},
+        // What only the station loop finds: the last station's files.
+        {"a header that does not scan",
+         [=] { edit(trace("LSZA"), "LSZA     -12345", "LSZA     KERMADEC"); },
+         " KEVNM (header line 23, field 2) of " + trace("LSZA") + " is \"KERMADEC\""},
+        {"a byte-order mark before the header",
+         [=] { write_file(trace("LSZA"), "\xEF\xBB\xBF" + read_file(trace("LSZA"))); },
+         "(a UTF-8 byte-order mark stands before the header)"},
+        {"a response missing", removed(ev.resp + "/RESP.G.LSZA.00.LHZ"),
+         " pb to read " + ev.resp + "/RESP.G.LSZA.00.LHZ"},
+        {"a model value that does not scan",
+         [=] { edit(model + "/rq.zel", "\n30  ", "\n30x "); }, " pb to read " + model + "/rq.zel"},
+    };
+    ASSERT_EQ(run().status, 1);
+    const std::map<std::string, std::string> before = outputs();
+    ASSERT_GT(before.size(), 40u);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case from the same inputs.
+        ev.model.zel();
+        ev.write_ini("");
+        write_file(root + "/bad.txt", "BADS\n");
+        for (const char *s : {"ANMO", "KONO", "LSZA"})
+            ev.put(station(s, s[0] == 'A' ? 40.0 : s[0] == 'K' ? 60.0 : 80.0));
+        KormaTmp again{ev.tmp};
+        c.cause();
+        const RunResult r = run();
+        EXPECT_EQ(r.status, 255) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+        EXPECT_NE(r.out.find(c.message), std::string::npos)
+            << c.message << "\n" << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+        EXPECT_EQ(r.out.find("End of program"), std::string::npos);
+        EXPECT_EQ(differences(outputs(), before), "");
+        EXPECT_EQ(private_names(root + "/res"), std::vector<std::string>{});
+        EXPECT_EQ(private_names(root + "/logs"), std::vector<std::string>{});
+    }
+    // And the event measured again completes as the first run did, one
+    // more line in the linear-fit table.
+    ev.model.zel();
+    ev.write_ini("");
+    write_file(root + "/bad.txt", "BADS\n");
+    for (const char *s : {"ANMO", "KONO", "LSZA"})
+        ev.put(station(s, s[0] == 'A' ? 40.0 : s[0] == 'K' ? 60.0 : 80.0));
+    ASSERT_EQ(run().status, 1);
+    std::map<std::string, std::string> after = outputs();
+    const std::string fit = ev.event_dir() + "/Res_R_linear_fit.txt";
+    EXPECT_EQ(after[fit], before.at(fit) + before.at(fit));
+    after[fit] = before.at(fit);
+    EXPECT_TRUE(after == before);
+}
+
+// A run stopped by SIGTERM, SIGINT or SIGHUP when it has measured every
+// station and is about to write its statistics (held there by the test):
+// the earlier tables and logs stand until the stop and after it, the run
+// ends by that signal and leaves nothing private behind.
+TEST_F(Stops, SignalLeavesTheEarlierResults)
+{
+    ASSERT_EQ(run().status, 1);
+    const std::map<std::string, std::string> before = outputs();
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        const pid_t pid = start(ev.args(), work, root + "/out.txt", held_before_statistics());
+        ASSERT_TRUE(wait_stopped(pid)) << read_file(root + "/out.txt");
+        // Every station measured, its lines in private files only.
+        EXPECT_NE(read_file(root + "/out.txt").find("LSZA calling Mm computation for Rayleigh"),
+                  std::string::npos);
+        EXPECT_EQ(differences(outputs(false), before), "");
+        kill(pid, sig);
+        kill(pid, SIGCONT);
+        const int status = wait_end(pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_EQ(differences(outputs(), before), "");
+        EXPECT_EQ(private_names(root + "/res"), std::vector<std::string>{});
+        EXPECT_EQ(private_names(root + "/logs"), std::vector<std::string>{});
+    }
+}
+
+// A run killed outright (SIGKILL) leaves its staging directories; the next
+// run of the event, holding the directories' locks, removes them and
+// completes as a run on clean directories does.
+TEST_F(Stops, LeftoversOfAKilledRunAreRemoved)
+{
+    ASSERT_EQ(run().status, 1);
+    const std::map<std::string, std::string> before = outputs();
+    const pid_t pid = start(ev.args(), work, root + "/out.txt", held_before_statistics());
+    ASSERT_TRUE(wait_stopped(pid));
+    kill(pid, SIGKILL);
+    wait_end(pid);
+    ASSERT_EQ(private_names(root + "/res").size(), 1u);
+    ASSERT_EQ(private_names(root + "/logs").size(), 1u);
+    const std::string stale = private_names(root + "/res")[0];
+    const RunResult r = run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(" " + stale + " removed: left by a run that was killed\n"),
+              std::string::npos);
+    EXPECT_EQ(private_names(root + "/res"), std::vector<std::string>{});
+    EXPECT_EQ(private_names(root + "/logs"), std::vector<std::string>{});
+    std::map<std::string, std::string> after = outputs();
+    const std::string fit = ev.event_dir() + "/Res_R_linear_fit.txt";
+    EXPECT_EQ(after[fit], before.at(fit) + before.at(fit));
+    after[fit] = before.at(fit);
+    EXPECT_TRUE(after == before);
+}
+
+// Two runs of one event at once, the first held just before its
+// statistics: the second says it waits and runs when the first ends. Each
+// table and log is a solo run's; the linear-fit table has one line a run.
+// A run of another event that shares LOG_DIR waits too; one on directories
+// of its own does not.
+TEST_F(Stops, TwoRunsAtOnceTakeTurns)
+{
+    // A solo run's files, on the same inputs, moved aside.
+    ASSERT_EQ(run().status, 1);
+    const std::map<std::string, std::string> solo = outputs();
+    for (const char *d : {"res", "rl", "spe", "logs", "mod"})
+        std::filesystem::remove_all(root + "/" + d);
+
+    const pid_t first = start(ev.args(), work, root + "/first.txt", held_before_statistics());
+    ASSERT_TRUE(wait_stopped(first));
+    const pid_t second = start(ev.args(), work, root + "/second.txt");
+    // The second says it waits: for the event's directory, the first it
+    // meets in the locks' order.
+    bool waiting = false;
+    for (int i = 0; i < 600 && !waiting; i++) {
+        waiting = read_file(root + "/second.txt").find(" waiting for another run using ")
+                  != std::string::npos;
+        int status = 0;
+        if (!waiting && waitpid(second, &status, WNOHANG) == second)
+            break;
+        if (!waiting)
+            usleep(50000);
+    }
+    EXPECT_TRUE(waiting) << read_file(root + "/second.txt");
+    kill(first, SIGCONT);
+    const int s1 = wait_end(first), s2 = wait_end(second);
+    EXPECT_TRUE(WIFEXITED(s1) && WEXITSTATUS(s1) == 1) << s1;
+    EXPECT_TRUE(WIFEXITED(s2) && WEXITSTATUS(s2) == 1) << s2;
+
+    std::map<std::string, std::string> both = outputs();
+    const std::string fit = ev.event_dir() + "/Res_R_linear_fit.txt";
+    EXPECT_EQ(both[fit], solo.at(fit) + solo.at(fit));
+    both[fit] = solo.at(fit);
+    for (const auto &f : solo)
+        EXPECT_EQ(both[f.first], f.second) << f.first;
+    EXPECT_EQ(both.size(), solo.size());
+
+    // Another event (another region) while the first is held: with a
+    // LOG_DIR of its own it runs at once; sharing LOG_DIR, it waits.
+    const std::string other_cfg = root + "/cfg2";
+    ASSERT_EQ(mkdir(other_cfg.c_str(), 0700), 0);
+    std::vector<std::string> other = ev.args();
+    other[8] = "other";
+    for (const bool shared_logs : {false, true}) {
+        SCOPED_TRACE(shared_logs ? "LOG_DIR shared" : "directories of its own");
+        std::string text = read_file(ev.cfg_dir + "/KORMA_1_17.ini");
+        for (const char *d : {"/rl\n", "/spe\n", "/mod\n", "/logs\n"}) {
+            if (shared_logs && std::string(d) == "/logs\n")
+                continue;
+            const size_t at = text.find(d);
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, strlen(d), std::string(d).insert(1, "other_"));
+        }
+        ASSERT_TRUE(write_file(other_cfg + "/KORMA_1_17.ini", text));
+        const pid_t held = start(ev.args(), work, root + "/first.txt", held_before_statistics());
+        ASSERT_TRUE(wait_stopped(held));
+        const pid_t pid = start(other, work, root + "/other.txt", {{"TOLVACFGDIR", other_cfg}});
+        bool ended = false, waits = false;
+        for (int i = 0; i < 600 && !ended && !waits; i++) {
+            int status = 0;
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            if (ended) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
+                    << read_file(root + "/other.txt");
+            }
+            waits = read_file(root + "/other.txt").find(" waiting for another run using ")
+                    != std::string::npos;
+            if (!ended && !waits)
+                usleep(50000);
+        }
+        EXPECT_EQ(waits, shared_logs);
+        EXPECT_EQ(ended, !shared_logs);
+        if (shared_logs) {
+            EXPECT_NE(read_file(root + "/other.txt")
+                          .find(" waiting for another run using " + root + "/logs\n"),
+                      std::string::npos);
+        }
+        kill(held, SIGCONT);
+        wait_end(held);
+        if (!ended) {
+            EXPECT_EQ(WEXITSTATUS(wait_end(pid)), 1);
+        }
+    }
+}
+
+// A full disk under each output directory in turn (a tmpfs seen by the run
+// alone, filled after a first run): the rerun ends with 255 and
+// " pb to write ...", and every earlier file there, table, log, window,
+// spectrum or modulus file, is whole and as it was, none cut.
+TEST_F(Stops, FullDiskLeavesTheEarlierFiles)
+{
+    for (const char *dir : {"res", "logs", "rl", "spe", "mod"}) {
+        SCOPED_TRACE(dir);
+        const std::string full = root + "/" + dir;
+        std::filesystem::remove_all(full);
+        ASSERT_EQ(mkdir(full.c_str(), 0700), 0);
+        const TmpfsRun r = with_private_tmpfs(full, "2m", [&](bool mounted) {
+            if (!mounted)
+                return 77;
+            const RunResult first = run();
+            if (first.status != 1) {
+                printf("first run: %d\n%s", first.status, first.out.c_str());
+                return 1;
+            }
+            const std::map<std::string, std::string> before = files_in(full);
+            // Fill the disk.
+            const int fd = open((full + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
+            static char block[4096];
+            while (fd >= 0 && write(fd, block, sizeof block) > 0) {
+            }
+            while (fd >= 0 && write(fd, block, 1) > 0) {
+            }
+            close(fd);
+            const RunResult again = run();
+            printf("%s", again.out.c_str());
+            std::map<std::string, std::string> after = files_in(full);
+            after.erase(full + "/filler");
+            if (after != before) {
+                printf("\nearlier files changed\n");
+                return 2;
+            }
+            if (!private_names(full).empty()) {
+                printf("\nprivate file left: %s\n", private_names(full)[0].c_str());
+                return 3;
+            }
+            return again.status;
+        });
+        if (r.status == 77)
+            GTEST_SKIP() << "no private tmpfs can be mounted here";
+        EXPECT_EQ(r.status, 255) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+        EXPECT_NE(r.out.find(" pb to write " + full + "/"), std::string::npos);
+        EXPECT_EQ(r.out.find("End of program"), std::string::npos);
+    }
+}
+
+// A file-size limit with SIGXFSZ at its default action, as a user's shell
+// has it, that the travel-time log meets while the last station is
+// measured (every other file the run writes is smaller): the run ends with
+// 255 and " pb to write ...", and leaves the earlier results as they were.
+TEST_F(Stops, FileSizeLimitLeavesTheEarlierResults)
+{
+    ev.put(station("BFO", 45.0));
+    ASSERT_EQ(run().status, 1);
+    const std::map<std::string, std::string> before = outputs();
+    const size_t log = before.at(root + "/logs/tps_surface.log").size();
+    size_t others = 3 * 8 * 4848; // the channel file of the farthest station
+    for (const auto &f : before)
+        if (f.first != root + "/logs/tps_surface.log")
+            others = std::max(others, f.second.size());
+    const size_t limit = log - 2000;
+    ASSERT_GT(limit, others);
+    std::vector<std::string> a = ev.args();
+    a.insert(a.begin(), {"--fsize=" + std::to_string(limit), KORMA_EXE});
+    signal(SIGXFSZ, SIG_DFL);
+    const RunResult r = run_program("/usr/bin/prlimit", a, work);
+    EXPECT_EQ(r.status, 255) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+    EXPECT_NE(r.out.find(" pb to write " + root + "/logs/.KORMA_stage."), std::string::npos)
+        << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+    EXPECT_EQ(differences(outputs(), before), "");
+    EXPECT_EQ(private_names(root + "/res"), std::vector<std::string>{});
+    EXPECT_EQ(private_names(root + "/logs"), std::vector<std::string>{});
+}
+
+} // namespace
