@@ -4,11 +4,13 @@
 #define QLN_TEST_TEMP_DIR_H
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <ftw.h>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,6 +77,21 @@ inline std::vector<std::string> directory_entries(const std::string &dir)
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Every entry of dir with its size and a 64-bit FNV-1a hash of what it
+// holds: what a run must leave as it was.
+inline std::map<std::string, std::string> files_in(const std::string &dir)
+{
+    std::map<std::string, std::string> m;
+    for (const std::string &n : directory_entries(dir)) {
+        const std::string bytes = read_file(dir + "/" + n);
+        uint64_t h = 14695981039346656037ull;
+        for (unsigned char c : bytes)
+            h = (h ^ c) * 1099511628211ull;
+        m[n] = std::to_string(bytes.size()) + " bytes, hash " + std::to_string(h);
+    }
+    return m;
 }
 
 inline bool file_exists(const std::string &path)

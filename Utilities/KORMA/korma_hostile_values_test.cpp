@@ -48,16 +48,6 @@ std::string lower(std::string s)
     return s;
 }
 
-// Replaces the first `from` of the file with `to`.
-void edit(const std::string &path, const std::string &from, const std::string &to)
-{
-    std::string text = read_file(path);
-    const size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from << " in " << path;
-    text.replace(at, from.size(), to);
-    ASSERT_TRUE(write_file(path, text));
-}
-
 // A station whose spikes give Rayleigh and Love magnitudes of 7.
 Station station(const std::string &name, double delta)
 {

@@ -42,16 +42,6 @@ Station station(const std::string &name, double delta)
     return s;
 }
 
-// Replaces the first `from` of the file with `to`.
-void edit(const std::string &path, const std::string &from, const std::string &to)
-{
-    std::string text = read_file(path);
-    const size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from << " in " << path;
-    text.replace(at, from.size(), to);
-    ASSERT_TRUE(write_file(path, text));
-}
-
 // Every file under dir by path, with its bytes; hidden files too, so that
 // a run's leftovers show.
 std::map<std::string, std::string> files_in(const std::string &dir)

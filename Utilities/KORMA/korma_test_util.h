@@ -2,6 +2,8 @@
 #ifndef KORMA_TEST_UTIL_H
 #define KORMA_TEST_UTIL_H
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "test_temp_dir.h"
@@ -15,5 +17,15 @@ struct KormaTmp {
     {
     }
 };
+
+// Replaces the first `from` of the file with `to`.
+inline void edit(const std::string &path, const std::string &from, const std::string &to)
+{
+    std::string text = read_file(path);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " in " << path;
+    text.replace(at, from.size(), to);
+    ASSERT_TRUE(write_file(path, text));
+}
 
 #endif

@@ -308,21 +308,6 @@ TEST_F(Program, UnreadableResponseOrUncreatableModulus)
     }
 }
 
-// Every entry of dir with the size and a 64-bit FNV-1a hash of what it
-// holds.
-std::map<std::string, std::string> files_in(const std::string &dir)
-{
-    std::map<std::string, std::string> m;
-    for (const std::string &n : directory_entries(dir)) {
-        const std::string bytes = read_file(dir + "/" + n);
-        uint64_t h = 14695981039346656037ull;
-        for (unsigned char c : bytes)
-            h = (h ^ c) * 1099511628211ull;
-        m[n] = std::to_string(bytes.size()) + " bytes, hash " + std::to_string(h);
-    }
-    return m;
-}
-
 // A rerun that cannot write its tables (a file-size limit below a table's
 // 7 kB, with SIGXFSZ at its default action as a user's shell has it) ends
 // with -1 after " pb to write", and leaves the earlier table byte for byte,

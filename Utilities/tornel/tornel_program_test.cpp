@@ -265,21 +265,6 @@ TEST_F(Program, LowPassOfTheHighestOrder)
     EXPECT_NEAR(amplitude(6.0) / amplitude(1.0), expected, 1e-3 * expected);
 }
 
-// Every entry of dir with the size and a 64-bit FNV-1a hash of what it
-// holds.
-std::map<std::string, std::string> files_in(const std::string &dir)
-{
-    std::map<std::string, std::string> m;
-    for (const std::string &n : directory_entries(dir)) {
-        const std::string bytes = read_file(dir + "/" + n);
-        uint64_t h = 14695981039346656037ull;
-        for (unsigned char c : bytes)
-            h = (h ^ c) * 1099511628211ull;
-        m[n] = std::to_string(bytes.size()) + " bytes, hash " + std::to_string(h);
-    }
-    return m;
-}
-
 // A trace of n samples of a sine of k radians a sample.
 SacAscii sine(double k, int n)
 {
