@@ -44,7 +44,7 @@ bool CAzim::ident_sta(const char *path, const char *name, double *lat, double *l
         return false;
     }
     if (!coords_.find(name, lat, lon)) {
-        printf("Erreur station %s non existante\n", name);
+        printf("Erreur station %s non existante\n", printable_text(name).c_str());
         return false;
     }
     return true;

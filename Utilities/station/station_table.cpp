@@ -61,7 +61,7 @@ bool station_table::find(const char *name, double *lat, double *lon) const
         if (skipped.first > end)
             break;
         printf(" station name of more than %d characters in %s: %s... skipped\n",
-               ZANDOR_COORD_NAME, path_.c_str(), skipped.second.c_str());
+               ZANDOR_COORD_NAME, path_.c_str(), printable_text(skipped.second.c_str()).c_str());
     }
     if (it == first_.end())
         return false;

@@ -65,6 +65,20 @@ TEST_F(Zandor, PrintsAndLogsEveryStationForEachEpicentre)
     EXPECT_EQ(log(), std::string("earlier run\n") + kEqu1 + kTen1 + "\n" + kEqu2 + kTen2 + "\n");
 }
 
+// A name from the list echoed on the console has its control bytes
+// escaped; the log keeps it as the list gives it.
+TEST_F(Zandor, NamesFromTheFilesAreEchoedPrintable)
+{
+    ASSERT_TRUE(write_file(dir.file("coords.txt"), "EQ\x1b[2J -5.30 -12.50 100\n"));
+    ASSERT_TRUE(write_file(dir.file("list.txt"), "EQ\x1b[2J NO\x07NE\n"));
+    const RunResult r = run("0 0\n");
+    EXPECT_EQ(r.status, 0);
+    const std::string line = kTen1 + 10;
+    EXPECT_EQ(r.out, std::string(kIniEcho) + kPrompt + "EQ\\x1b[2J" + line
+                         + "Erreur station NO\\x07NE non existante\n" + kPassEnd + kPrompt);
+    EXPECT_EQ(log(), "EQ\x1b[2J" + line + "\n");
+}
+
 TEST_F(Zandor, StationsWithoutCoordinatesGetNoLine)
 {
     // A missing station and a name over 15 characters get a message and no

@@ -92,7 +92,7 @@ void list_pass(CAzim &azim, const configiinit &cfg, FILE *list, int log_fd, doub
                 return;
             if (strlen(name) > ZANDOR_LIST_NAME) {
                 printf(" station name of more than %d characters: %s... skipped\n",
-                       ZANDOR_LIST_NAME, name);
+                       ZANDOR_LIST_NAME, printable_text(name).c_str());
                 continue;
             }
             double sta_lat = 0.0, sta_lon = 0.0;
@@ -105,7 +105,17 @@ void list_pass(CAzim &azim, const configiinit &cfg, FILE *list, int log_fd, doub
             const double az = azim.yelt(&dist, sta_lat, sta_lon, epi_lat, epi_lon);
             station_line(out, name, dist, dist * azim.km_per_deg, az, back_az, sta_lat, sta_lon,
                          epi_lat, epi_lon);
-            fputs(out.c_str(), stdout);
+            // The console gets a name with control bytes escaped; the log
+            // keeps the name as the list gives it.
+            const std::string shown = printable_text(name);
+            if (shown == name) {
+                fputs(out.c_str(), stdout);
+            } else {
+                std::string console;
+                station_line(console, shown.c_str(), dist, dist * azim.km_per_deg, az, back_az,
+                             sta_lat, sta_lon, epi_lat, epi_lon);
+                fputs(console.c_str(), stdout);
+            }
             log_write(log_fd, cfg.log_file, out);
         }
     }
