@@ -39,6 +39,8 @@ if [ -n "${BEFORE:-}" ]; then
   cmake -S "$src" -B "$build/before/bin" -DCMAKE_BUILD_TYPE=Release -DQLN_TESTS=OFF >/dev/null
   cmake --build "$build/before/bin" -j3 --target yelt zandor pallow >/dev/null
   before=$PWD/$build/before/bin/Utilities
+  # Recent revisions put every program in <build>/bin.
+  [ -x "$build/before/bin/bin/yelt" ] && before=$PWD/$build/before/bin/bin
 fi
 
 in=$PWD/$build/inputs
@@ -78,7 +80,7 @@ compare() {
     mkdir -p "$d"
     [ $# -gt 0 ] && cp "$@" "$d/"
     case $v in
-      before) cmd="$before/$tool"; n=$before_runs ;;
+      before) cmd="$before/$tool"; [ -x "$cmd" ] || cmd="$before/${tool#*/}"; n=$before_runs ;;
       after) cmd="$after/${tool#*/}"; n=$runs ;;
       peer) cmd="$py $bench/peer_$name.py"; n=$runs ;;
     esac
