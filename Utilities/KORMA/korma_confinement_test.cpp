@@ -112,6 +112,7 @@ std::vector<Watched> read_watch_log(const std::string &log)
 
 using spike::Event;
 using spike::Station;
+using spike::station;
 
 struct Confinement : ::testing::Test {
     Event ev;
@@ -144,15 +145,6 @@ struct Confinement : ::testing::Test {
                                       + (old != nullptr && *old ? ":" : "")
                                       + "verify_asan_link_order=0";
         setenv("ASAN_OPTIONS", asan_opts.c_str(), 1);
-    }
-
-    // A station whose spikes give Rayleigh and Love magnitudes.
-    static Station station(const std::string &name, double delta)
-    {
-        Station s{name, delta};
-        s.a_z = spike::amplitude_for(false, delta, 7.0, true);
-        s.a_n = spike::amplitude_for(true, delta, 7.0, true);
-        return s;
     }
 
     // Writes the station under `name`, then gives its headers the station
@@ -474,8 +466,8 @@ TEST(FullDisk, AFailedWriteEndsTheRunNamingItsFile)
     for (const char *dir : {"res", "rl", "spe", "logs", "mod"}) {
         SCOPED_TRACE(dir);
         Event ev;
-        ev.put(Confinement::station("KONO", 40.0));
-        ev.put(Confinement::station("ANMO", 70.0));
+        ev.put(station("KONO", 40.0));
+        ev.put(station("ANMO", 70.0));
         ScopedEnv tolva{"TOLVACFGDIR", ev.cfg_dir.c_str()};
         KormaTmp env{ev.tmp};
         const std::string full = ev.root.file(dir);

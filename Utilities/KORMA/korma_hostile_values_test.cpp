@@ -23,6 +23,7 @@ namespace {
 
 using spike::Event;
 using spike::Station;
+using spike::station;
 
 // The regular files under a directory.
 std::vector<std::string> *g_files = nullptr;
@@ -45,15 +46,6 @@ std::string lower(std::string s)
 {
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-// A station whose spikes give Rayleigh and Love magnitudes of 7.
-Station station(const std::string &name, double delta)
-{
-    Station s{name, delta};
-    s.a_z = spike::amplitude_for(false, delta, 7.0, true);
-    s.a_n = spike::amplitude_for(true, delta, 7.0, true);
     return s;
 }
 

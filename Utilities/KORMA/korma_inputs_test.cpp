@@ -19,15 +19,7 @@ namespace {
 
 using spike::Event;
 using spike::Station;
-
-// A station whose spikes give Rayleigh and Love magnitudes of 7.
-Station station(const std::string &name, double delta)
-{
-    Station s{name, delta};
-    s.a_z = spike::amplitude_for(false, delta, 7.0, true);
-    s.a_n = spike::amplitude_for(true, delta, 7.0, true);
-    return s;
-}
+using spike::station;
 
 std::string trace(const Event &ev, const std::string &sta, const char *comp)
 {

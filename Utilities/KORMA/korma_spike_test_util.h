@@ -116,6 +116,15 @@ struct Station {
     int cut = 0;           // samples removed from the end of the record
 };
 
+// A station whose spikes give Rayleigh and Love magnitudes of 7.
+inline Station station(const std::string &name, double delta)
+{
+    Station s{name, delta};
+    s.a_z = amplitude_for(false, delta, 7.0, true);
+    s.a_n = amplitude_for(true, delta, 7.0, true);
+    return s;
+}
+
 // The files of one event in a fresh directory: configuration, data,
 // responses, bad-station list and the model.
 struct Event {
