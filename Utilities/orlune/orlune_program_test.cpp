@@ -308,19 +308,27 @@ TEST_F(Program, UnreadableResponseOrUncreatableModulus)
     }
 }
 
+// A first run's modulus table of KONO (returned as files_in gives it),
+// then a response of KONO that makes another table.
+void earlier_table_then_new_response(Program *t, std::map<std::string, std::string> *earlier)
+{
+    t->put("Resp", "RESP.XX.KONO.00.BHZ", kono());
+    ASSERT_EQ(t->run().status, 1);
+    *earlier = files_in(t->work + "/Modul");
+    ASSERT_EQ(earlier->size(), 1u);
+    RespText changed = kono();
+    changed.A0 = 1.0e8;
+    t->put("Resp", "RESP.XX.KONO.00.BHZ", changed);
+}
+
 // A rerun that cannot write its tables (a file-size limit below a table's
 // 7 kB, with SIGXFSZ at its default action as a user's shell has it) ends
 // with -1 after " pb to write", and leaves the earlier table byte for byte,
 // with nothing cut beside it.
 TEST_F(Program, FileSizeLimitKeepsTheEarlierModulusFile)
 {
-    put("Resp", "RESP.XX.KONO.00.BHZ", kono());
-    ASSERT_EQ(run().status, 1);
-    const auto earlier = files_in(work + "/Modul");
-    ASSERT_EQ(earlier.size(), 1u);
-    RespText changed = kono();
-    changed.A0 = 1.0e8;
-    put("Resp", "RESP.XX.KONO.00.BHZ", changed);
+    std::map<std::string, std::string> earlier;
+    ASSERT_NO_FATAL_FAILURE(earlier_table_then_new_response(this, &earlier));
     const RunResult r = checked(
         run_program("/bin/sh", {"-c", "exec prlimit --fsize=4096 \"$0\"", ORLUNE_EXE}, work));
     EXPECT_EQ(r.status, 255) << r.out;
@@ -334,13 +342,8 @@ TEST_F(Program, FileSizeLimitKeepsTheEarlierModulusFile)
 // byte for byte, or none, and no file of its own beside it.
 TEST_F(Program, StoppedRunLeavesTheEarlierModulusFile)
 {
-    put("Resp", "RESP.XX.KONO.00.BHZ", kono());
-    ASSERT_EQ(run().status, 1);
-    const auto earlier = files_in(work + "/Modul");
-    ASSERT_EQ(earlier.size(), 1u);
-    RespText changed = kono();
-    changed.A0 = 1.0e8;
-    put("Resp", "RESP.XX.KONO.00.BHZ", changed);
+    std::map<std::string, std::string> earlier;
+    ASSERT_NO_FATAL_FAILURE(earlier_table_then_new_response(this, &earlier));
     put("Resp", "RESP.XX.KONO.00.LHZ", kono_lh());
     ASSERT_TRUE(write_file(root.file("answers"), "\n\n*.BHZ\n"));
     ASSERT_TRUE(write_file(root.file("answers_lh"), "\n\n*.LHZ\n"));
