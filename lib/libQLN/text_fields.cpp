@@ -43,6 +43,28 @@ long long bytes_left(FILE *f)
     return static_cast<long long>(st.st_size) - here;
 }
 
+bool skip_byte_order_mark(FILE *f)
+{
+    static const unsigned char mark[] = {0xEF, 0xBB, 0xBF};
+    unsigned char got[3];
+    size_t n = 0;
+    while (n < 3) {
+        const int c = fgetc(f);
+        if (c == EOF)
+            break;
+        got[n++] = static_cast<unsigned char>(c);
+        if (got[n - 1] != mark[n - 1])
+            break;
+    }
+    if (n == 3 && memcmp(got, mark, 3) == 0)
+        return true;
+    // Not a mark: the bytes read go back, last first.
+    while (n > 0)
+        ungetc(got[--n], f);
+    clearerr(f);
+    return false;
+}
+
 bool read_text_line(FILE *f, std::string &line)
 {
     line.clear();

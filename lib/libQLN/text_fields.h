@@ -13,6 +13,12 @@
 // Returns false at the end of the file when nothing was left to read.
 bool read_text_line(FILE *f, std::string &line);
 
+// Skips a UTF-8 byte-order mark ("\xEF\xBB\xBF", which some editors
+// write) at the current position of f, the start of a text file: the file
+// then reads as if it were not there. Anything else is left unread. True
+// when a mark was skipped.
+bool skip_byte_order_mark(FILE *f);
+
 // Bytes left in f after its current position; -1 when that is not known
 // (f is not a regular file). Bounds a count that a header announces.
 long long bytes_left(FILE *f);

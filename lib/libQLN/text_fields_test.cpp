@@ -192,3 +192,34 @@ TEST(PrintableText, ControlBytesAreEscaped)
     EXPECT_EQ(printable_text(raw.data(), raw.size()), "Resp:\\0\\x1b[2J\tok\\x7f\\ \xc3\xa9");
     EXPECT_EQ(printable_text("plain text"), "plain text");
 }
+
+// A byte-order mark at the start is skipped; any other start, a mark cut
+// short included, reads back whole.
+TEST(ByteOrderMark, SkippedOnlyWhenWhole)
+{
+    const struct {
+        std::string text;
+        bool skipped;
+        std::string rest;
+    } cases[] = {
+        {"\xEF\xBB\xBFKEY 3\n", true, "KEY 3\n"},
+        {"\xEF\xBB\xBF", true, ""},
+        {"KEY 3\n", false, "KEY 3\n"},
+        {"\xEF\xBBKEY", false, "\xEF\xBBKEY"},
+        {"\xEF", false, "\xEF"},
+        {"\xEF\xBB\xBE x", false, "\xEF\xBB\xBE x"},
+        {"", false, ""},
+    };
+    for (const auto &c : cases) {
+        FILE *f = tmpfile();
+        ASSERT_NE(f, nullptr);
+        fwrite(c.text.data(), 1, c.text.size(), f);
+        rewind(f);
+        EXPECT_EQ(skip_byte_order_mark(f), c.skipped) << c.rest;
+        std::string rest;
+        for (int ch; (ch = fgetc(f)) != EOF;)
+            rest.push_back(static_cast<char>(ch));
+        EXPECT_EQ(rest, c.rest);
+        fclose(f);
+    }
+}
