@@ -385,6 +385,20 @@ bool whole_double(const char *text, double *value)
     return true;
 }
 
+bool whole_int32(const char *text, int32_t *value)
+{
+    const char *p = text;
+    int32_t v;
+    if (!scan_int32(&p, &v))
+        return false;
+    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
+        p++;
+    if (*p != '\0')
+        return false;
+    *value = v;
+    return true;
+}
+
 std::string printable_text(const char *text, size_t len)
 {
     std::string out;

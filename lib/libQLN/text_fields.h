@@ -40,6 +40,11 @@ bool scan_word(const char **pos, char *dst, size_t dst_size);
 // that does not fit a double, nan or inf.
 bool whole_double(const char *text, double *value);
 
+// Converts the whole of text to a decimal integer within the int32 range:
+// blanks around it allowed, nothing else ("2.5", "3x" and "" are refused).
+// False, *value unchanged, otherwise.
+bool whole_int32(const char *text, int32_t *value);
+
 // The text of line from column col (0-based) on; null when the line ends
 // before it: a line too short for a field leaves the field unread.
 const char *text_at_column(const std::string &line, size_t col);

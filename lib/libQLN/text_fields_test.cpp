@@ -223,3 +223,22 @@ TEST(ByteOrderMark, SkippedOnlyWhenWhole)
         fclose(f);
     }
 }
+
+TEST(WholeInt32, OnlyAWholeIntegerInRange)
+{
+    const struct {
+        const char *text;
+        bool ok;
+        int32_t value;
+    } cases[] = {
+        {"2", true, 2},          {" -7 \r\n", true, -7},  {"+12", true, 12},
+        {"2.5", false, 0},       {"3x", false, 0},        {"", false, 0},
+        {"  ", false, 0},        {"3 4", false, 0},       {"2147483647", true, INT32_MAX},
+        {"2147483648", false, 0}, {"-2147483648", true, INT32_MIN},
+    };
+    for (const auto &c : cases) {
+        int32_t v = -1;
+        EXPECT_EQ(whole_int32(c.text, &v), c.ok) << c.text;
+        EXPECT_EQ(v, c.ok ? c.value : -1) << c.text;
+    }
+}
