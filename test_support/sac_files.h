@@ -25,34 +25,41 @@ struct SacAscii {
     int header_lines = 30;      // fewer: the file ends inside its header
     std::string body;           // not empty: the text after the header
     std::string eol = "\n";
+    // The columns of the numeric lines: floats (header lines 1-14),
+    // integers (15-22), samples. A writer that fills its column ("%15.8E")
+    // leaves no blank before a minus sign.
+    const char *real_column = "%15.7g";
+    const char *int_column = "%10d";
+    const char *sample_column = "%15.7g";
+    std::string mark; // bytes before the first line (a byte-order mark)
 
     std::string text() const
     {
         char buf[256];
-        std::string out;
+        std::string out = mark;
+        const std::string reals = std::string(real_column) + real_column + real_column
+                                  + real_column + real_column;
+        const std::string ints =
+            std::string(int_column) + int_column + int_column + int_column + int_column;
         for (int n = 1; n <= header_lines; n++) {
             if (line.count(n) != 0) {
                 out += line.at(n) + eol;
                 continue;
             }
             if (n == 1)
-                snprintf(buf, sizeof buf, "%15.7g%15.7g%15.7g%15.7g%15.7g", delta, depmin,
-                         depmax, scale, -12345.0);
+                snprintf(buf, sizeof buf, reals.c_str(), delta, depmin, depmax, scale, -12345.0);
             else if (n == 7)
-                snprintf(buf, sizeof buf, "%15.7g%15.7g%15.7g%15.7g%15.7g", -12345.0, stla, stlo,
-                         stel, -12345.0);
+                snprintf(buf, sizeof buf, reals.c_str(), -12345.0, stla, stlo, stel, -12345.0);
             else if (n <= 14)
-                snprintf(buf, sizeof buf, "%15.7g%15.7g%15.7g%15.7g%15.7g", -12345.0, -12345.0,
-                         -12345.0, -12345.0, -12345.0);
+                snprintf(buf, sizeof buf, reals.c_str(), -12345.0, -12345.0, -12345.0, -12345.0,
+                         -12345.0);
             else if (n == 15)
-                snprintf(buf, sizeof buf, "%10d%10d%10d%10d%10d", year, jday, hour, minute,
-                         second);
+                snprintf(buf, sizeof buf, ints.c_str(), year, jday, hour, minute, second);
             else if (n == 16)
-                snprintf(buf, sizeof buf, "%10d%10d%10d%10d%10d", msec, 6, -12345, -12345,
+                snprintf(buf, sizeof buf, ints.c_str(), msec, 6, -12345, -12345,
                          npts >= 0 ? npts : static_cast<int>(samples.size()));
             else if (n <= 22)
-                snprintf(buf, sizeof buf, "%10d%10d%10d%10d%10d", -12345, -12345, -12345,
-                         -12345, -12345);
+                snprintf(buf, sizeof buf, ints.c_str(), -12345, -12345, -12345, -12345, -12345);
             else if (n == 23)
                 snprintf(buf, sizeof buf, "%-8s %-16s", station.c_str(), kevnm.c_str());
             else if (n == 24)
@@ -70,7 +77,7 @@ struct SacAscii {
         if (!body.empty())
             return out + body;
         for (size_t i = 0; i < samples.size(); i++) {
-            snprintf(buf, sizeof buf, "%15.7g", samples[i]);
+            snprintf(buf, sizeof buf, sample_column, samples[i]);
             out += buf;
             if (i % 5 == 4 || i + 1 == samples.size())
                 out += eol;

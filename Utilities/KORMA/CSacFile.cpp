@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "CDirList.h"
 #include "CUtil.h"
@@ -104,15 +104,12 @@ const char *header_field_names(int n)
     }
 }
 
-// Word `index` (from 0) of a blank-separated text; empty when it has fewer.
-std::string word_at(const char *text, int index)
+// Word `index` (from 0) of text, by rule; empty when it has fewer.
+std::string word_at(const char *text, int index, word_rule rule = word_rule::blanks)
 {
-    std::istringstream in(text);
-    std::string word;
-    for (int i = 0; i <= index; i++)
-        if (!(in >> word))
-            return std::string();
-    return word;
+    const std::vector<std::string> words = text_words(text, rule);
+    return static_cast<size_t>(index) < words.size() ? words[static_cast<size_t>(index)]
+                                                     : std::string();
 }
 
 // The fields of line n, into *v (unused values into *unused_d, *unused_i).
@@ -151,36 +148,10 @@ header_line header_line_fields(int n, header_values *v, double *unused_d, int32_
     }
 }
 
-// True when word is a number of the field's kind with nothing after it: a
-// number field scans whole. Text fields, and the integers that only have
-// to begin a text field (FIELD_LEADING_INT32), are not judged here.
-bool field_whole(text_field_kind kind, const std::string &word)
-{
-    char *end = nullptr;
-    if (kind == FIELD_DOUBLE || kind == FIELD_FLOAT)
-        strtod(word.c_str(), &end);
-    else if (kind == FIELD_INT32)
-        strtol(word.c_str(), &end, 10);
-    else
-        return true;
-    return !word.empty() && end == word.c_str() + word.size();
-}
-
-// A UTF-8 byte-order mark, which some editors put before a text's first
-// line: the header then does not begin with its first field.
-const char kByteOrderMark[] = "\xEF\xBB\xBF";
-
-// The text of a field as a message shows it: control bytes escaped, and a
-// byte-order mark spelt out.
-std::string shown_field(const std::string &value)
-{
-    if (value.compare(0, 3, kByteOrderMark) == 0)
-        return "\\xEF\\xBB\\xBF" + printable_text(value.c_str() + 3);
-    return printable_text(value.c_str());
-}
-
-// Scans interpreted line n into *v; other lines are ignored. Ends the
-// program when a field does not scan whole: the line's message, then the
+// Scans interpreted line n into *v; other lines are ignored. The numbers
+// of lines 1, 7, 15 and 16 each scan whole (in full columns a number ends
+// where the next begins with its sign); text after them is not read. Ends
+// the program when a field does not scan: the line's message, then the
 // field that failed, what it holds and the file (path).
 void scan_header_line(int n, const char *line, header_values *v, const char *path)
 {
@@ -189,12 +160,10 @@ void scan_header_line(int n, const char *line, header_values *v, const char *pat
     const header_line h = header_line_fields(n, v, &unused_d, &unused_i);
     if (h.count == 0)
         return;
-    int got = scan_fields(line, h.f, h.count);
-    for (int i = 0; i < got; i++)
-        if (!field_whole(h.f[i].kind, word_at(line, i))) {
-            got = i;
-            break;
-        }
+    const bool numeric = n <= 22;
+    std::string bad;
+    const int got = numeric ? scan_number_fields(line, strlen(line), h.f, h.count, &bad)
+                            : scan_fields(line, h.f, h.count);
     if (got >= h.count)
         return;
     printf(h.message, got);
@@ -203,15 +172,13 @@ void scan_header_line(int n, const char *line, header_values *v, const char *pat
                          : kind == FIELD_DOUBLE ? "a number"
                                                 : "an integer";
     const std::string name = word_at(header_field_names(n), got);
-    const std::string value = word_at(line, got);
+    const std::string value =
+        word_at(line, got, numeric ? word_rule::number_columns : word_rule::blanks);
     if (value.empty())
         qln_fatal(" %s (header line %d, field %d) of %s is missing: %s expected\n",
                   name.c_str(), n, got + 1, path, wanted);
-    const char *before = n == 1 && value.compare(0, 3, kByteOrderMark) == 0
-                             ? " (a UTF-8 byte-order mark stands before the header)"
-                             : "";
-    qln_fatal(" %s (header line %d, field %d) of %s is \"%s\", not %s%s\n", name.c_str(), n,
-              got + 1, path, shown_field(value.substr(0, 40)).c_str(), wanted, before);
+    qln_fatal(" %s (header line %d, field %d) of %s is \"%s\", not %s\n", name.c_str(), n,
+              got + 1, path, printable_text(value.substr(0, 40).c_str()).c_str(), wanted);
 }
 
 // Why a fully read header is not accepted for channel k; null when it is.
@@ -248,10 +215,12 @@ const char *header_rejection(int k, const header_values *v, const station_record
         return "KCMPNM is undefined or shorter than 3 characters";
     if (strlen(v->network) >= sizeof sta->network)
         return "KNETWK is undefined or too long";
-    // The codes stand in console lines and file names.
+    // The codes stand in console lines and file names: text that echoes
+    // as it stands.
     for (const char *code : {v->station, v->location, v->kcmpnm, v->network})
         if (printable_text(code) != code)
-            return "KSTNM, KHOLE, KCMPNM or KNETWK holds a control character";
+            return "KSTNM, KHOLE, KCMPNM or KNETWK holds a control character or is not UTF-8 "
+                   "text";
     if (!std::isfinite(v->stel))
         return "STEL is not a number";
     return nullptr;
@@ -453,6 +422,8 @@ int CSacFile::read_sac_ascii_header(int k, FILE *f, station_record *sta, const c
     header_values v{};
     char line[kHeaderLine];
     bool too_long = false;
+    // A byte-order mark before the first line is no part of it.
+    skip_byte_order_mark(f);
     for (int n = 1; n <= 30; n++) {
         if (!read_header_line(f, line, &too_long)) {
             rejection = "header line " + std::to_string(n)

@@ -1,11 +1,11 @@
 #include "sample_scan.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "plain_decimal.h"
+#include "text_fields.h"
 
 namespace {
 
@@ -103,26 +103,25 @@ int32_t read_samples(FILE *f, int32_t n, double *x, sample_stop *stop)
                 continue;
             }
         }
-        // Any other word is converted by strtod, and must be used whole.
-        size_t end = pos;
-        while (end < len && !is_space(buf[end]))
-            end++;
-        const bool too_long = end - pos >= kMaxWord;
+        // Any other word is read as a whole number by the library, up to
+        // white space or the sign of the next number (full columns touch).
+        size_t at = pos, start = pos, wn = 0;
+        next_word(buf, len, &at, &start, &wn, word_rule::number_columns);
+        const size_t end = pos + wn;
+        const bool too_long = wn >= kMaxWord;
         if (end == len && !at_end && !too_long) {
             read_more();
             continue;
         }
-        const std::string word(buf + pos, end - pos);
-        char *stopped = nullptr;
-        const double v = strtod(word.c_str(), &stopped);
-        if (!too_long && stopped == word.c_str() + word.size()) {
+        double v = 0.0;
+        if (!too_long && word_number(buf + pos, wn, &v) != number_scan::not_number) {
             x[count++] = v;
             pos = end;
             continue;
         }
         if (stop != nullptr) {
             stop->offset = origin < 0 ? -1 : origin + static_cast<long long>(pos);
-            stop->word = word.substr(0, 40);
+            stop->word.assign(buf + pos, wn < 40 ? wn : 40);
         }
         break;
     }

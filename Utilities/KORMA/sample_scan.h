@@ -14,15 +14,15 @@ struct sample_stop {
 };
 
 // Reads up to n numbers from f (a regular file, from its current position)
-// into x. The numbers are the blank-separated words of the text; each must
-// scan whole, as strtod reads it in the C locale (the forms fscanf's "%lf"
-// takes: a sign, decimals, an exponent, "nan", "inf", hexadecimal), with
-// nothing else before the next white space: "12O", "1,5", "abc" do not
-// scan. Reading stops at the first word that does not (*stop says where)
-// or at the end of the file. Plain decimal numbers are read in blocks and
-// converted without strtod, to the same values. Returns the count stored;
-// ferror(f) tells a read error. The position of f afterwards is
-// unspecified.
+// into x. Each number is read whole as the library reads the numeric lines
+// of a SAC alphanumeric file (text_fields.h, word_rule::number_columns and
+// word_number): decimal, nan and inf included, ending at white space or
+// where the next number begins with its sign; "12O", "1,5", "abc", "0x10"
+// do not scan. Reading stops at the first word that does not (*stop says
+// where) or at the end of the file. Plain decimal numbers are read in
+// blocks and converted without strtod, to the same values. Returns the
+// count stored; ferror(f) tells a read error. The position of f afterwards
+// is unspecified.
 int32_t read_samples(FILE *f, int32_t n, double *x, sample_stop *stop = nullptr);
 
 #endif

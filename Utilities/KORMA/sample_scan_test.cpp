@@ -15,10 +15,31 @@ bool is_space(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// What the reader must give, word by word: each blank-separated word
-// converted by strtod and used whole, stopping at the first that is not
-// (*count: the numbers stored; *bad: the offset of the word refused, -1 at
-// the end of the text).
+// True when word is a decimal number as strtod reads it (a sign, digits,
+// a point, an exponent) or nan or inf: no hexadecimal form, nothing after.
+bool decimal_word(const std::string &word)
+{
+    char *stop = nullptr;
+    strtod(word.c_str(), &stop);
+    return !word.empty() && stop == word.c_str() + word.size()
+           && word.find_first_of("xX(") == std::string::npos;
+}
+
+// Where the number that starts at text[pos] ends: white space, or a sign
+// that is not an exponent's (numbers in full columns touch).
+size_t number_end(const std::string &text, size_t pos)
+{
+    size_t end = pos + 1;
+    while (end < text.size() && !is_space(text[end])
+           && !((text[end] == '-' || text[end] == '+') && text[end - 1] != 'e'
+                && text[end - 1] != 'E'))
+        end++;
+    return end;
+}
+
+// What the reader must give, number by number: each converted by strtod
+// and used whole, stopping at the first that is not (*count: the numbers
+// stored; *bad: the offset of the word refused, -1 at the end of the text).
 std::vector<double> word_reference(const std::string &text, int32_t n, int32_t *count,
                                    long long *bad)
 {
@@ -31,17 +52,13 @@ std::vector<double> word_reference(const std::string &text, int32_t n, int32_t *
             pos++;
         if (pos == text.size())
             break;
-        size_t end = pos;
-        while (end < text.size() && !is_space(text[end]))
-            end++;
+        const size_t end = number_end(text, pos);
         const std::string word = text.substr(pos, end - pos);
-        char *stop = nullptr;
-        const double v = strtod(word.c_str(), &stop);
-        if (stop != word.c_str() + word.size()) {
+        if (!decimal_word(word)) {
             *bad = static_cast<long long>(pos);
             break;
         }
-        x[static_cast<size_t>((*count)++)] = v;
+        x[static_cast<size_t>((*count)++)] = strtod(word.c_str(), nullptr);
         pos = end;
     }
     return x;
@@ -85,10 +102,14 @@ TEST(ReadSamples, EveryWordScansWhole)
         // At the edges of exact digits and exact powers of ten.
         {"9007199254740993 9007199254740992 1e22 1e23 1.5e-21 123e-25 -0e5 7", 8},
         {"0.1234567890123456789 12345678901234567890123 1e-22 8.5e-23 1", 5},
-        // The forms strtod knows beyond plain decimals.
+        // Signs, nan and inf; hexadecimal is no decimal number.
         {"+1 +2.5 3", 3},
         {"nan 1 -inf inf INFINITY 2", 6},
-        {"0x1p3 0X1.8P1 4", 3},
+        {"4 0x1p3 0X1.8P1", 1},
+        // Full columns: a number ends where the next begins with its sign.
+        {"1.00000000E+00-2.27070000E+04-1.5e-3+7 -12345-12345", 6},
+        {"1.0E+00-2.2x04 3", 1},
+        {"5--3 2", 1},
         {"1e400 -1e400 1e-400 4.9e-324 2.2250738585072011e-308 5", 6},
         // A word that does not scan whole stops the reading at its start.
         {"1.5abc 2", 0},
@@ -123,9 +144,7 @@ TEST(ReadSamples, EveryWordScansWhole)
         EXPECT_EQ(count, c.count);
         EXPECT_EQ(stop.offset, bad);
         if (bad >= 0) {
-            size_t end = static_cast<size_t>(bad);
-            while (end < c.text.size() && !is_space(c.text[end]))
-                end++;
+            const size_t end = number_end(c.text, static_cast<size_t>(bad));
             EXPECT_EQ(stop.word, c.text.substr(static_cast<size_t>(bad), end - static_cast<size_t>(bad)));
         } else {
             EXPECT_EQ(stop.word, "");
@@ -157,6 +176,33 @@ TEST(ReadSamples, NumbersAcrossBlocks)
     EXPECT_EQ(expected, words);
     EXPECT_EQ(stop.word, "");
     EXPECT_EQ(got[static_cast<size_t>(words - 1)], -2.0);
+}
+
+// Numbers in full "%15.8E" columns, every negative one touching the one
+// before, across the reader's block boundaries: each value as written.
+TEST(ReadSamples, TouchingColumnsAcrossBlocks)
+{
+    std::string text;
+    std::vector<double> want;
+    char buf[32];
+    for (int i = 0; text.size() < 300000; i++) {
+        const double v = (i % 3 == 0 ? 1.0 : -1.0) * (i * 0.37 + 0.001);
+        snprintf(buf, sizeof buf, "%15.8E", v);
+        want.push_back(strtod(buf, nullptr));
+        text += buf;
+        if (i % 5 == 4)
+            text += "\n";
+    }
+    TempDir dir;
+    const std::string path = dir.file("samples.txt");
+    ASSERT_TRUE(write_file(path, text));
+    const int32_t n = static_cast<int32_t>(want.size());
+    int32_t count = 0;
+    sample_stop stop;
+    const std::vector<double> got = block_read(path, n, &count, &stop);
+    EXPECT_EQ(count, n);
+    EXPECT_TRUE(same_bits(got, want));
+    EXPECT_EQ(stop.word, "");
 }
 
 // Read from where the header left the stream, as the loader does.

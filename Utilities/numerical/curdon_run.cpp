@@ -8,6 +8,7 @@
 #include "fatal.h"
 #include "matrice.h"
 #include "path_names.h"
+#include "text_fields.h"
 #include "tool_support.h"
 #include "xy_data.h"
 
@@ -20,7 +21,7 @@ int curdon_main(int argc, char **argv)
     const int regular = strcmp(argv[1], "REGULAR") == 0;
     printf(regular ? "data are regularly sampled\n" : "data are NOT regularly sampled\n");
     double dt = 0.0;
-    if (!scan_whole_double(argv[2], &dt) || !(dt > 0.0))
+    if (!whole_double(argv[2], &dt) || !(dt > 0.0))
         qln_fatal(" the new sampling period must be a number > 0: %s\n", argv[2]);
     return Process_XY(regular, dt, argv[3]);
 }

@@ -5,6 +5,7 @@
 #include "fatal.h"
 #include "matrice.h"
 #include "path_names.h"
+#include "text_fields.h"
 #include "tool_support.h"
 #include "xy_data.h"
 
@@ -18,7 +19,7 @@ int morrit_main(int argc, char **argv)
     char out_path[QLN_PATH];
     suffixed_path(out_path, path, "_estim");
     int order = 0;
-    if (!scan_whole_int(argv[2], &order) || order < 0)
+    if (!whole_int32(argv[2], &order) || order < 0)
         qln_fatal(" the polynomial order must be an integer >= 0: %s\n", argv[2]);
 
     const int n = count_XY_data(path);

@@ -18,11 +18,6 @@ void require_finite(const char *what, int n, const double *v);
 // Number of different values among v[0..n).
 int distinct_count(int n, const double *v);
 
-// The whole of text (blanks around it allowed) as one number; false when
-// it holds anything else. A double must be finite.
-bool scan_whole_double(const char *text, double *value);
-bool scan_whole_int(const char *text, int *value);
-
 // dst (QLN_PATH bytes) = path + suffix; ends with -1 after
 // " output path too long: %s%s\n" when it does not fit (a cut path would
 // name another file).

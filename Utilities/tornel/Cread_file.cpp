@@ -74,7 +74,7 @@ bool read_values(ini_words &in, const char *path, int ints[], double doubles[], 
         int32_t n = 0;
         double d = 0;
         const bool whole = word.size() <= longest_word
-                           && (is_int ? whole_int32(word, &n) : whole_real(word, &d));
+                           && (is_int ? whole_int32(word, &n) : whole_double(word, &d));
         if (!whole) {
             printf(" pb to read the %s (token %d) in %s line %d: %s %s\n", values[i].what,
                    2 * i + 1, path, at, quoted_word(word).c_str(),

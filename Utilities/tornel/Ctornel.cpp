@@ -40,14 +40,14 @@ samples_ptr read_samples(FILE *f, int32_t npt, int line, const char *file)
     std::string text;
     int32_t i = 0;
     for (; i < npt && read_text_line(f, text); line++) {
-        for (const std::string &word : text_words(text)) {
-            // Converted in single precision, as the samples are held.
-            double whole = 0;
-            const float value = whole_real(word, &whole) ? strtof(word.c_str(), nullptr) : NAN;
-            if (!std::isfinite(value)) {
+        for (const std::string &word : text_words(text, word_rule::number_columns)) {
+            // Read in single precision, as the samples are held.
+            float value = 0.0f;
+            const number_scan scan = word_number(word.data(), word.size(), &value);
+            if (scan != number_scan::finite) {
                 printf("pb to read data in %s line %d: sample %d of %d %s %s\n", file, line,
                        static_cast<int>(i) + 1, static_cast<int>(npt), quoted_word(word).c_str(),
-                       whole_real(word, &whole) ? "is not a finite number" : real_fault(word));
+                       number_fault(scan));
                 return nullptr;
             }
             v[i++] = value;
@@ -121,7 +121,8 @@ bool Ctornel::convert(const char *file, const char *target_path, const init *pIn
         printf(" pb: the WAV name of %s does not fit %d characters\n", file, TORNEL_NAME - 1);
         return false;
     }
-    printf(" %s/%swill be created\n", target_path, wave_filex);
+    // The name holds the header's station name: echoed as text.
+    printf(" %s/%swill be created\n", target_path, printable_text(wave_filex).c_str());
     printf(" sampling Freq:\t%ld\n", static_cast<long>(pInit->lFrequency));
     printf(" nbit:\t\t%d\n", pInit->iDigit);
     printf(" channels:\t%d\n", pInit->iChannel);
@@ -190,7 +191,7 @@ StatusIO Ctornel::Convert2WaveFile(const char *WaveFilePath, const char *WaveFil
     CWaveFile wav;
     if (!is_name_part(WaveFileName) || wav.SetFileName(WaveFileName) != 0
         || wav.SetFilePath(WaveFilePath) != 0) {
-        printf("pb to open:%s/%s\n", WaveFilePath, WaveFileName);
+        printf("pb to open:%s/%s\n", WaveFilePath, printable_text(WaveFileName).c_str());
         return IO_INVALID_FILE_NAME;
     }
     const int32_t npt = pSac->npt;
@@ -206,7 +207,7 @@ StatusIO Ctornel::Convert2WaveFile(const char *WaveFilePath, const char *WaveFil
     }
     StatusIO s = wav.OpenFile(WRITE);
     if (s != IO_SUCCESS) {
-        printf("pb to open:%s/%s\n", WaveFilePath, WaveFileName);
+        printf("pb to open:%s/%s\n", WaveFilePath, printable_text(WaveFileName).c_str());
         return s;
     }
     s = wav.WriteHeader();
@@ -218,6 +219,6 @@ StatusIO Ctornel::Convert2WaveFile(const char *WaveFilePath, const char *WaveFil
     if (s == IO_SUCCESS)
         return wav.CloseFile();
     printf(" pb to write %s\n",
-           join_path(std::string(WaveFilePath), std::string(WaveFileName) + ".wav").c_str());
+           join_path(std::string(WaveFilePath), printable_text(WaveFileName) + ".wav").c_str());
     return s;
 }

@@ -28,15 +28,17 @@ int refuse(int line, const char *file, const std::string &reason, int result)
     return result;
 }
 
-// The first five words of line as whole finite numbers into v; "" or the
-// reason they are not.
+// The first five numbers of a numeric line (its words split as
+// word_rule::number_columns splits them) as whole finite numbers into v;
+// "" or the reason they are not.
 std::string five_reals(const std::vector<std::string> &words, double v[5])
 {
     for (size_t k = 0; k < 5; k++) {
         if (k >= words.size())
             return "5 numbers expected, " + std::to_string(words.size()) + " found";
-        if (!whole_real(words[k], &v[k]))
-            return quoted_word(words[k]) + " " + real_fault(words[k]);
+        const number_scan scan = word_number(words[k].data(), words[k].size(), &v[k]);
+        if (scan != number_scan::finite)
+            return quoted_word(words[k]) + " " + number_fault(scan);
     }
     return "";
 }
@@ -46,7 +48,7 @@ std::string five_ints(const std::vector<std::string> &words, int32_t v[5])
     for (size_t k = 0; k < 5; k++) {
         if (k >= words.size())
             return "5 integers expected, " + std::to_string(words.size()) + " found";
-        if (!whole_int32(words[k], &v[k]))
+        if (!word_int32(words[k].data(), words[k].size(), &v[k]))
             return quoted_word(words[k]) + " is not an integer of 32 bits";
     }
     return "";
@@ -96,17 +98,14 @@ bool store_name(char *dst, size_t size, const std::string &word, const char *wha
 // failure result after its message.
 int scan_header_line(int line, const std::string &text, const char *file, sac *h)
 {
-    const std::vector<std::string> words = text_words(text);
+    const std::vector<std::string> words =
+        text_words(text, line <= 22 ? word_rule::number_columns : word_rule::blanks);
     double d[5];
     int32_t v[5];
     int32_t ignored = 0;
     std::string fault;
     switch (line) {
     case 1:
-        // Bytes before the first header value: what a text editor may put
-        // at the start of a file, and no SAC writer does.
-        if (text.compare(0, 3, "\xef\xbb\xbf") == 0)
-            return refuse(1, file, "the file starts with a UTF-8 byte-order mark", 0);
         if (!(fault = five_reals(words, d)).empty())
             return refuse(1, file, fault, 0);
         h->dt = d[0];
@@ -176,6 +175,8 @@ int scan_header_line(int line, const std::string &text, const char *file, sac *h
 
 int Ctornel::read_header_sac(FILE *fp_sac, sac *pSac, const char *file)
 {
+    // A byte-order mark before the first line is no part of it.
+    skip_byte_order_mark(fp_sac);
     std::string text;
     for (int line = 1; line <= header_lines; line++) {
         if (!read_text_line(fp_sac, text))

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <dirent.h>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "captured_output.h"
 #include "sac_files.h"
 #include "test_temp_dir.h"
+#include "text_fields.h"
 
 namespace {
 
@@ -146,8 +148,13 @@ TEST_F(TornelTest, BadHeaderLinesFailWithTheirMessage)
          " pb to read header line 1: \"1.2.3\" is not a number\n"},
         {1, "nan -12345 -12345 1.0 -12345", 0,
          " pb to read header line 1: \"nan\" is not a finite number\n"},
-        {1, "\xef\xbb\xbf       1.0 -12345 -12345 1.0 -12345", 0,
-         " pb to read header line 1: the file starts with a UTF-8 byte-order mark\n"},
+        {1, "0x10 -12345 -12345 1.0 -12345", 0,
+         " pb to read header line 1: \"0x10\" is not a number\n"},
+        {1, "0.05--12345 -12345 1.0 -12345", 0, " pb to read header line 1: \"-\" is not a number\n"},
+        {1, "0.05-12345-12345 1.0-1e999", 0,
+         " pb to read header line 1: \"-1e999\" is not a finite number\n"},
+        {1, "0.05 -12345 -12345 1.0 \xff\xfe", 0,
+         " pb to read header line 1: \"\\xff\\xfe\" is not a number\n"},
         {1, "\x01 1.0 -12345 -12345 1.0 -12345", 0,
          " pb to read header line 1: \"\\x01\" is not a number\n"},
         {2, "x y z", 0, "pb to read header line 2: \"x\" is not a number\n"},
@@ -293,6 +300,37 @@ TEST_F(TornelTest, AsymmetricTracePeakSaturatesAtTheTop)
     EXPECT_NEAR(v[99], -327, 1);
 }
 
+// Every layout writers use gives the WAV file of the blank-separated one,
+// byte for byte: a UTF-8 byte-order mark, CRLF line ends, and full columns
+// whose numbers touch at the next one's sign (floats and samples in
+// "%15.8E", integers in "%6d").
+TEST_F(TornelTest, LayoutsGiveTheSameWaveFile)
+{
+    SacAscii plain;
+    plain.samples = ramp(-7, 40);
+    plain.samples[3] = -1234.5678;
+    const std::string wav = out_dir + "/2009_02_18_21_53_KONO_Z.wav";
+    std::string printed;
+    ASSERT_EQ(convert("plain.sac", plain.text(), &printed), 1) << printed;
+    const std::string want = read_file(wav);
+    ASSERT_GT(want.size(), static_cast<size_t>(WAVE_HEADER_BYTES));
+    const std::function<void(SacAscii &)> layouts[] = {
+        [](SacAscii &s) { s.mark = "\xEF\xBB\xBF"; },
+        [](SacAscii &s) { s.eol = "\r\n"; },
+        [](SacAscii &s) { s.real_column = s.sample_column = "%15.8E"; },
+        [](SacAscii &s) { s.int_column = "%6d"; },
+    };
+    for (const auto &layout : layouts) {
+        SacAscii s = plain;
+        layout(s);
+        const std::string text = s.text();
+        SCOPED_TRACE(printable_text(text.data(), text.size() < 120 ? text.size() : 120));
+        remove(wav.c_str());
+        ASSERT_EQ(convert("layout.sac", text, &printed), 1) << printed;
+        EXPECT_EQ(read_file(wav), want);
+    }
+}
+
 TEST_F(TornelTest, FailedTracesLeaveNoWaveFile)
 {
     struct Case {
@@ -346,10 +384,6 @@ TEST_F(TornelTest, FailedTracesLeaveNoWaveFile)
             t.header_lines = 31;
             t.npts = 5;
         });
-    add("byte-order mark",
-        "pb to read header line 1 of BAD: the file starts with a UTF-8 byte-order mark\n"
-        "pb to read header \n",
-        [](SacAscii &t) { t.line[1] = "\xef\xbb\xbf     1.0  -12345 -12345 1.0 -12345"; });
     add("all zero", " has no finite scale factor (maxi 0, mini 0)",
         [](SacAscii &t) { t.samples.assign(20, 7.0); });
     add("text event name",

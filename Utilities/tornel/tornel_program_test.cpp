@@ -143,7 +143,8 @@ TEST_F(Program, EachFailedTraceIsReportedAndTheNextStillConverts)
 }
 
 // Traces that cannot be read: a sample that does not scan (also the last
-// one, after which nothing is read), bytes before the first header line,
+// one, after which nothing is read), bytes before the first header line
+// (a UTF-16 mark, echoed escaped),
 // and a reference time that is no date. Each is reported with its file and
 // line and counted failed; the run goes on, converts the good trace and
 // ends with 1. No output name is made from a date that does not exist.
@@ -155,8 +156,8 @@ TEST_F(Program, TracesThatCannotBeReadAreReportedWithFileAndLine)
         std::function<void(SacAscii &)> change;
     };
     const Case cases[] = {
-        {"1_bom.sac", "pb to read header line 1 of @: the file starts with a UTF-8 byte-order mark",
-         [](SacAscii &t) { t.line[1] = "\xef\xbb\xbf      1.0 -12345 -12345 1.0 -12345"; }},
+        {"1_utf16.sac", "pb to read header line 1 of @: \"\\xff\\xfe\" is not a number",
+         [](SacAscii &t) { t.line[1] = "\xff\xfe      1.0 -12345 -12345 1.0 -12345"; }},
         {"2_abc.sac", "pb to read data in @ line 32: sample 7 of 10 \"abc\" is not a number",
          [](SacAscii &t) {
              t.line[31] = "1 2 3 4 5";

@@ -268,8 +268,7 @@ TEST_F(Tyvold, DegenerateTracesAreSkipped)
     SacAscii longer = two_tones();
     longer.npts = 2500;
     put("l_longer.sac", longer);
-    // An undefined SCALE, a last sample that does not scan whole, a
-    // byte-order mark before the header.
+    // An undefined SCALE, a last sample that does not scan whole.
     SacAscii no_scale = two_tones();
     no_scale.scale = -12345.0;
     put("m_scale.sac", no_scale);
@@ -278,7 +277,11 @@ TEST_F(Tyvold, DegenerateTracesAreSkipped)
         last.body += "0.25\n";
     last.body += "12O\n";
     put("n_last.sac", last);
-    ASSERT_TRUE(write_file(data + "/o_bom.sac", "\xEF\xBB\xBF" + two_tones().text()));
+    // Bytes that are no UTF-8 text, a terminal's CSI (0x9B) among them, in
+    // the word at fault: echoed escaped.
+    SacAscii latin = two_tones();
+    latin.line[7] = "-12345 45.5 -120.25 1500 \x9B" "2J\xE9\xC2\x9B";
+    put("o_latin.sac", latin);
 
     const RunResult r = run();
     EXPECT_EQ(r.status, 0);
@@ -295,14 +298,18 @@ TEST_F(Tyvold, DegenerateTracesAreSkipped)
           " l_longer.sac skipped: the file ends after 2000 of its 2500 samples\n",
           " m_scale.sac skipped: SCALE is undefined (-12345)\n",
           " n_last.sac skipped: sample 2000 on line 2030 is not a number: \"12O\"\n",
-          " o_bom.sac skipped: header line 1 cannot be read: \"\xEF\xBB\xBF\" is not a number\n",
+          " o_latin.sac skipped: header line 7 cannot be read: \"\\x9b2J\\xe9\\xc2\\x9b\" is not "
+          "a number\n",
           "\n1 files plotted in postscript; end of program\n"})
         EXPECT_TRUE(contains(r.out, message)) << message << "\n" << r.out;
     EXPECT_FALSE(contains(r.out, "nan")) << r.out;
     EXPECT_FALSE(contains(r.out, "inf")) << r.out;
+    // Every byte of the file's text reaches the console escaped: what
+    // tyvold prints is plain text.
+    EXPECT_EQ(std::count_if(r.out.begin(), r.out.end(), [](char c) { return c & 0x80; }), 0);
     EXPECT_TRUE(file_exists(out + "/g_good.sac.ps"));
     EXPECT_FALSE(file_exists(out + "/c_flat.sac.ps"));
-    for (const char *name : {"l_longer.sac", "m_scale.sac", "n_last.sac", "o_bom.sac"})
+    for (const char *name : {"l_longer.sac", "m_scale.sac", "n_last.sac", "o_latin.sac"})
         EXPECT_FALSE(file_exists(out + "/" + name + ".TF")) << name;
 }
 

@@ -1,6 +1,5 @@
 #include "tyvold_run.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -19,17 +18,6 @@
 
 namespace {
 
-// A command-line number: the whole text a finite number.
-bool argument_number(const char *text, double *value)
-{
-    const char *p = text;
-    if (!scan_double(&p, value) || !std::isfinite(*value))
-        return false;
-    while (isspace(static_cast<unsigned char>(*p)))
-        p++;
-    return *p == '\0';
-}
-
 void store_text(char *dst, size_t size, const char *what, const char *text)
 {
     if (!copy_text(dst, size, text))
@@ -40,7 +28,7 @@ void store_text(char *dst, size_t size, const char *what, const char *text)
 double store_number(const char *what, const char *text)
 {
     double v = 0;
-    if (!argument_number(text, &v))
+    if (!whole_double(text, &v))
         qln_fatal(" pb: %s is not a number: %s\n", what, text);
     return v;
 }
@@ -62,9 +50,10 @@ void print_title(int first, double t0, const tf_param *p, const sac *h)
              "file starts: %2.2d:%2.2d:%2.2d on %02d/%02d/%04d (j: %03d) station %4s dt:%4.2f "
              "Time-Freq.",
              d.hour, d.minute, d.second, d.mday, d.month, d.year, d.yday, h->staname, h->dt);
-    printf("%s\n", line);
+    // The names come from the trace's header: echoed as text.
+    printf("%s\n", printable_text(line).c_str());
     snprintf(line, sizeof line, "station:%s  chan:%s", h->staname, h->ax);
-    printf("%s\n", line);
+    printf("%s\n", printable_text(line).c_str());
 }
 
 // DIR_OUT, made when missing (one level), or the end of the run (status
@@ -208,10 +197,11 @@ int tyvold_main(int argc, char **argv)
         p.signal = ascii ? read_sac_ascii_trace(path, &t0, &hdr, &why)
                          : read_sac_bin_trace(path, &t0, &hdr, &why);
         if (p.signal == nullptr) {
-            printf(" %s skipped: %s\n", name, why.c_str());
+            printf(" %s skipped: %s\n", name, printable_text(why.c_str(), why.size()).c_str());
             continue;
         }
-        printf("npt: %ld station:%s dt:%f\n", static_cast<long>(hdr.npt), hdr.staname, hdr.dt);
+        printf("npt: %ld station:%s dt:%f\n", static_cast<long>(hdr.npt),
+               printable_text(hdr.staname).c_str(), hdr.dt);
         figures += main_app(0, t0, &p, &hdr, name, paths->dir_out, req);
         free_fvect(p.signal);
         p.signal = nullptr;

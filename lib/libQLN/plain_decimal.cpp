@@ -15,6 +15,8 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 const double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// And by a float.
+const float kExactPow10f[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
 } // namespace
 
@@ -78,6 +80,22 @@ bool exact_decimal_value(const plain_decimal &d, double *value)
         return false;
     double v = static_cast<double>(d.digits);
     v = d.exp10 >= 0 ? v * kExactPow10[d.exp10] : v / kExactPow10[-d.exp10];
+    *value = d.neg ? -v : v;
+    return true;
+#endif
+}
+
+bool exact_float_value(const plain_decimal &d, float *value)
+{
+#if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD != 0
+    (void)d;
+    (void)value;
+    return false;
+#else
+    if (d.count > 19 || d.digits > (uint64_t(1) << 24) || d.exp10 < -10 || d.exp10 > 10)
+        return false;
+    float v = static_cast<float>(d.digits);
+    v = d.exp10 >= 0 ? v * kExactPow10f[d.exp10] : v / kExactPow10f[-d.exp10];
     *value = d.neg ? -v : v;
     return true;
 #endif

@@ -38,4 +38,8 @@ number_form scan_plain_decimal(const char *s, size_t len, bool final, plain_deci
 // differ from strtod in the last bit.
 bool exact_decimal_value(const plain_decimal &d, double *value);
 
+// The same in single precision, as strtof rounds: digits worth at most
+// 2^24 and |exp10| <= 10.
+bool exact_float_value(const plain_decimal &d, float *value);
+
 #endif

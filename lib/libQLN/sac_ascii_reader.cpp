@@ -1,4 +1,3 @@
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,64 +23,6 @@ struct ascii_header {
     double scale;
     int32_t kevnm;
 };
-
-// The next word of text[0..len) from *at on (white space as isspace takes
-// it; a NUL byte belongs to the word, which then scans as no number): its
-// start and length; false when only white space is left.
-bool next_word(const char *text, size_t len, size_t *at, size_t *start, size_t *n)
-{
-    size_t i = *at;
-    while (i < len && isspace(static_cast<unsigned char>(text[i])))
-        i++;
-    if (i >= len) {
-        *at = i;
-        return false;
-    }
-    size_t j = i;
-    while (j < len && !isspace(static_cast<unsigned char>(text[j])))
-        j++;
-    *start = i;
-    *n = j - i;
-    *at = j;
-    return true;
-}
-
-// Scans the numeric fields of a header line, each a whole word (a value
-// followed by anything but white space does not scan), and nothing may
-// follow the last one. Returns the number of fields stored before the
-// first that fails; *bad receives the word at fault: the field that does
-// not scan, or the text after the last field (empty when the line just
-// ends early).
-int scan_whole_fields(const std::string &line, const text_field *fields, int n, std::string *bad)
-{
-    bad->clear();
-    size_t at = 0, start = 0, len = 0;
-    for (int i = 0; i < n; i++) {
-        if (!next_word(line.data(), line.size(), &at, &start, &len))
-            return i;
-        const std::string word = line.substr(start, len);
-        const char *q = word.c_str();
-        bool scanned = false;
-        switch (fields[i].kind) {
-        case FIELD_DOUBLE:
-            scanned = scan_double(&q, static_cast<double *>(fields[i].dst));
-            break;
-        case FIELD_FLOAT:
-            scanned = scan_float(&q, static_cast<float *>(fields[i].dst));
-            break;
-        default:
-            scanned = scan_int32(&q, static_cast<int32_t *>(fields[i].dst));
-            break;
-        }
-        if (!scanned || q != word.c_str() + word.size()) {
-            *bad = word;
-            return i;
-        }
-    }
-    if (next_word(line.data(), line.size(), &at, &start, &len))
-        *bad = line.substr(start, len);
-    return n;
-}
 
 // The reason a numeric header line cannot be read: the word at fault, as
 // it may be echoed.
@@ -115,7 +56,7 @@ bool scan_header_line(int line, const std::string &text, sac *h, ascii_header *k
         const text_field f[] = {{FIELD_DOUBLE, &delta, 0}, {FIELD_FLOAT, &depmin, 0},
                                 {FIELD_FLOAT, &depmax, 0}, {FIELD_DOUBLE, &k->scale, 0},
                                 {FIELD_FLOAT, &odelta, 0}};
-        const int n = scan_whole_fields(text, f, 5, &bad);
+        const int n = scan_number_fields(text.data(), text.size(), f, 5, &bad);
         if (n < 5)
             printf(" narg:%d\n", n);
         if (n < 5 || !bad.empty()) {
@@ -136,7 +77,7 @@ bool scan_header_line(int line, const std::string &text, sac *h, ascii_header *k
         const text_field f[] = {{FIELD_FLOAT, &ignored, 0}, {FIELD_DOUBLE, &h->lat, 0},
                                 {FIELD_DOUBLE, &h->lon, 0}, {FIELD_DOUBLE, &h->el, 0},
                                 {FIELD_FLOAT, &ignored, 0}};
-        const int n = scan_whole_fields(text, f, 5, &bad);
+        const int n = scan_number_fields(text.data(), text.size(), f, 5, &bad);
         *why = unreadable_line(line, 5, n, bad);
         return n == 5 && bad.empty();
     }
@@ -145,7 +86,7 @@ bool scan_header_line(int line, const std::string &text, sac *h, ascii_header *k
         const text_field f[] = {{FIELD_INT32, &v[0], 0}, {FIELD_INT32, &v[1], 0},
                                 {FIELD_INT32, &v[2], 0}, {FIELD_INT32, &v[3], 0},
                                 {FIELD_INT32, &v[4], 0}};
-        const int n = scan_whole_fields(text, f, 5, &bad);
+        const int n = scan_number_fields(text.data(), text.size(), f, 5, &bad);
         if (n < 5 || !bad.empty()) {
             *why = unreadable_line(line, 5, n, bad);
             return false;
@@ -179,7 +120,7 @@ bool scan_header_line(int line, const std::string &text, sac *h, ascii_header *k
         if (scan_fields(text.c_str(), f, 3) < 3)
             return false;
         printf("line %d:  %d UNIT: %s  AXIS: %s\n", line, static_cast<int>(k->kevnm), sUnit,
-               h->ax);
+               printable_text(h->ax).c_str());
         return true;
     }
     default:
@@ -187,8 +128,9 @@ bool scan_header_line(int line, const std::string &text, sac *h, ascii_header *k
     }
 }
 
-// Reads npts samples, a whole number per word, from the lines of f after
-// the header (line first_line on) into x. Returns true when all came, or,
+// Reads npts samples, each a whole number (words split as numeric lines
+// are: word_rule::number_columns), from the lines of f after the header
+// (line first_line on) into x. Returns true when all came, or,
 // unless whole is set, when the file ended first (the rest stay as they
 // are); false with *why naming the sample and its line when a word does
 // not scan whole (a silent stop there would pass a cut trace off as whole)
@@ -204,15 +146,10 @@ bool read_samples(FILE *f, int first_line, int32_t npts, bool whole, float *x, s
     while (i < npts && (len = getline(&buf, &cap, f)) >= 0) {
         line++;
         size_t at = 0, start = 0, n = 0;
-        while (i < npts && next_word(buf, static_cast<size_t>(len), &at, &start, &n)) {
-            // The word ends the text strtof sees, as "%f" would read it.
-            const char saved = buf[start + n];
-            buf[start + n] = '\0';
-            char *end = nullptr;
-            const float v = strtof(buf + start, &end);
-            const bool scanned = end == buf + start + n;
-            buf[start + n] = saved;
-            if (!scanned) {
+        while (i < npts && next_word(buf, static_cast<size_t>(len), &at, &start, &n,
+                                     word_rule::number_columns)) {
+            float v = 0.0f;
+            if (word_number(buf + start, n, &v) == number_scan::not_number) {
                 *why = "sample " + std::to_string(i + 1) + " on line " + std::to_string(line)
                        + " is not a number: \"" + printable_text(buf + start, n) + "\"";
                 ok = false;
@@ -309,6 +246,7 @@ fvecteur read_ascii_file(const char *path, int want_data, bool whole, double *t0
         return nullptr;
     }
     printf(" file opened \n");
+    skip_byte_order_mark(f);
     fvecteur x = read_ascii_trace(f, want_data, whole, t0, h, why);
     fclose(f);
     return x;

@@ -16,12 +16,14 @@ extern char sUnit[32];
 
 // Reads SAC alphanumeric file path into *h, *t0; returns NPTS samples times
 // unit factor / SCALE, then 2 zeros. Every number of the header lines it
-// reads (1, 7, 15, 16) and every sample must scan as a whole word: a word
-// such as "12O" or "abc", or bytes before the first header value (a
-// byte-order mark), make the read fail. Null on any failure (perror when
-// path cannot be opened or is no regular file; SCALE 0, undefined or not
-// finite) and when want_data is 0 (*h, *t0 then filled). A file that ends
-// before its NPTS samples gives the missing ones as 0.
+// reads (1, 7, 15, 16) and every sample must scan as a whole number
+// (text_fields.h: decimal; numbers in full columns may touch at the sign
+// of the next): a word such as "12O" or "abc" makes the read fail. A
+// UTF-8 byte-order mark at the start of the file is skipped. Null on any
+// failure (perror when path cannot be opened or is no regular file; SCALE
+// 0, undefined or not finite) and when want_data is 0 (*h, *t0 then
+// filled). A file that ends before its NPTS samples gives the missing ones
+// as 0.
 fvecteur read_sac_ascii_ONE_COMP(int want_data, const char *path, double *t0, sac *h);
 
 // Reads SAC binary file path (byte order opposite to the host's) into *h,

@@ -131,27 +131,57 @@ TEST(SacAsciiReader, UnitFactor)
     }
 }
 
-TEST(SacAsciiReader, CrlfAndTabsReadTheSame)
+// Every layout writers use reads as the blank-separated one: tabs, CRLF
+// line ends, a UTF-8 byte-order mark, and full columns whose numbers touch
+// at the next one's sign (floats in "%15.8E", integers in "%6d", samples
+// in "%15.8E"): the same samples bit for bit, header and t0.
+TEST(SacAsciiReader, LayoutsReadTheSame)
 {
-    SacAscii tabs = ascii_fixture();
-    tabs.line[7] = "-12345.00\t45.5\t-120.25\t1500\t-12345.00";
-    SacAscii tabs_crlf = tabs;
-    tabs_crlf.eol = "\r\n";
-    AsciiRead lf, crlf;
-    read_ascii_text(tabs.text(), lf);
-    read_ascii_text(tabs_crlf.text(), crlf);
-    ASSERT_NE(lf.x, nullptr);
-    ASSERT_NE(crlf.x, nullptr) << crlf.out;
-    EXPECT_EQ(memcmp(lf.x, crlf.x, 5 * sizeof(float)), 0);
-    EXPECT_EQ(crlf.t0, lf.t0);
-    expect_fixture_header(crlf.h);
+    SacAscii plain = ascii_fixture();
+    plain.samples = {1.0, -2.5, 3.0};
+    const std::function<void(SacAscii &)> layouts[] = {
+        [](SacAscii &s) { s.line[7] = "-12345.00\t45.5\t-120.25\t1500\t-12345.00"; },
+        [](SacAscii &s) { s.eol = "\r\n"; },
+        [](SacAscii &s) { s.mark = "\xEF\xBB\xBF"; },
+        [](SacAscii &s) { s.real_column = "%15.8E"; },
+        [](SacAscii &s) { s.int_column = "%6d"; },
+        [](SacAscii &s) { s.sample_column = "%15.8E"; },
+        [](SacAscii &s) {
+            s.mark = "\xEF\xBB\xBF";
+            s.eol = "\r\n";
+            s.real_column = s.sample_column = "%15.8E";
+            s.int_column = "%6d";
+        },
+    };
+    AsciiRead want;
+    read_ascii_text(plain.text(), want);
+    ASSERT_NE(want.x, nullptr) << want.out;
+    for (const auto &layout : layouts) {
+        SacAscii s = plain;
+        layout(s);
+        const std::string text = s.text();
+        SCOPED_TRACE(printable_text(text.data(), text.size() < 200 ? text.size() : 200));
+        AsciiRead got;
+        read_ascii_text(text, got);
+        ASSERT_NE(got.x, nullptr) << got.out;
+        EXPECT_EQ(memcmp(got.x, want.x, 5 * sizeof(float)), 0);
+        EXPECT_EQ(got.t0, t0_leap_noon);
+        expect_fixture_header(got.h);
+    }
+    // The touching numbers are the line's five: "1.0E+00-2.0E+00" is two.
+    SacAscii columns = plain;
+    columns.real_column = "%15.8E";
+    EXPECT_NE(columns.text().find("5.00000000E-01-1.00000000E+00 3.00000000E+00"),
+              std::string::npos);
     // A line of 3 characters is too short with either line end.
-    tabs.line[12] = tabs_crlf.line[12] = "1 2";
-    AsciiRead short_lf, short_crlf;
-    read_ascii_text(tabs.text(), short_lf);
-    read_ascii_text(tabs_crlf.text(), short_crlf);
-    EXPECT_EQ(short_lf.x, nullptr);
-    EXPECT_EQ(short_crlf.x, nullptr);
+    for (const char *eol : {"\n", "\r\n"}) {
+        SacAscii s = plain;
+        s.eol = eol;
+        s.line[12] = "1 2";
+        AsciiRead r;
+        read_ascii_text(s.text(), r);
+        EXPECT_EQ(r.x, nullptr) << eol;
+    }
 }
 
 TEST(SacAsciiReader, EventNameMustStartWithInteger)
@@ -182,7 +212,9 @@ TEST(SacAsciiReader, UnreadableHeadersGiveNull)
         {1, "0.5 -1.0 3.0 2.0", "line 1 with 4 values"},
         {1, "0.5 -1.0 3.0 0.0 -12345.0", "SCALE 0"},
         {1, "0.5 -1.0 3.0 -12345.0 -12345.0", "SCALE undefined"},
-        {1, "\xEF\xBB\xBF" "0.5 -1.0 3.0 2.0 -12345.0", "a byte-order mark before DELTA"},
+        {1, "0x1p-1 -1.0 3.0 2.0 -12345.0", "DELTA in hexadecimal"},
+        {1, "0.5--1.0 3.0 2.0 -12345.0", "a sign alone between two numbers"},
+        {1, "0.5 -1.0 3.0 2.0-12345.0-7", "a sixth value touching the fifth"},
         {1, "0.5x -1.0 3.0 2.0 -12345.0", "DELTA followed by a letter"},
         {1, "0.5 -1.0 3.0 2.0 -12345.0 7", "a sixth value on line 1"},
         {7, "-12345.0 45.5 -120.25 1500.0 -12345.0 x", "text after the values of line 7"},
@@ -221,7 +253,8 @@ TEST(SacAsciiReader, SamplesBadOrTooManyOrShort)
     // A sample that does not scan as a whole word: never a silent stop, a
     // part taken as the number or one word read as two numbers.
     const std::vector<std::string> bodies = {"1.0 abc 3.0\n",  "1.0 2.0 3O\n",
-                                             "12O 2.0 3.0\n",  "1.5-2 3.0\n",
+                                             "12O 2.0 3.0\n",  "1.5--2 3.0\n",
+                                             "0x1p1 2.0 3.0\n", "1.0 2.0e 3.0\n",
                                              std::string("1.0 2\0 3.0\n", 10), "1.0\n2.0,\n3.0\n"};
     for (const std::string &body : bodies) {
         SacAscii bad = ascii_fixture();
@@ -510,9 +543,7 @@ TEST(SacReaders, TraceReadsGiveTheReasonAndGoOn)
         {false, "", "the file ends before header line 1"},
         {false, cut.text(), "the file ends before header line 13"},
         {false, std::string("\x01\x02garbage\xff\n", 12) + ascii_fixture().text(),
-         "header line 1 cannot be read: \"\\x01\\x02garbage\xff\" is not a number"},
-        {false, "\xEF\xBB\xBF" + ascii_fixture().text(),
-         "header line 1 cannot be read: \"\xEF\xBB\xBF\" is not a number"},
+         "header line 1 cannot be read: \"\\x01\\x02garbage\\xff\" is not a number"},
         {false, no_scale.text(), "SCALE is undefined (-12345)"},
         {false, minus.text(), "NPTS is -5"},
         {false, longer.text(), "the file ends after 3 of its 5 samples"},

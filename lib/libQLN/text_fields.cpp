@@ -9,6 +9,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "plain_decimal.h"
+
 namespace {
 
 const char *skip_space(const char *p)
@@ -370,49 +372,326 @@ int format_f(char *buf, size_t size, double x, int width, int prec, bool plus, b
     return static_cast<int>(o + len - buf);
 }
 
-bool whole_double(const char *text, double *value)
+namespace {
+
+bool is_blank(char c)
 {
-    char *end = nullptr;
-    errno = 0;
-    const double v = strtod(text, &end);
-    if (end == text || errno == ERANGE || !std::isfinite(v))
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_sign(char c) { return c == '-' || c == '+'; }
+
+// True when s[0..n) is a decimal number: sign, digits, point, exponent.
+bool decimal_form(const char *s, size_t n)
+{
+    size_t i = n > 0 && is_sign(s[0]) ? 1 : 0;
+    size_t digits = 0;
+    for (; i < n && is_digit(s[i]); i++)
+        digits++;
+    if (i < n && s[i] == '.')
+        for (i++; i < n && is_digit(s[i]); i++)
+            digits++;
+    if (digits == 0)
         return false;
-    while (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n')
-        end++;
-    if (*end != '\0')
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        i++;
+        if (i < n && is_sign(s[i]))
+            i++;
+        const size_t first = i;
+        while (i < n && is_digit(s[i]))
+            i++;
+        if (i == first)
+            return false;
+    }
+    return i == n;
+}
+
+// True when s[0..n) is "nan", "inf" or "infinity", in any case, signed or
+// not.
+bool special_form(const char *s, size_t n)
+{
+    const size_t i = n > 0 && is_sign(s[0]) ? 1 : 0;
+    const size_t len = n - i;
+    if (len != 3 && len != 8)
+        return false;
+    char word[9];
+    for (size_t k = 0; k < len; k++)
+        word[k] = static_cast<char>(tolower(static_cast<unsigned char>(s[i + k])));
+    word[len] = '\0';
+    return strcmp(word, "nan") == 0 || strcmp(word, "inf") == 0 || strcmp(word, "infinity") == 0;
+}
+
+// A plain decimal word whose value one rounding gives (plain_decimal.h).
+bool plain_value(const char *s, size_t n, double *value)
+{
+    plain_decimal d{};
+    return scan_plain_decimal(s, n, true, &d) == number_form::plain && d.used == n
+           && exact_decimal_value(d, value);
+}
+
+bool plain_value(const char *s, size_t n, float *value)
+{
+    plain_decimal d{};
+    return scan_plain_decimal(s, n, true, &d) == number_form::plain && d.used == n
+           && exact_float_value(d, value);
+}
+
+// The word through the standard conversion conv, once its form is known.
+template <typename T>
+number_scan convert_word(const char *s, size_t n, T *value, T (*conv)(const char *, char **))
+{
+    T v;
+    if (!plain_value(s, n, &v)) {
+        if (!decimal_form(s, n) && !special_form(s, n))
+            return number_scan::not_number;
+        char small[64];
+        std::string large;
+        const char *text = small;
+        if (n < sizeof small) {
+            memcpy(small, s, n);
+            small[n] = '\0';
+        } else {
+            large.assign(s, n);
+            text = large.c_str();
+        }
+        v = conv(text, nullptr);
+    }
+    *value = v;
+    return std::isfinite(v) ? number_scan::finite : number_scan::not_finite;
+}
+
+// text[0..len) less the white space around it: *from, *n.
+void trim_blanks(const char *text, size_t len, size_t *from, size_t *n)
+{
+    size_t i = 0;
+    while (i < len && is_blank(text[i]))
+        i++;
+    while (len > i && is_blank(text[len - 1]))
+        len--;
+    *from = i;
+    *n = len - i;
+}
+
+bool whole_double(const char *text, size_t len, double *value)
+{
+    size_t from = 0, n = 0;
+    trim_blanks(text, len, &from, &n);
+    double v = 0.0;
+    if (word_number(text + from, n, &v) != number_scan::finite)
         return false;
     *value = v;
     return true;
+}
+
+bool whole_int32(const char *text, size_t len, int32_t *value)
+{
+    size_t from = 0, n = 0;
+    trim_blanks(text, len, &from, &n);
+    return word_int32(text + from, n, value);
+}
+
+// Appends "\xhh" for byte c.
+void append_hex(std::string &out, unsigned char c)
+{
+    static const char digits[] = "0123456789abcdef";
+    out += "\\x";
+    out.push_back(digits[c >> 4]);
+    out.push_back(digits[c & 15]);
+}
+
+// Length of the valid UTF-8 sequence of 2 to 4 bytes at s[0..n) (s[0] at
+// least 0x80); 0 when none starts there.
+size_t utf8_sequence(const unsigned char *s, size_t n)
+{
+    const unsigned char c = s[0];
+    size_t len = 0;
+    unsigned char lo = 0x80, hi = 0xBF; // bounds of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        if (c == 0xE0)
+            lo = 0xA0; // no overlong form
+        else if (c == 0xED)
+            hi = 0x9F; // no surrogate
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        if (c == 0xF0)
+            lo = 0x90; // no overlong form
+        else if (c == 0xF4)
+            hi = 0x8F; // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (n < len || s[1] < lo || s[1] > hi)
+        return 0;
+    for (size_t k = 2; k < len; k++)
+        if (s[k] < 0x80 || s[k] > 0xBF)
+            return 0;
+    return len;
+}
+
+} // namespace
+
+bool next_word(const char *text, size_t len, size_t *at, size_t *start, size_t *n, word_rule rule)
+{
+    size_t i = *at;
+    while (i < len && is_blank(text[i]))
+        i++;
+    if (i >= len) {
+        *at = i;
+        return false;
+    }
+    // The first byte is the word's, a sign included.
+    size_t j = i + 1;
+    if (rule == word_rule::blanks) {
+        while (j < len && !is_blank(text[j]))
+            j++;
+    } else {
+        while (j < len && !is_blank(text[j])
+               && !(is_sign(text[j]) && text[j - 1] != 'e' && text[j - 1] != 'E'))
+            j++;
+    }
+    *start = i;
+    *n = j - i;
+    *at = j;
+    return true;
+}
+
+std::vector<std::string> text_words(const std::string &line, word_rule rule)
+{
+    std::vector<std::string> words;
+    size_t at = 0, start = 0, n = 0;
+    while (next_word(line.data(), line.size(), &at, &start, &n, rule))
+        words.push_back(line.substr(start, n));
+    return words;
+}
+
+number_scan word_number(const char *s, size_t n, double *value)
+{
+    return convert_word(s, n, value, strtod);
+}
+
+number_scan word_number(const char *s, size_t n, float *value)
+{
+    return convert_word(s, n, value, strtof);
+}
+
+bool word_int32(const char *s, size_t n, int32_t *value)
+{
+    size_t i = n > 0 && is_sign(s[0]) ? 1 : 0;
+    const bool neg = i == 1 && s[0] == '-';
+    if (i == n)
+        return false;
+    int64_t v = 0;
+    for (; i < n; i++) {
+        if (!is_digit(s[i]))
+            return false;
+        v = v * 10 + (s[i] - '0');
+        if (v > -static_cast<int64_t>(INT32_MIN))
+            return false;
+    }
+    if (neg)
+        v = -v;
+    if (v > INT32_MAX)
+        return false;
+    *value = static_cast<int32_t>(v);
+    return true;
+}
+
+const char *number_fault(number_scan scan)
+{
+    return scan == number_scan::not_finite ? "is not a finite number" : "is not a number";
+}
+
+bool whole_double(const char *text, double *value)
+{
+    return whole_double(text, strlen(text), value);
+}
+
+bool whole_double(const std::string &text, double *value)
+{
+    return whole_double(text.data(), text.size(), value);
 }
 
 bool whole_int32(const char *text, int32_t *value)
 {
-    const char *p = text;
-    int32_t v;
-    if (!scan_int32(&p, &v))
-        return false;
-    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
-        p++;
-    if (*p != '\0')
-        return false;
-    *value = v;
-    return true;
+    return whole_int32(text, strlen(text), value);
+}
+
+bool whole_int32(const std::string &text, int32_t *value)
+{
+    return whole_int32(text.data(), text.size(), value);
+}
+
+int scan_number_fields(const char *text, size_t len, const text_field *fields, int n,
+                       std::string *bad)
+{
+    bad->clear();
+    size_t at = 0, start = 0, wn = 0;
+    for (int i = 0; i < n; i++) {
+        if (!next_word(text, len, &at, &start, &wn, word_rule::number_columns))
+            return i;
+        const char *w = text + start;
+        const text_field &f = fields[i];
+        bool ok = true;
+        switch (f.kind) {
+        case FIELD_DOUBLE:
+            ok = word_number(w, wn, static_cast<double *>(f.dst)) != number_scan::not_number;
+            break;
+        case FIELD_FLOAT:
+            ok = word_number(w, wn, static_cast<float *>(f.dst)) != number_scan::not_number;
+            break;
+        case FIELD_WORD:
+            copy_text_field(static_cast<char *>(f.dst), f.size, w, wn);
+            break;
+        default:
+            ok = word_int32(w, wn, static_cast<int32_t *>(f.dst));
+            break;
+        }
+        if (!ok) {
+            bad->assign(w, wn);
+            return i;
+        }
+    }
+    if (next_word(text, len, &at, &start, &wn, word_rule::number_columns))
+        bad->assign(text + start, wn);
+    return n;
 }
 
 std::string printable_text(const char *text, size_t len)
 {
+    const unsigned char *s = reinterpret_cast<const unsigned char *>(text);
     std::string out;
     out.reserve(len);
-    for (size_t i = 0; i < len; i++) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t i = 0;
+    while (i < len) {
+        const unsigned char c = s[i];
         if (c == 0) {
             out += "\\0";
-        } else if ((c < 0x20 && c != '\t') || c == 0x7f) {
-            char hex[8];
-            snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
+            i++;
+        } else if (c < 0x80) {
+            if ((c < 0x20 && c != '\t') || c == 0x7f)
+                append_hex(out, c);
+            else
+                out.push_back(static_cast<char>(c));
+            i++;
+        } else if (const size_t n = utf8_sequence(s + i, len - i)) {
+            // U+0080-U+009F, the C1 controls (0x9B is a terminal's CSI),
+            // are the sequences C2 80 to C2 9F.
+            const bool c1 = c == 0xC2 && s[i + 1] < 0xA0;
+            for (size_t k = 0; k < n; k++) {
+                if (c1)
+                    append_hex(out, s[i + k]);
+                else
+                    out.push_back(static_cast<char>(s[i + k]));
+            }
+            i += n;
         } else {
-            out.push_back(static_cast<char>(c));
+            append_hex(out, c);
+            i++;
         }
     }
     return out;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // Reads the next line of f whole into line, without its "\n" or "\r\n".
 // Returns false at the end of the file when nothing was left to read.
@@ -35,15 +36,71 @@ bool scan_int32(const char **pos, int32_t *value, bool saturate = false);
 // dst_size bytes.
 bool scan_word(const char **pos, char *dst, size_t dst_size);
 
-// Converts the whole of text to a finite number: blanks around it allowed,
-// nothing else. False for an empty text, text after the number, a number
-// that does not fit a double, nan or inf.
-bool whole_double(const char *text, double *value);
+// Words and numbers of text. A word is a run of bytes other than white
+// space (blank, tab, line feed, vertical tab, form feed, carriage return);
+// a NUL byte belongs to its word.
+//
+// A number is decimal: an optional sign, digits with an optional decimal
+// point (one digit at least, before or after it), an optional exponent
+// ("e" or "E", an optional sign, digits). "nan", "inf" and "infinity" (any
+// case, signed or not) are numbers that are not finite; hexadecimal and
+// every other form are no numbers. A number too small for its type reads
+// as its nearest value (a subnormal or zero, as a writer's rounding gave
+// it); one too large for its type is not finite ("out of range").
+//
+// Where numbers stand in fixed columns, as in the numeric lines of a SAC
+// alphanumeric file (header lines 1-22 and the samples), a number that
+// fills its column touches the one before it: there a number also ends
+// where the next begins with its sign ("1.0E+00-2.2E+04" holds two
+// numbers, "5-3" too; a sign right after an exponent's "e" or "E" is the
+// exponent's). Nowhere else: a configuration value, a name, a command-line
+// argument is one word, whatever signs it holds.
+enum class word_rule {
+    blanks,        // words end at white space only
+    number_columns // ... and where a sign begins the next number
+};
 
-// Converts the whole of text to a decimal integer within the int32 range:
-// blanks around it allowed, nothing else ("2.5", "3x" and "" are refused).
-// False, *value unchanged, otherwise.
+// The next word of text[0..len) from *at on, by rule: its start and
+// length; *at moves past it. False when only white space is left.
+bool next_word(const char *text, size_t len, size_t *at, size_t *start, size_t *n,
+               word_rule rule = word_rule::blanks);
+
+// The words of line, by rule.
+std::vector<std::string> text_words(const std::string &line, word_rule rule = word_rule::blanks);
+
+// How a word reads as a number.
+enum class number_scan {
+    finite,     // a finite number (an underflow read as its nearest value)
+    not_finite, // nan, inf, or a number too large for the type
+    not_number  // anything else
+};
+
+// The whole word s[0..n) as a number of the type (strtod's or strtof's
+// value in the C locale); *value is set unless it is no number.
+number_scan word_number(const char *s, size_t n, double *value);
+number_scan word_number(const char *s, size_t n, float *value);
+
+// The whole word s[0..n) as a decimal integer (an optional sign, digits)
+// within the int32 range; false, *value unchanged, otherwise.
+bool word_int32(const char *s, size_t n, int32_t *value);
+
+// What a message says of a word that did not read as a finite number:
+// "is not a finite number" or "is not a number".
+const char *number_fault(number_scan scan);
+
+// The whole of text as one finite number (above): blanks around it
+// allowed, nothing else. False, *value unchanged, for an empty text, text
+// after the number, hexadecimal, nan, inf or a number too large for a
+// double; an underflow reads as its nearest value. A std::string holding a
+// NUL byte is refused.
+bool whole_double(const char *text, double *value);
+bool whole_double(const std::string &text, double *value);
+
+// The whole of text as a decimal integer within the int32 range: blanks
+// around it allowed, nothing else ("2.5", "3x", "0x10" and "" are
+// refused). False, *value unchanged, otherwise.
 bool whole_int32(const char *text, int32_t *value);
+bool whole_int32(const std::string &text, int32_t *value);
 
 // The text of line from column col (0-based) on; null when the line ends
 // before it: a line too short for a field leaves the field unread.
@@ -68,6 +125,16 @@ struct text_field {
 // Returns the number of fields stored, like sscanf without its EOF.
 int scan_fields(const char *text, const text_field *fields, int n);
 
+// Scans the numbers of a numeric line text[0..len) (word_rule::
+// number_columns) into fields of kind FIELD_DOUBLE, FIELD_FLOAT or
+// FIELD_INT32, each a whole number (the FIELD_INT32 ones whole integers);
+// a number that is not finite is stored as it reads. Returns the number of
+// fields stored before the first that fails. *bad receives the word at
+// fault: the one that does not read, or the first word after the last
+// field; empty when the line ends before its fields or holds nothing more.
+int scan_number_fields(const char *text, size_t len, const text_field *fields, int n,
+                       std::string *bad);
+
 // Copies the fixed-width text src[0..src_len) (stopping at a NUL) into dst
 // of dst_size bytes without leading and trailing blanks, always terminated.
 // Returns 1 when it fit, 0 when it was cut to dst_size - 1 characters.
@@ -77,9 +144,13 @@ int copy_text_field(char *dst, size_t dst_size, const char *src, size_t src_len)
 // src fits whole, false when it had to be cut.
 bool copy_text(char *dst, size_t size, const char *src);
 
-// text[0..len) as it may be echoed to a terminal: every control byte but
-// the tab (NUL, ESC, DEL, CR...) written as "\0" or "\xHH", a backslash
-// as it stands, so that a file read and echoed never drives the terminal.
+// text[0..len) as it may be echoed to a terminal or a log: valid UTF-8
+// text, which never drives the terminal. Valid UTF-8 sequences pass as
+// they stand (2 to 4 bytes, no overlong form, no surrogate, nothing above
+// U+10FFFF), and so does the tab; a NUL is written "\0"; every other
+// control (below 0x20, DEL, and the C1 controls U+0080-U+009F) and every
+// byte that is not part of a valid sequence is written "\xhh" (each byte
+// of it). A backslash stands as it is.
 std::string printable_text(const char *text, size_t len);
 std::string printable_text(const char *text);
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "text_fields.h"
 
@@ -164,7 +166,7 @@ TEST(TextAtColumn, MissingFieldsAndYearDay)
 
 } // namespace
 
-TEST(WholeDouble, OnlyANumberAndBlanksScan)
+TEST(WholeDouble, OnlyADecimalNumberAndBlanksScan)
 {
     const struct {
         const char *text;
@@ -174,7 +176,11 @@ TEST(WholeDouble, OnlyANumberAndBlanksScan)
         {"15", true, 15.0},      {" -2.5e1 \r\n", true, -25.0}, {"fifteen", false, 0},
         {"1S0", false, 0},       {"", false, 0},                {"  ", false, 0},
         {"12O", false, 0},       {"nan", false, 0},             {"inf", false, 0},
-        {"1e999", false, 0},     {"3 4", false, 0},             {"0x10", true, 16.0},
+        {"1e999", false, 0},     {"3 4", false, 0},             {"0x10", false, 0},
+        {"+.5", true, 0.5},      {"7.", true, 7.0},             {"1-2", false, 0},
+        {"1e", false, 0},        {".", false, 0},               {"-", false, 0},
+        // An underflow reads as its nearest value, as strtod rounds it.
+        {"1e-310", true, 1e-310}, {"-1e-400", true, -0.0},      {"4.9e-324", true, 4.9e-324},
     };
     for (const auto &c : cases) {
         double v = -1.0;
@@ -183,14 +189,137 @@ TEST(WholeDouble, OnlyANumberAndBlanksScan)
             EXPECT_EQ(v, c.value) << c.text;
         else
             EXPECT_EQ(v, -1.0) << c.text;
+        double w = -1.0;
+        EXPECT_EQ(whole_double(std::string(c.text), &w), c.ok) << c.text;
+        EXPECT_EQ(memcmp(&v, &w, sizeof v), 0) << c.text;
+    }
+    double neg = 1.0;
+    ASSERT_TRUE(whole_double("-1e-400", &neg));
+    EXPECT_TRUE(std::signbit(neg));
+    // A std::string is read whole: a NUL byte is no end.
+    double v = -1.0;
+    int32_t n = -1;
+    EXPECT_FALSE(whole_double(std::string("8000\0x", 6), &v));
+    EXPECT_FALSE(whole_int32(std::string("8000\0", 5), &n));
+    EXPECT_EQ(v, -1.0);
+    EXPECT_EQ(n, -1);
+}
+
+// The words of a line: at white space only, or, where numbers stand in
+// full columns, also where the next number begins with its sign (never the
+// sign of an exponent).
+TEST(NextWord, BlanksAndNumberColumns)
+{
+    const struct {
+        std::string text;
+        std::vector<std::string> blanks, columns;
+    } cases[] = {
+        {"1.00000000E+00-2.27070000E+04", {"1.00000000E+00-2.27070000E+04"},
+         {"1.00000000E+00", "-2.27070000E+04"}},
+        {" -12345-12345\t5-3+4 ", {"-12345-12345", "5-3+4"}, {"-12345", "-12345", "5", "-3", "+4"}},
+        {"1e-5 2E+3 -1.5e-05-2", {"1e-5", "2E+3", "-1.5e-05-2"}, {"1e-5", "2E+3", "-1.5e-05", "-2"}},
+        {"a-b --5", {"a-b", "--5"}, {"a", "-b", "-", "-5"}},
+        {"\r\n\v\f", {}, {}},
+        {std::string("1\0-2 x", 6), {std::string("1\0-2", 4), "x"},
+         {std::string("1\0", 2), "-2", "x"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(printable_text(c.text.data(), c.text.size()));
+        EXPECT_EQ(text_words(c.text), c.blanks);
+        EXPECT_EQ(text_words(c.text, word_rule::number_columns), c.columns);
     }
 }
 
-TEST(PrintableText, ControlBytesAreEscaped)
+// A word reads as strtod and strtof read it (bit for bit, the fast paths
+// included) when it is a decimal number; nan, inf and what overflows are
+// not finite; hexadecimal and every partial form are no numbers.
+TEST(WordNumber, DecimalAsStrtodReadsIt)
 {
-    const std::string raw("Resp:\0\x1b[2J\tok\x7f\\ \xc3\xa9", 18);
-    EXPECT_EQ(printable_text(raw.data(), raw.size()), "Resp:\\0\\x1b[2J\tok\\x7f\\ \xc3\xa9");
-    EXPECT_EQ(printable_text("plain text"), "plain text");
+    std::vector<std::string> words = {
+        "0",         "-0",         "+1",        ".5",       "-.5",        "7.",     "00012",
+        "1e5",       "1E-5",       "-2.27070000E+04",       "9007199254740993", "1e22", "1e23",
+        "16777217",  "3.4028235e38", "1.17549435e-38", "1e-45", "1e-50",   "1e-310", "4.9e-324",
+        "0.1234567890123456789", "123456789012345678901234", "8.5e-23", "1e10", "1e11",
+        std::string("0.") + std::string(400, '3') + "1"};
+    Xorshift next{0x1234567887654321ull};
+    char text[64];
+    for (int i = 0; i < 20000; i++) {
+        const int e = static_cast<int>(next() % 90) - 45;
+        snprintf(text, sizeof text, "%s%llu.%llue%d", next() % 2 ? "-" : "",
+                 static_cast<unsigned long long>(next() % 100000000),
+                 static_cast<unsigned long long>(next() % 1000), e);
+        words.push_back(text);
+        snprintf(text, sizeof text, "%.8E", static_cast<double>(next() % 20000000) * 1e-3 - 1e4);
+        words.push_back(text);
+    }
+    for (const std::string &w : words) {
+        double d = 0.0;
+        const double want_d = strtod(w.c_str(), nullptr);
+        float f = 0.0f;
+        const float want_f = strtof(w.c_str(), nullptr);
+        ASSERT_EQ(word_number(w.data(), w.size(), &d), number_scan::finite) << w;
+        ASSERT_EQ(memcmp(&d, &want_d, sizeof d), 0) << w;
+        ASSERT_EQ(word_number(w.data(), w.size(), &f),
+                  std::isfinite(want_f) ? number_scan::finite : number_scan::not_finite)
+            << w;
+        ASSERT_EQ(memcmp(&f, &want_f, sizeof f), 0) << w;
+    }
+    const struct {
+        const char *word;
+        number_scan scan;
+    } others[] = {
+        {"nan", number_scan::not_finite},   {"-INF", number_scan::not_finite},
+        {"Infinity", number_scan::not_finite}, {"1e400", number_scan::not_finite},
+        {"0x10", number_scan::not_number},  {"0x1p3", number_scan::not_number},
+        {"nan(1)", number_scan::not_number}, {"infin", number_scan::not_number},
+        {"1e", number_scan::not_number},    {"1e+", number_scan::not_number},
+        {".", number_scan::not_number},     {"+-5", number_scan::not_number},
+        {"1.2.3", number_scan::not_number}, {"12O", number_scan::not_number},
+        {"1,5", number_scan::not_number},   {"", number_scan::not_number},
+        {" 1", number_scan::not_number},    {"1 ", number_scan::not_number},
+    };
+    for (const auto &c : others) {
+        double d = -7.0;
+        EXPECT_EQ(word_number(c.word, strlen(c.word), &d), c.scan) << c.word;
+        if (c.scan == number_scan::not_number) {
+            EXPECT_EQ(d, -7.0) << c.word;
+        }
+    }
+    float f = 0.0f;
+    EXPECT_EQ(word_number("1e39", 4, &f), number_scan::not_finite);
+    EXPECT_STREQ(number_fault(number_scan::not_finite), "is not a finite number");
+    EXPECT_STREQ(number_fault(number_scan::not_number), "is not a number");
+}
+
+// Text as it may be echoed: valid UTF-8 passes, and everything else, C0
+// and C1 controls, DEL and every byte outside a valid sequence, is escaped
+// byte by byte, so the echo is valid UTF-8 that drives no terminal.
+TEST(PrintableText, ValidUtf8PassesEverythingElseIsEscaped)
+{
+    const struct {
+        std::string raw, shown;
+    } cases[] = {
+        {std::string("Resp:\0\x1b[2J\tok\x7f\\ ", 16), "Resp:\\0\\x1b[2J\tok\\x7f\\ "},
+        {"plain text", "plain text"},
+        // Valid sequences of 2, 3 and 4 bytes, the last code point, a
+        // no-break space (just after the C1 controls) and a byte-order mark.
+        {"S\xC3\xA3o \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF \xC2\xA0 \xEF\xBB\xBF",
+         "S\xC3\xA3o \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF \xC2\xA0 \xEF\xBB\xBF"},
+        // C1 controls: CSI as a character and as a lone byte.
+        {"a\xC2\x9B" "2Jb\xC2\x80", "a\\xc2\\x9b2Jb\\xc2\\x80"},
+        {"\x9B" "31m", "\\x9b31m"},
+        // Latin-1, stray continuations, bytes never in UTF-8.
+        {"S\xE3o \x80\xBF \xFE\xFF \xC0\xC1 \xF5", "S\\xe3o \\x80\\xbf \\xfe\\xff \\xc0\\xc1 \\xf5"},
+        // Overlong forms, a surrogate, a code point above U+10FFFF.
+        {"\xC0\xAF \xE0\x80\xAF \xF0\x80\x80\xAF", "\\xc0\\xaf \\xe0\\x80\\xaf \\xf0\\x80\\x80\\xaf"},
+        {"\xED\xA0\x80 \xF4\x90\x80\x80", "\\xed\\xa0\\x80 \\xf4\\x90\\x80\\x80"},
+        // Sequences cut short, by the end of the text or by another byte.
+        {"\xE2\x82", "\\xe2\\x82"},
+        {"\xF0\x9F\x98" "A\xC3", "\\xf0\\x9f\\x98A\\xc3"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(printable_text(c.raw.data(), c.raw.size()), c.shown)
+            << printable_text(c.shown.c_str());
 }
 
 // A byte-order mark at the start is skipped; any other start, a mark cut
@@ -234,7 +363,8 @@ TEST(WholeInt32, OnlyAWholeIntegerInRange)
         {"2", true, 2},          {" -7 \r\n", true, -7},  {"+12", true, 12},
         {"2.5", false, 0},       {"3x", false, 0},        {"", false, 0},
         {"  ", false, 0},        {"3 4", false, 0},       {"2147483647", true, INT32_MAX},
-        {"2147483648", false, 0}, {"-2147483648", true, INT32_MIN},
+        {"2147483648", false, 0}, {"-2147483648", true, INT32_MIN}, {"0x10", false, 0},
+        {"-", false, 0},         {"99999999999999999999", false, 0}, {"1-2", false, 0},
     };
     for (const auto &c : cases) {
         int32_t v = -1;
