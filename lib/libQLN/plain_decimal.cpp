@@ -67,36 +67,40 @@ number_form scan_plain_decimal(const char *s, size_t len, bool final, plain_deci
     return number_form::plain;
 }
 
-bool exact_decimal_value(const plain_decimal &d, double *value)
+namespace {
+
+// d as a T when its digits (at most 2^mantissa_bits) and its power of ten
+// (in pow10) are both exact in T: one product or quotient, rounded once.
+template <typename T, int N>
+bool exact_value(const plain_decimal &d, int mantissa_bits, const T (&pow10)[N], T *value)
 {
 #if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD != 0
     // Products and quotients carried in a wider format (x87) are rounded
-    // twice, to it and then to double, which strtod never does.
+    // twice, to it and then to T, which strtod and strtof never do.
     (void)d;
+    (void)mantissa_bits;
+    (void)pow10;
     (void)value;
     return false;
 #else
-    if (d.count > 19 || d.digits > (uint64_t(1) << 53) || d.exp10 < -22 || d.exp10 > 22)
+    if (d.count > 19 || d.digits > (uint64_t(1) << mantissa_bits) || d.exp10 <= -N
+        || d.exp10 >= N)
         return false;
-    double v = static_cast<double>(d.digits);
-    v = d.exp10 >= 0 ? v * kExactPow10[d.exp10] : v / kExactPow10[-d.exp10];
+    T v = static_cast<T>(d.digits);
+    v = d.exp10 >= 0 ? v * pow10[d.exp10] : v / pow10[-d.exp10];
     *value = d.neg ? -v : v;
     return true;
 #endif
 }
 
+} // namespace
+
+bool exact_decimal_value(const plain_decimal &d, double *value)
+{
+    return exact_value(d, 53, kExactPow10, value);
+}
+
 bool exact_float_value(const plain_decimal &d, float *value)
 {
-#if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD != 0
-    (void)d;
-    (void)value;
-    return false;
-#else
-    if (d.count > 19 || d.digits > (uint64_t(1) << 24) || d.exp10 < -10 || d.exp10 > 10)
-        return false;
-    float v = static_cast<float>(d.digits);
-    v = d.exp10 >= 0 ? v * kExactPow10f[d.exp10] : v / kExactPow10f[-d.exp10];
-    *value = d.neg ? -v : v;
-    return true;
-#endif
+    return exact_value(d, 24, kExactPow10f, value);
 }
