@@ -103,6 +103,10 @@ int write_seed_corpora(const std::string &dir)
     SacAscii short_trace;
     short_trace.samples = wave(20);
     short_trace.npts = 25;
+    SacAscii columns;
+    columns.samples = wave(12);
+    columns.real_column = columns.sample_column = "%15.8E";
+    columns.mark = "\xEF\xBB\xBF";
     SacBin scaled;
     scaled.fval[3] = 2.0f;
     scaled.samples = {1.0f, -2.0f, 3.5f};
@@ -111,11 +115,13 @@ int write_seed_corpora(const std::string &dir)
         {"sac_ascii_fuzz", "lhz_40", seed_sac_ascii("LHZ", 40)},
         {"sac_ascii_fuzz", "crlf_12", crlf.text()},
         {"sac_ascii_fuzz", "short_20_of_25", short_trace.text()},
+        {"sac_ascii_fuzz", "columns_mark_12", columns.text()},
         {"sac_bin_fuzz", "lhz_40", seed_sac_bin("LHZ", 40)},
         {"sac_bin_fuzz", "scale_2", scaled.file()},
         {"korma_header_fuzz", "lhz_300", seed_sac_ascii("LHZ", 300)},
         {"korma_header_fuzz", "crlf_12", crlf.text()},
         {"korma_header_fuzz", "short_20_of_25", short_trace.text()},
+        {"korma_header_fuzz", "columns_mark_12", columns.text()},
         {"korma_convert_fuzz", "lhz_40", seed_sac_bin("LHZ", 40)},
         {"korma_convert_fuzz", "scale_2", scaled.file()},
         {"korma_config_fuzz", "full", config_text("")},
@@ -131,6 +137,10 @@ int write_seed_corpora(const std::string &dir)
         {"tornel_sac_fuzz", "bhz_40", seed_sac_ascii("BHZ", 40)},
         {"tornel_sac_fuzz", "crlf_12", crlf.text()},
         {"tornel_sac_fuzz", "short_20_of_25", short_trace.text()},
+        {"tornel_sac_fuzz", "columns_mark_12", columns.text()},
+        {"text_scan_fuzz", "columns", " 1.00000000E+00-2.27070000E+04 -12345-12345 5--3 1e-5\r\n"},
+        {"text_scan_fuzz", "numbers", "+.5 7. 0x10 nan -INF 1e400 1e-400 12O 2147483648 -7"},
+        {"text_scan_fuzz", "echoes", "S\xC3\xA3o \xE3 \xC2\x9B \x1b[2J \xF0\x9F\x98\x80 \xED\xA0\x80"},
         {"tornel_ini_fuzz", "filters",
          tornel_ini("8000 sampling_rate\n1 channels\n0.5 high_pass_Hz\n20 low_pass_Hz\n"
                     "2 high_pass_order\n4 low_pass_order\n")},
