@@ -399,6 +399,33 @@ bool whole_int32(const char *text, int32_t *value)
     return true;
 }
 
+namespace {
+
+// The next word at *pos converted whole by `whole`.
+template <typename T>
+bool next_whole(const char **pos, T *value, bool (*whole)(const char *, T *))
+{
+    const char *p = *pos;
+    char word[64];
+    if (!scan_word(&p, word, sizeof word) || strlen(word) == sizeof word - 1
+        || !whole(word, value))
+        return false;
+    *pos = p;
+    return true;
+}
+
+} // namespace
+
+bool next_whole_double(const char **pos, double *value)
+{
+    return next_whole(pos, value, whole_double);
+}
+
+bool next_whole_int32(const char **pos, int32_t *value)
+{
+    return next_whole(pos, value, whole_int32);
+}
+
 std::string printable_text(const char *text, size_t len)
 {
     std::string out;

@@ -45,6 +45,15 @@ bool whole_double(const char *text, double *value);
 // False, *value unchanged, otherwise.
 bool whole_int32(const char *text, int32_t *value);
 
+// The next word of text at *pos (white space skipped) as a whole number:
+// whole_double's or whole_int32's rule applied to the word, which ends at
+// white space or at the end of the text ("1.5x", "2,5", "2.5" as an
+// integer, nan are refused; a word of 64 characters or more too). Moves
+// *pos past the word and returns true; false, *pos and *value unchanged,
+// when there is no word or it does not convert.
+bool next_whole_double(const char **pos, double *value);
+bool next_whole_int32(const char **pos, int32_t *value);
+
 // The text of line from column col (0-based) on; null when the line ends
 // before it: a line too short for a field leaves the field unread.
 const char *text_at_column(const std::string &line, size_t col);

@@ -186,6 +186,44 @@ TEST(WholeDouble, OnlyANumberAndBlanksScan)
     }
 }
 
+// A word converts whole or not at all: the position moves past it only
+// when it does, so a caller can name the word that failed.
+TEST(NextWhole, TakesAWordOnlyWhenItConvertsWhole)
+{
+    const struct {
+        const char *text;
+        bool is_double, ok;
+        double value;
+        size_t used;
+    } cases[] = {
+        {"  1.5 2", true, true, 1.5, 5},      {"-7\t", true, true, -7.0, 2},
+        {"1e3", true, true, 1000.0, 3},       {"1.5x 2", true, false, 0, 0},
+        {"45,5 7,25", true, false, 0, 0},     {"nan", true, false, 0, 0},
+        {"   ", true, false, 0, 0},           {"12 34", false, true, 12.0, 2},
+        {"2.5", false, false, 0, 0},          {" +3\r\n", false, true, 3.0, 3},
+        {"1O", false, false, 0, 0},
+    };
+    for (const auto &c : cases) {
+        const char *p = c.text;
+        double d = -1.0;
+        int32_t i = -1;
+        const bool ok = c.is_double ? next_whole_double(&p, &d) : next_whole_int32(&p, &i);
+        EXPECT_EQ(ok, c.ok) << c.text;
+        EXPECT_EQ(c.is_double ? d : static_cast<double>(i), c.ok ? c.value : -1.0) << c.text;
+        EXPECT_EQ(static_cast<size_t>(p - c.text), c.used) << c.text;
+    }
+    // A word of 63 characters is no number of these files, even one that
+    // would convert.
+    const std::string long_word = "1." + std::string(61, '0');
+    const char *p = long_word.c_str();
+    double d = 0.0;
+    EXPECT_FALSE(next_whole_double(&p, &d));
+    const std::string shorter = long_word.substr(0, 62);
+    p = shorter.c_str();
+    EXPECT_TRUE(next_whole_double(&p, &d));
+    EXPECT_EQ(d, 1.0);
+}
+
 TEST(PrintableText, ControlBytesAreEscaped)
 {
     const std::string raw("Resp:\0\x1b[2J\tok\x7f\\ \xc3\xa9", 18);
