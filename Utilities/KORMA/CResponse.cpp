@@ -110,30 +110,6 @@ std::string line_text(const char *path, int number)
     return printable_text(line.substr(0, 79).c_str());
 }
 
-// True when nothing but white space is left at p.
-bool only_blanks(const char *p)
-{
-    char none[1];
-    return !scan_word(&p, none, sizeof none);
-}
-
-// Stores the number at text into field when nothing but white space
-// follows it (nan and inf are numbers here, refused later as not finite).
-bool scan_whole(const char *text, const text_field &field)
-{
-    const char *p = text;
-    double d = 0.0;
-    int32_t n = 0;
-    const bool is_double = field.kind == FIELD_DOUBLE;
-    if (!(is_double ? scan_double(&p, &d) : scan_int32(&p, &n)) || !only_blanks(p))
-        return false;
-    if (is_double)
-        *static_cast<double *>(field.dst) = d;
-    else
-        *static_cast<int32_t *>(field.dst) = n;
-    return true;
-}
-
 // Times the spectrum is divided by 2 pi f to reach displacement.
 int integrations(char unit)
 {
@@ -182,10 +158,11 @@ int CResponse::read_resp_header(FILE *f, resp_record *r)
         }
         for (const auto &n : numbers) {
             const char *text = n.line == idx ? text_at_column(line, 50) : nullptr;
-            if (text == nullptr || only_blanks(text))
+            if (text == nullptr || is_blank_text(text))
                 continue;
-            // "2.5" poles or an A0 of "1.5xyz" is no number: never 2 or 1.5.
-            if (!scan_whole(text, n.field) && r->bad_line == 0)
+            // "2.5" poles or an A0 of "1.5xyz" is no number: never 2 or 1.5
+            // (nan and inf are, refused later as not finite).
+            if (!(scan_field_word(&text, n.field) && is_blank_text(text)) && r->bad_line == 0)
                 r->bad_line = idx;
         }
         if (idx == 7) {

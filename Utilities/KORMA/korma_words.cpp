@@ -12,10 +12,7 @@ file_words::file_words(FILE *f, int line) : f_(f), line_(line - 1)
 bool file_words::to_word()
 {
     for (;;) {
-        // Only looks: a buffer of one byte takes nothing of the word.
-        const char *p = text_.c_str() + pos_;
-        char none[1];
-        if (started_ && scan_word(&p, none, sizeof none))
+        if (started_ && !is_blank_text(text_.c_str() + pos_))
             return true;
         if (!read_text_line(f_, text_))
             return false;

@@ -210,6 +210,19 @@ TEST_F(Program, ARefusedFileEndsTheBatch)
          at + "7: no frequency band for channel EHZ (SH, BH, LH or VH)\n", false},
         {"garbage", [](RespText &) {}, "pb to read\n" + at + "21: no number of zeros from column 51",
          true},
+        // A number with text after it is none: never 2, 1.5 or 0.
+        {"2.5 poles", set(21, RespText::at("B053F14     Number of poles:", 51, "2.5")),
+         at + "22: the number of poles from column 51 does not scan whole; the line reads "
+              "\"B053F14     Number of poles:",
+         false},
+        {"A0 with text after it", set(18, RespText::at("B053F07", 51, "1.5xyz")),
+         "pb to read\n" + at + "19: A0 from column 51 does not scan whole", false},
+        {"frequency with a decimal comma", set(19, RespText::at("B053F08", 51, "0,02")),
+         at + "20: the normalisation frequency from column 51 does not scan whole", false},
+        {"index of a pole row", set(28, "B053F15-18     0.5  -1.0  0.0  0.0  0.0"),
+         " pb to read pole \n" + at + "29: pole 0 of", false},
+        {"part of a pole row", set(28, "B053F15-18     0  -1.0x  0.0  0.0  0.0"),
+         " pb to read pole \n" + at + "29: pole 0 of", false},
     };
     for (const auto &c : cases) {
         TempDir dir;

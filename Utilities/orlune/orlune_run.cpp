@@ -46,6 +46,7 @@ void process_file(const char *resp_dir, const char *out_dir, const char *name, r
     FILE *f = path.size() < QLN_PATH ? open_input(path.c_str()) : nullptr;
     if (f == nullptr)
         qln_fatal_after_key(" pb to read %s\n", path.c_str());
+    skip_byte_order_mark(f);
     header_scan scan;
     read_header(f, r, &scan);
 

@@ -166,6 +166,44 @@ int scan_fields(const char *text, const text_field *fields, int n)
     return n;
 }
 
+bool is_blank_text(const char *text)
+{
+    return *skip_space(text) == '\0';
+}
+
+bool scan_field_word(const char **pos, const text_field &field)
+{
+    const char *p = *pos;
+    double d = 0.0;
+    float f = 0.0f;
+    int32_t n = 0;
+    bool ok = false;
+    switch (field.kind) {
+    case FIELD_DOUBLE:
+        ok = scan_double(&p, &d);
+        break;
+    case FIELD_FLOAT:
+        ok = scan_float(&p, &f);
+        break;
+    case FIELD_INT32:
+    case FIELD_LEADING_INT32:
+        ok = scan_int32(&p, &n, field.kind == FIELD_LEADING_INT32);
+        break;
+    case FIELD_WORD:
+        return scan_word(pos, static_cast<char *>(field.dst), field.size);
+    }
+    if (!ok || (*p != '\0' && !isspace(static_cast<unsigned char>(*p))))
+        return false;
+    if (field.kind == FIELD_DOUBLE)
+        *static_cast<double *>(field.dst) = d;
+    else if (field.kind == FIELD_FLOAT)
+        *static_cast<float *>(field.dst) = f;
+    else
+        *static_cast<int32_t *>(field.dst) = n;
+    *pos = p;
+    return true;
+}
+
 int copy_text_field(char *dst, size_t dst_size, const char *src, size_t src_len)
 {
     if (dst_size == 0)

@@ -77,6 +77,16 @@ struct text_field {
 // Returns the number of fields stored, like sscanf without its EOF.
 int scan_fields(const char *text, const text_field *fields, int n);
 
+// True when text holds nothing but white space (or nothing at all).
+bool is_blank_text(const char *text);
+
+// One field at *pos converted as scan_fields converts it, taken only when
+// its word ends there (white space or the end of the text follows): "2.5"
+// is no FIELD_INT32, "1.5xyz" no FIELD_DOUBLE (nan and inf are numbers
+// here). Moves *pos past it and returns true; false, with the field and
+// *pos untouched, otherwise.
+bool scan_field_word(const char **pos, const text_field &field);
+
 // Copies the fixed-width text src[0..src_len) (stopping at a NUL) into dst
 // of dst_size bytes without leading and trailing blanks, always terminated.
 // Returns 1 when it fit, 0 when it was cut to dst_size - 1 characters.

@@ -224,6 +224,46 @@ TEST(NextWhole, TakesAWordOnlyWhenItConvertsWhole)
     EXPECT_EQ(d, 1.0);
 }
 
+// A field is taken only when its word ends with the number; a count read
+// with saturation stays too large rather than wrapping.
+TEST(ScanFieldWord, TakesANumberOnlyWhenItsWordEnds)
+{
+    const struct {
+        const char *text;
+        text_field_kind kind;
+        bool ok;
+        double value;
+        size_t used;
+    } cases[] = {
+        {" 2.5 x", FIELD_DOUBLE, true, 2.5, 4},     {"1.5xyz", FIELD_DOUBLE, false, 0, 0},
+        {"0,02", FIELD_DOUBLE, false, 0, 0},        {"nan", FIELD_DOUBLE, true, NAN, 3},
+        {"2", FIELD_INT32, true, 2, 1},             {"2.5", FIELD_INT32, false, 0, 0},
+        {"7\t", FIELD_LEADING_INT32, true, 7, 1},   {"99999999999", FIELD_INT32, false, 0, 0},
+        {"99999999999", FIELD_LEADING_INT32, true, INT32_MAX, 11},
+        {"3e0", FIELD_FLOAT, true, 3, 3},           {"3f", FIELD_FLOAT, false, 0, 0},
+    };
+    for (const auto &c : cases) {
+        double d = -1.0;
+        float f = -1.0f;
+        int32_t n = -1;
+        void *dst = c.kind == FIELD_DOUBLE ? static_cast<void *>(&d)
+                    : c.kind == FIELD_FLOAT ? static_cast<void *>(&f)
+                                            : static_cast<void *>(&n);
+        const char *p = c.text;
+        EXPECT_EQ(scan_field_word(&p, {c.kind, dst, 0}), c.ok) << c.text;
+        EXPECT_EQ(static_cast<size_t>(p - c.text), c.used) << c.text;
+        const double got = c.kind == FIELD_DOUBLE  ? d
+                           : c.kind == FIELD_FLOAT ? static_cast<double>(f)
+                                                   : static_cast<double>(n);
+        if (!c.ok)
+            EXPECT_EQ(got, -1.0) << c.text;
+        else if (std::isnan(c.value))
+            EXPECT_TRUE(std::isnan(got)) << c.text;
+        else
+            EXPECT_EQ(got, c.value) << c.text;
+    }
+}
+
 TEST(PrintableText, ControlBytesAreEscaped)
 {
     const std::string raw("Resp:\0\x1b[2J\tok\x7f\\ \xc3\xa9", 18);
