@@ -121,6 +121,14 @@ TEST_F(Program, AnswersThroughAPipeOrAClosedInput)
     EXPECT_FALSE(file_exists(work + "/out/RESP.XX.KONO.00.BHZ_1989_241_2999_999.txt"));
     EXPECT_FALSE(file_exists(work + "/Modul"));
 
+    // Trailing blanks are no part of an answer, in each alike: the same
+    // directories and pattern, no directory "out2  " made.
+    r = run_piped("in \t\nout2  \n*.LHZ \n");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(" srep:*.LHZ fselect:*.LHZ\n"), std::string::npos);
+    EXPECT_TRUE(file_exists(work + "/out2/RESP.XX.KONO.00.LHZ_1989_241_2005_001.txt"));
+    EXPECT_FALSE(file_exists(work + "/out2  "));
+
     // Fewer answers than prompts: the rest are empty.
     r = run_piped("in\n");
     EXPECT_EQ(r.status, 1) << r.out;
