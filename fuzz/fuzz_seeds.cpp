@@ -17,6 +17,9 @@ std::vector<double> wave(int npts)
     return v;
 }
 
+// A UTF-8 byte-order mark.
+const std::string kMark = "\xEF\xBB\xBF";
+
 struct seed {
     const char *target;
     std::string name;
@@ -157,6 +160,12 @@ int write_seed_corpora(const std::string &dir)
         {"brolle_fuzz", "scale_2", scaled.file()},
         {"xy_data_fuzz", "points", "0 1\n1 2.5\n2\t-3e2\n3.5 4\n"},
         {"xy_data_fuzz", "text_after", "-1e-3 7\n  2 8 comment\n3\nx y\n4 5\n"},
+        // A UTF-8 byte-order mark at the start, which the readers skip.
+        {"korma_config_fuzz", "byte_order_mark", kMark + config_text("")},
+        {"bad_station_fuzz", "byte_order_mark", "KONO\n" + kMark + "KONO BAD\n"},
+        {"tornel_ini_fuzz", "byte_order_mark",
+         kMark + tornel_ini("8000 rate\n1 channels\n0 hp\n0 lp\n0 hp_order\n0 lp_order\n")},
+        {"xy_data_fuzz", "byte_order_mark", kMark + "0 1\n1 2.5\n"},
     };
     std::vector<seed> more;
     const std::vector<std::string> responses = response_files();
@@ -165,10 +174,15 @@ int write_seed_corpora(const std::string &dir)
         more.push_back({"korma_response_fuzz", response_names[i], responses[i]});
         more.push_back({"orlune_response_fuzz", response_names[i], responses[i]});
     }
+    more.push_back({"korma_response_fuzz", "byte_order_mark", kMark + responses[0]});
+    more.push_back({"orlune_response_fuzz", "byte_order_mark", kMark + responses[0]});
     const std::vector<seed_file> models = seed_model_files();
     for (size_t i = 0; i < models.size(); i++)
         more.push_back({"korma_model_fuzz", models[i].name.c_str(),
                         std::string(1, static_cast<char>(i)) + models[i].bytes});
+    // rper.zel, the fourth file, after a byte-order mark.
+    more.push_back({"korma_model_fuzz", "byte_order_mark",
+                    std::string(1, static_cast<char>(3)) + kMark + models[3].bytes});
     const char *geometries[] = {"-27.41 -176.42 -21.2 -175.2 zel", "43 12 10 12 ubo",
                                 "90 0 -90 0 zel", "0 0 0 170 ubo"};
     const std::string *grid[] = {&models[0].bytes, &models[7].bytes, &models[0].bytes,

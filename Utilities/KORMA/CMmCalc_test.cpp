@@ -371,7 +371,8 @@ TEST(PathAttenuation, SegmentsCodesAndPeriodBrackets)
          g(3.0 + 49.7 / 50.0, 80.0 + 49.7 * 20.0 / 50.0, 99.7)},
         {"at or beyond the last model period", {2}, {30}, 250.0, g(6.0, 140.0, 250.0)},
         {"below the first model period", {1}, {30}, 40.0, 0.0},
-        {"codes 0 and 8 weigh nothing", {0, 1, 8}, {10, 10, 10}, 100.0, g(4.0, 100.0, 100.0) / 3},
+        {"codes 0, 8 and 9 weigh nothing", {0, 1, 8, 9}, {10, 10, 10, 10}, 100.0,
+         g(4.0, 100.0, 100.0) / 3},
         {"two regions", {1, 7}, {20, 10}, 100.0, (20 * g(4.0, 100.0, 100.0) + 10 * g(10.0, 100.0, 100.0)) / 30},
     };
     CMmCalc calc;

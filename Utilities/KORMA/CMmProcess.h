@@ -10,13 +10,16 @@
 
 class CMmProcess {
 public:
-    // Reads the key-value configuration file at path into *cfg (the last
-    // of a key given twice wins; a text key written alone empties its
-    // field). Exits with -1 when the file cannot be opened, holds a line
-    // (other than a comment) longer than 259 characters, or when the last
-    // value of a number key is empty (" pb in configuration: %s has no
-    // value") or does not scan whole as a finite number (" pb in
-    // configuration: %s %s is not a number"). Ranges are check_config's.
+    // Reads the key-value configuration file at path into *cfg (a
+    // byte-order mark at its start skipped; the last of a key given twice
+    // wins; a text key written alone empties its field). Exits with -1
+    // when the file cannot be opened, holds a line (other than a comment)
+    // longer than 259 characters, when the last line of a key holds more
+    // than one word after it (" pb in configuration: %s has text after its
+    // value %s: %s"), or when the last value of a number key is empty
+    // (" pb in configuration: %s has no value") or does not scan whole as
+    // a finite number (" pb in configuration: %s %s is not a number").
+    // Ranges are check_config's.
     void read_config_ini(const char *path, mm_config *cfg);
 
     // --- Station loop ---

@@ -1,6 +1,7 @@
 #include "CMmProcess.h"
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +14,6 @@
 #include "text_fields.h"
 
 namespace {
-
-static_assert(QLN_PATH == 260, "the %259s conversions below read into QLN_PATH buffers");
 
 // Longest window: one day, the span of the records a run reads.
 const double kMaxWindowMinutes = 1440.0;
@@ -89,6 +88,9 @@ void CMmProcess::read_config_ini(const char *path, mm_config *cfg)
     if (f == nullptr)
         qln_fatal(" pn to open %s\n", path);
     printf(" file %s opened \n", path);
+    // An editor's byte-order mark would otherwise glue itself to the first
+    // key, which then matches nothing.
+    skip_byte_order_mark(f);
 
     const auto keys = config_keys(cfg);
     // The text of the last value of each number key (the last one wins),
@@ -99,6 +101,8 @@ void CMmProcess::read_config_ini(const char *path, mm_config *cfg)
         std::string text;
     };
     std::array<number_text, keys.size()> numbers;
+    // What follows the value on the key's last line: a value is one word.
+    std::array<std::string, keys.size()> after;
     char line[QLN_PATH];
     char key[QLN_PATH];
     char value[QLN_PATH];
@@ -111,26 +115,41 @@ void CMmProcess::read_config_ini(const char *path, mm_config *cfg)
             qln_fatal(" line too long (more than %d characters) in %s: %s...\n", QLN_PATH - 1,
                       path, printable_text(line, strnlen(line, 40)).c_str());
         }
-        const int words = sscanf(line, "%259s %259s", key, value);
-        if (words < 1)
+        const char *p = line;
+        if (!scan_word(&p, key, sizeof key))
             continue;
         // A key written alone has an empty value.
-        if (words == 1)
+        const bool has_value = scan_word(&p, value, sizeof value);
+        if (!has_value)
             value[0] = '\0';
+        while (isspace(static_cast<unsigned char>(*p)))
+            p++;
         for (size_t i = 0; i < keys.size(); i++) {
             const auto &k = keys[i];
             if (strcmp(key, k.name) != 0)
                 continue;
+            after[i] = p;
+            while (!after[i].empty() && isspace(static_cast<unsigned char>(after[i].back())))
+                after[i].pop_back();
             if (k.field != nullptr) {
                 copy_text(k.field, k.size, value);
                 continue;
             }
             numbers[i].set = true;
-            numbers[i].empty = words == 1;
+            numbers[i].empty = !has_value;
             numbers[i].text = value;
         }
     }
     fclose(f);
+    // A second word (SIG_NOISE_MIN 3 4, a path with a blank) would be
+    // dropped without a word, and the run go on with the first.
+    for (size_t i = 0; i < keys.size(); i++) {
+        if (after[i].empty())
+            continue;
+        const std::string v = keys[i].field != nullptr ? keys[i].field : numbers[i].text;
+        qln_fatal(" pb in configuration: %s has text after its value %s: %s\n", keys[i].name,
+                  printable_text(v.c_str()).c_str(), printable_text(after[i].c_str()).c_str());
+    }
     // A number scans whole: nothing but blanks around it, finite.
     for (size_t i = 0; i < keys.size(); i++) {
         if (!numbers[i].set)

@@ -70,8 +70,13 @@ TEST(ReadConfigIni, TableOfLines)
              EXPECT_STREQ(c.spe_dir, "");
              EXPECT_STREQ(c.r_l_dir, "");
          }},
-        {"a value ends at its first blank", "LOG_DIR /my logs\n",
-         [](const mm_config &c) { EXPECT_STREQ(c.log_dir, "/my"); }},
+        {"a byte-order mark before the first key", "\xEF\xBB\xBFSIG_NOISE_MIN 3\nLOG_DIR /x\n",
+         [](const mm_config &c) {
+             EXPECT_EQ(c.sig_noise_min, 3.0);
+             EXPECT_STREQ(c.log_dir, "/x");
+         }},
+        {"a byte-order mark before a first comment", "\xEF\xBB\xBF; KORMA\nRESULT_DIR /r\n",
+         [](const mm_config &c) { EXPECT_STREQ(c.result_dir, "/r"); }},
         {"keys are case-sensitive", "log_dir /x\nLog_Dir /y\n",
          [](const mm_config &c) { EXPECT_STREQ(c.log_dir, ""); }},
         {"the last of two wins", "LOG_DIR /first\nPER_MIN_SEC 50\nLOG_DIR /second\nPER_MIN_SEC 70\n",
@@ -84,11 +89,16 @@ TEST(ReadConfigIni, TableOfLines)
              EXPECT_EQ(c.window_len_minute, 0.0);
              EXPECT_STREQ(c.result_dir, "");
          }},
-        {"a number ends at its first blank", "SIG_NOISE_MIN 2.5 ratio\nPER_MAX_SEC \t300\t\n",
+        {"blanks around a number", "PER_MAX_SEC \t300\t\n",
+         [](const mm_config &c) { EXPECT_EQ(c.per_max_sec, 300.0); }},
+        {"a second word that a later line drops", "SIG_NOISE_MIN 3 4\nLOG_DIR /my logs\n"
+                                                  "SIG_NOISE_MIN 2.5\nLOG_DIR /logs\n",
          [](const mm_config &c) {
              EXPECT_EQ(c.sig_noise_min, 2.5);
-             EXPECT_EQ(c.per_max_sec, 300.0);
+             EXPECT_STREQ(c.log_dir, "/logs");
          }},
+        {"an unknown key may have more words", "FOO a b c\nLOG_DIR /x\n",
+         [](const mm_config &c) { EXPECT_STREQ(c.log_dir, "/x"); }},
         {"a text key without a value is empty", "LOG_DIR /x\nSPE_DIR /s\nSPE_DIR \n",
          [](const mm_config &c) {
              EXPECT_STREQ(c.log_dir, "/x");
@@ -142,10 +152,10 @@ TEST(ReadConfigIni, MissingFileOrOverlongLineEndsTheRun)
                 testing::ExitedWithCode(255), "line too long");
 }
 
-// A number key's last value must scan whole as a finite number: the run
-// ends before anything else is done, naming the key and its text (control
-// bytes escaped).
-TEST(ReadConfigIni, NumbersScanWhole)
+// A number key's last value must scan whole as a finite number, and any
+// key's last value be one word: the run ends before anything else is done,
+// naming the key and its text (control bytes escaped).
+TEST(ReadConfigIni, NumbersScanWholeAndValuesAreOneWord)
 {
     const struct {
         const char *line;
@@ -162,6 +172,13 @@ TEST(ReadConfigIni, NumbersScanWhole)
         {"PER_MIN_SEC\n", " pb in configuration: PER_MIN_SEC has no value\n"},
         {"PER_MIN_SEC   \t\n", " pb in configuration: PER_MIN_SEC has no value\n"},
         {"PER_MIN_SEC 60\nPER_MIN_SEC\n", " pb in configuration: PER_MIN_SEC has no value\n"},
+        // A value is one word: the rest of the line is not dropped.
+        {"SIG_NOISE_MIN 3 4\n", " pb in configuration: SIG_NOISE_MIN has text after its value 3: 4\n"},
+        {"SIG_NOISE_MIN 2.5 ratio\r\n",
+         " pb in configuration: SIG_NOISE_MIN has text after its value 2.5: ratio\n"},
+        {"LOG_DIR /my logs\n", " pb in configuration: LOG_DIR has text after its value /my: logs\n"},
+        {"RESULT_DIR /r \x1b[2J\n",
+         " pb in configuration: RESULT_DIR has text after its value /r: \\x1b[2J\n"},
     };
     TempDir dir;
     const std::string path = dir.file("KORMA_1_17.ini");

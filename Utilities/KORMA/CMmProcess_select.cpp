@@ -346,6 +346,25 @@ int corrected_band(char wave, CFourier *fo, mm_config *cfg, station_record *sta,
     return 1;
 }
 
+// After a selection of window `first` (its first sample in the channels)
+// that kept its band: a signal window's start is noted in *spec; a noise
+// window (the record's first np samples) that overlaps the signal window
+// noted is named, with the overlap in seconds, on the console and in the
+// run log. Its ratios then compare the signal partly with itself.
+void note_window(char noise, int first, double np, const mm_config *cfg,
+                 const station_record *sta, const char *wave, mm_spectrum *spec)
+{
+    if (!noise) {
+        spec->signal_first = first;
+        return;
+    }
+    if (spec->signal == nullptr || !(spec->signal_first < np))
+        return;
+    CUtil().log_and_print(cfg->run_log,
+                          "* %s  %s noise window overlaps the signal window by %.1f s\n",
+                          sta->station, wave, (np - spec->signal_first) * sta->delta);
+}
+
 } // namespace
 
 int CMmProcess::select_rayl(char noise, mm_config *cfg, station_record *sta, double **channels,
@@ -436,7 +455,10 @@ int CMmProcess::select_rayl(char noise, mm_config *cfg, station_record *sta, dou
         num.scale_values(0, fo.np_fft, 1e6 / sta->scale[k], fo.tRE);
         util.log_line(cfg->debug_log, " kv:%d ax:%s\n", k, sta->comp[k]);
     }
-    return corrected_band('R', &fo, cfg, sta, kv, type, noise, content == WINDOW_ZERO, spec);
+    if (!corrected_band('R', &fo, cfg, sta, kv, type, noise, content == WINDOW_ZERO, spec))
+        return 0;
+    note_window(noise, first, sel.np, cfg, sta, "Rayleigh", spec);
+    return 1;
 }
 
 int CMmProcess::select_love(char noise, mm_config *cfg, station_record *sta, double **channels,
@@ -550,5 +572,8 @@ int CMmProcess::select_love(char noise, mm_config *cfg, station_record *sta, dou
 
     memcpy(fo.tRE, trans.get(), sizeof(double) * static_cast<size_t>(fo.np_select));
     num.remove_mean(0, fo.np_select, fo.tRE);
-    return corrected_band('L', &fo, cfg, sta, kn, type, noise, content == WINDOW_ZERO, spec);
+    if (!corrected_band('L', &fo, cfg, sta, kn, type, noise, content == WINDOW_ZERO, spec))
+        return 0;
+    note_window(noise, first, np, cfg, sta, "Love", spec);
+    return 1;
 }

@@ -187,6 +187,39 @@ TEST_F(Select, NoTravelTimeIsOutOfWindow)
     EXPECT_EQ(spec.signal, nullptr);
 }
 
+// A noise window (the record's first window length) that overlaps the
+// signal window is named, with the overlap, on the console and in the run
+// log, for either wave; one that ends before the signal window is not.
+TEST_F(Select, NoiseWindowOverlappingTheSignalWindowIsNamed)
+{
+    EXPECT_EQ(rayl(0) + rayl(1) + love(0) + love(1), 4);
+    EXPECT_EQ(run_log().find("overlaps"), std::string::npos);
+    // The record opens 200 s before the origin: the signal window opens
+    // at sample ideb, inside the noise window of kWindow samples.
+    station(30.0, 2400, origin_epoch() - 200.0);
+    const int ideb = static_cast<int>(std::trunc(200.0 + 30.0 * kKmPerDeg / kU - kMargin));
+    ASSERT_LT(ideb, kWindow);
+    std::string out;
+    out += captured([&] {
+        EXPECT_EQ(proc.select_rayl(0, &cfg, &sta, channels, &spec), 1);
+        EXPECT_EQ(proc.select_rayl(1, &cfg, &sta, channels, &spec), 1);
+    });
+    mm_spectrum love_spec{};
+    out += captured([&] {
+        EXPECT_EQ(proc.select_love(0, &cfg, &sta, channels, &love_spec), 1);
+        EXPECT_EQ(proc.select_love(1, &cfg, &sta, channels, &love_spec), 1);
+    });
+    for (double *a : {love_spec.period, love_spec.signal, love_spec.noise})
+        free_vect(a);
+    for (const char *wave : {"Rayleigh", "Love"}) {
+        const std::string line = std::string("* STA1  ") + wave
+                                 + " noise window overlaps the signal window by "
+                                 + std::to_string(kWindow - ideb) + ".0 s\n";
+        EXPECT_NE(out.find(line), std::string::npos) << out;
+        EXPECT_NE(run_log().find(line), std::string::npos) << run_log();
+    }
+}
+
 // The Rayleigh noise window needs np_select + 2 samples.
 TEST_F(Select, RayleighNoiseWindowNeedsTwoSpareSamples)
 {

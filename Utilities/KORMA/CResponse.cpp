@@ -13,6 +13,7 @@
 #include "fatal.h"
 #include "korma_format.h"
 #include "korma_model.h"
+#include "korma_words.h"
 #include "safe_files.h"
 #include "text_fields.h"
 #include "path_names.h"
@@ -41,12 +42,14 @@ const int kZerosCountLine = 21;
 const int kPolesCountLine = 22;
 const int kFirstZeroLine = 25;
 
-// One table: count rows "tag index re im re_error im_error" into roots.
-// A count outside 0..100 or a short row ends the run with `message`, then
-// a line naming the line of the file that the layout expected (count_line,
-// or first_line + the row); a root that is not finite, with a message
-// naming the path and the line.
-void read_roots(FILE *f, int count, dcpx *roots, const char *message, const char *what,
+// One table: count rows "tag index re im re_error im_error" into roots,
+// words read across lines from `in`, each number whole. A count outside
+// 0..100, a row the file ends in, or a row word that is no number ends the
+// run with `message`, then a line naming the line of the file (the one the
+// layout expected, count_line or first_line + the row, for a count or a
+// file that ends; else the word's own); a real or imaginary part that is
+// not finite, with a message naming the path and the line.
+void read_roots(file_words &in, int count, dcpx *roots, const char *message, const char *what,
                 const char *path, int count_line, int first_line)
 {
     if (count < 0 || count > RESP_MAX_ROOTS) {
@@ -54,27 +57,38 @@ void read_roots(FILE *f, int count, dcpx *roots, const char *message, const char
         qln_fatal(" %s line %d: %d %ss, not 0 to %d\n", path, count_line, count, what,
                   RESP_MAX_ROOTS);
     }
+    static const char *const fields[] = {"index", "real part", "imaginary part", "real error",
+                                         "imaginary error"};
     for (int k = 0; k < count; k++) {
-        double re, im, re_err, im_err;
-        if (fscanf(f, "%*s%*d%lf%lf%lf%lf", &re, &im, &re_err, &im_err) != 4) {
+        std::string tag;
+        double v[5] = {};
+        word_kind kind = in.next(tag) ? WORD_NUMBER : WORD_END;
+        const int tag_line = in.line();
+        int i = 0;
+        for (; i < 5 && kind != WORD_END; i++) {
+            int32_t index = 0;
+            kind = i == 0 ? in.next_int32(&index) : in.next_number(&v[i]);
+            // The error estimates are not used: any number stands there.
+            if (kind == WORD_TEXT || (kind == WORD_NOT_FINITE && i < 3))
+                break;
+        }
+        // A row cut short by its line end meets the next line's words.
+        if (kind == WORD_END || (kind == WORD_TEXT && in.line() != tag_line)) {
             printf("%s", message);
             qln_fatal(" %s line %d: %s %d of %d expected there (tag, index, real and imaginary "
                       "parts, two errors)\n",
                       path, first_line + k, what, k, count);
         }
-        if (!std::isfinite(re) || !std::isfinite(im))
-            qln_fatal(" pb to read %s line %d: %s not finite\n", path,
-                      CUtil().line_of_position(f), what);
-        roots[k] = dcmplx(re, im);
+        if (kind == WORD_NOT_FINITE)
+            qln_fatal(" pb to read %s line %d: %s not finite\n", path, in.line(), what);
+        if (kind == WORD_TEXT) {
+            printf("%s", message);
+            qln_fatal(" %s line %d: %s %d of %d: the %s \"%s\" is not %s\n", path, in.line(), what,
+                      k, count, fields[i], printable_text(in.word().c_str()).c_str(),
+                      i == 0 ? "a whole number" : "a number");
+        }
+        roots[k] = dcmplx(v[1], v[2]);
     }
-}
-
-// Skips n blank-separated words of any length (fewer at the end of f).
-void skip_words(FILE *f, int n)
-{
-    for (int k = 0; k < n; k++)
-        if (fscanf(f, "%*s") == EOF)
-            return;
 }
 
 // Text of line `number` (from 1) of the file at path, at most 79
@@ -86,6 +100,7 @@ std::string line_text(const char *path, int number)
     FILE *f = open_input(path);
     if (f == nullptr)
         return line;
+    skip_byte_order_mark(f);
     for (int n = 1; n <= number; n++)
         if (!read_text_line(f, line)) {
             line.clear();
@@ -112,7 +127,7 @@ int integrations(char unit)
 
 int CResponse::read_resp_header(FILE *f, resp_record *r)
 {
-    // The plain fields: a word, a number or a count at a fixed column.
+    // The codes: a word at a fixed column.
     const struct {
         int line;
         size_t col;
@@ -121,10 +136,16 @@ int CResponse::read_resp_header(FILE *f, resp_record *r)
         {3, 20, {FIELD_WORD, r->station, sizeof r->station}},
         {4, 20, {FIELD_WORD, r->network, sizeof r->network}},
         {6, 20, {FIELD_WORD, r->channel, sizeof r->channel}},
-        {18, 50, {FIELD_DOUBLE, &r->A0, 0}},
-        {19, 50, {FIELD_DOUBLE, &r->norm_freq, 0}},
-        {20, 50, {FIELD_INT32, &r->nzeros, 0}},
-        {21, 50, {FIELD_INT32, &r->npoles, 0}},
+    };
+    // The numbers, from column 50 to the line's end.
+    const struct {
+        int line;
+        text_field field;
+    } numbers[] = {
+        {18, {FIELD_DOUBLE, &r->A0, 0}},
+        {19, {FIELD_DOUBLE, &r->norm_freq, 0}},
+        {20, {FIELD_INT32, &r->nzeros, 0}},
+        {21, {FIELD_INT32, &r->npoles, 0}},
     };
     std::string line;
     for (int idx = 0; idx <= HEADER_LAST && read_text_line(f, line); idx++) {
@@ -134,6 +155,15 @@ int CResponse::read_resp_header(FILE *f, resp_record *r)
             const char *text = p.line == idx ? text_at_column(line, p.col) : nullptr;
             if (text != nullptr)
                 scan_fields(text, &p.field, 1);
+        }
+        for (const auto &n : numbers) {
+            const char *text = n.line == idx ? text_at_column(line, 50) : nullptr;
+            if (text == nullptr || is_blank_text(text))
+                continue;
+            // "2.5" poles or an A0 of "1.5xyz" is no number: never 2 or 1.5
+            // (nan and inf are, refused later as not finite).
+            if (!(scan_field_word(&text, n.field) && is_blank_text(text)) && r->bad_line == 0)
+                r->bad_line = idx;
         }
         if (idx == 7) {
             scan_year_day(text_at_column(line, 24), &r->start_year, &r->start_day);
@@ -167,11 +197,13 @@ void CResponse::read_resp_poles_zeros(FILE *f, char type, int nzeros, int npoles
     // The zeros' heading: two lines, there even when the table is empty.
     read_text_line(f, line);
     read_text_line(f, line);
-    read_roots(f, nzeros, zeros, " pb to read ZERO\n", "zero", path, kZerosCountLine,
+    file_words in(f, kFirstZeroLine);
+    read_roots(in, nzeros, zeros, " pb to read ZERO\n", "zero", path, kZerosCountLine,
                kFirstZeroLine);
     // The poles' heading: a line of three words and one of six.
-    skip_words(f, 3 + 6);
-    read_roots(f, npoles, poles, " pb to read POLE\n", "pole", path, kPolesCountLine,
+    for (int k = 0; k < 3 + 6; k++)
+        in.next(line);
+    read_roots(in, npoles, poles, " pb to read POLE\n", "pole", path, kPolesCountLine,
                kFirstZeroLine + nzeros + 2);
     if (type == 'B') {
         for (int k = 0; k < nzeros; k++)
@@ -274,6 +306,7 @@ int CResponse::correct_response(const mm_config *cfg, const station_record *sta,
     FILE *f = is_name_part(resp_name) ? open_input(path.c_str()) : nullptr;
     if (f == nullptr)
         qln_fatal_after_key(" pb to read %s\n", path.c_str());
+    skip_byte_order_mark(f);
     read_resp_header(f, r.get());
     r->delta = sta->delta;
     r->Fe = 1.0 / r->delta;
@@ -288,16 +321,28 @@ int CResponse::correct_response(const mm_config *cfg, const station_record *sta,
                   r->end_year, r->end_day);
     util.log_line(cfg->debug_log, "Gain : %1.4E  Nbr ZEROS : %d Nbr POLES : %d\n", r->A0,
                   r->nzeros, r->npoles);
-    if (r->A0 == 0.0 || r->npoles == 0) {
+    // The first of the numbers of header lines 18 to 21 (from 0) that is
+    // missing or 0 where it may not be, or does not scan whole.
+    const struct {
+        bool faulty;
+        const char *expected;
+    } numbers[] = {
+        {r->A0 == 0.0 || r->bad_line == 18, "A0 (not 0)"},
+        {r->bad_line == 19, "the normalisation frequency (a number)"},
+        {r->bad_line == 20, "the number of zeros (a whole number)"},
+        {r->npoles == 0 || r->bad_line == 21, "the number of poles (not 0)"},
+    };
+    for (int k = 0; k < 4; k++) {
+        if (!numbers[k].faulty)
+            continue;
         fclose(f);
         // The header is read at fixed lines: name the line that should
         // have held the value, and what it holds.
-        const int line = r->A0 == 0.0 ? 19 : kPolesCountLine;
+        const int line = 19 + k;
         printf("pb to read\n");
         qln_fatal(" %s line %d: %s expected from column 51, the line reads \"%s\"; the header "
                   "is read at fixed lines, comment lines counted\n",
-                  path.c_str(), line, r->A0 == 0.0 ? "A0 (not 0)" : "the number of poles (not 0)",
-                  line_text(path.c_str(), line).c_str());
+                  path.c_str(), line, numbers[k].expected, line_text(path.c_str(), line).c_str());
     }
     // Header lines 18 and 19 (from 0) hold the gain and its frequency.
     if (!std::isfinite(r->A0))

@@ -24,6 +24,7 @@ struct resp_record {
     int32_t start_year, start_day; // line 7
     int32_t end_year, end_day;     // line 8; 2999, 999 for no end
     int32_t nzeros, npoles;        // lines 20, 21
+    int32_t bad_line;    // first of lines 18-21 whose number does not scan whole; 0 none
     double delta;        // sampling interval of the trace, s
     double Fe;           // sampling frequency, 1/delta
     double A0;           // normalisation factor (line 18), rad/s terms
@@ -41,14 +42,18 @@ public:
                          int nptx, double Df, double *spectrum);
 
     // Reads header lines 0-21 of f into *r ('#' lines skipped, a line too
-    // short for its column leaves the field as it was); for type 'B',
+    // short for its column, or blank there, leaves the field as it was); a
+    // number of lines 18-21 with text after it ("2.5" as a count, "1.5xyz")
+    // is not stored and its line goes into bad_line. For type 'B',
     // A0 *= (2 pi)^(npoles - nzeros). Returns 1.
     int read_resp_header(FILE *f, resp_record *r);
 
     // Reads the zero and pole tables that follow the header into zeros and
-    // poles (both parts x 2 pi for type 'B'). Exits -1 (" pb to read ZERO" or
-    // " pb to read POLE") on a count outside 0..100 or a row it cannot read,
-    // and with a message naming `path` (the file's) and the line when a
+    // poles (both parts x 2 pi for type 'B'), their words across lines, each
+    // number whole. Exits -1 (" pb to read ZERO" or " pb to read POLE", then
+    // a line naming `path` and the line) on a count outside 0..100, a row
+    // the file ends in, or a row word that is no number (an index that is
+    // no whole number); with a message naming `path` and the line when a
     // part is not finite.
     void read_resp_poles_zeros(FILE *f, char type, int nzeros, int npoles, dcpx *zeros,
                                dcpx *poles, const char *path);

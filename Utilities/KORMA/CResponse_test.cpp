@@ -315,8 +315,23 @@ TEST(CResponse, RefusesResponsesItCannotUse)
          " pb to read POLE\n", 29, "pole 1 of 2 expected there"},
         {with([](RespFile &r) { r.line[24] = "B053F10-13  0  0.0"; }), " pb to read ZERO\n", 25,
          "zero 0 of 1 expected there (tag, index, real and imaginary parts, two errors)\n"},
+        // Every number of a row, and of the header's counts, A0 and
+        // frequency, scans whole: text after it is no part of a number.
         {with([](RespFile &r) { r.line[27] = "B053F15-18  0  x  0.0  0.0  0.0"; }),
-         " pb to read POLE\n", 28, "pole 0 of 1 expected there"},
+         " pb to read POLE\n", 28, "pole 0 of 1: the real part \"x\" is not a number\n"},
+        {with([](RespFile &r) { r.line[27] = "B053F15-18  0.5  -1.0  0.0  0.0  0.0"; }),
+         " pb to read POLE\n", 28, "pole 0 of 1: the index \"0.5\" is not a whole number\n"},
+        {with([](RespFile &r) { r.line[24] = "B053F10-13  0  0.0  0.0  0.0  0.0x"; }),
+         " pb to read ZERO\n", 25, "zero 0 of 1: the imaginary error \"0.0x\" is not a number\n"},
+        {with([](RespFile &r) { r.line[21] = RespFile::at("B053F14", 50, "2.5"); }), "pb to read\n",
+         22, poles_line + "B053F14"},
+        {with([](RespFile &r) { r.line[20] = RespFile::at("B053F09", 50, "1 2"); }), "pb to read\n",
+         21, "the number of zeros (a whole number) expected from column 51, the line reads "
+             "\"B053F09"},
+        {with([](RespFile &r) { r.line[18] = RespFile::at("B053F07", 50, "1.5xyz"); }),
+         "pb to read\n", 19, A0_line + "B053F07"},
+        {with([](RespFile &r) { r.line[19] = RespFile::at("B053F08", 50, "0,02"); }),
+         "pb to read\n", 20, "the normalisation frequency (a number) expected"},
     };
     for (const auto &c : cases) {
         Correction s;

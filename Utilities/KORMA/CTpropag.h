@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "korma_model.h"
 
@@ -51,27 +52,41 @@ public:
     double asin_clamped(double x);
     double acos_clamped(double x);
 
+    // The readers below read their file whole (a byte-order mark at its
+    // start skipped; numbers separated by any white space) and keep what
+    // they read while a korma_tables_kept lives. Each exits -1 with
+    // " pb to read %s \n" when the file ends before its layout does, and
+    // with a message naming the path and the line (" pb to read %s line
+    // %d: ...") at a word that is no number (it must scan whole: "1.5x" is
+    // none), a number that is not finite, a velocity or Q not above 0, or
+    // a word after the last number of the layout.
+
     // Reads `regions` blocks of a region name and `periods` pairs (period,
-    // value) into table[r][k]; echoes them into `echo` when not null. Exits
-    // -1 (" pb to read %s \n") on a short or non-numeric file, and with a
-    // message naming the path and the line (" pb to read %s line %d: ...")
-    // on a number that is not finite or a value (velocity or Q) not above 0.
+    // value) into table[r][k]; echoes them into `echo` when not null.
     void read_model_table(const char *path, int regions, int periods,
                           double (*table)[KORMA_MODEL_PERIODS], FILE *echo = nullptr);
 
-    // Reads rows x cols velocities or Q into table, row by row. Exits -1 as
-    // above.
+    // Reads rows x cols velocities or Q into table, row by row.
     void read_model_matrix(const char *path, int rows, int cols,
                            double (*table)[KORMA_MODEL_PERIODS]);
 
-    // Reads `periods` records: the period, then U and Q of each region row.
-    // Exits -1 as above.
+    // Reads `periods` records: the period (above 0 and above the one
+    // before), then U and Q of each region row.
     void read_rayl_u_q_t(const char *path, int regions, int periods,
                          double (*U)[KORMA_MODEL_PERIODS], double (*Q)[KORMA_MODEL_PERIODS],
                          double *period_list);
 
-    // Reads `count` numbers into list. Exits -1 as above.
+    // Reads `count` numbers into list: periods, each above 0 and above the
+    // one before. Exits -1 as above, and naming the path and the line at a
+    // period that breaks that order.
     void read_model_periods(const char *path, int count, double *list);
+
+    // Reads the nrow x ncol one-digit codes of the region grid at path,
+    // row by row, with or without white space between them (kept while a
+    // korma_tables_kept lives). Exits -1 when the file cannot be opened
+    // ("\nERROR \xEF\xBF\xBDopening %s\n"), a code cannot be read
+    // (" pb to read %s\n") or anything but white space follows the last.
+    std::vector<int> read_grid(const char *path, int nrow, int ncol);
 };
 
 #endif

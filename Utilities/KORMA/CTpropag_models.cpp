@@ -1,67 +1,143 @@
-// The readers of the model tables and period lists.
+// The readers of the model tables and period lists. Each file is read
+// whole against its layout: every number scans whole, the file holds the
+// layout's count of numbers and nothing after them, and periods are above 0
+// and increase. The set-up reads every file of a run this way before
+// anything is made (earth_model_files_usable).
 #include "CTpropag.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 
-#include "CUtil.h"
 #include "fatal.h"
 #include "korma_format.h"
+#include "korma_records.h"
+#include "korma_words.h"
 #include "path_names.h"
 #include "safe_files.h"
+#include "text_fields.h"
 
 namespace {
-
-static_assert(QLN_PATH == 260, "the %259s conversion below reads into a QLN_PATH buffer");
 
 FILE *open_model_file(const char *path)
 {
     FILE *f = open_input(path);
     if (f == nullptr)
         qln_fatal("pb to open %s\n", path);
+    // An editor's byte-order mark would be read as a first word.
+    skip_byte_order_mark(f);
     return f;
 }
 
-[[noreturn]] void unreadable(FILE *f, const char *path)
+// The words of one model file, and the end of the run, naming the file
+// and the line, at the first that breaks its layout.
+class model_reader {
+public:
+    explicit model_reader(const char *path) : path_(path), f_(open_model_file(path)), in_(f_) {}
+    ~model_reader() { fclose(f_); }
+    model_reader(const model_reader &) = delete;
+    model_reader &operator=(const model_reader &) = delete;
+
+    // The next number: the file ends before it (" pb to read %s \n"), or
+    // it is no number, or not finite (nan, inf, out of range).
+    double number()
+    {
+        double v = 0.0;
+        switch (in_.next_number(&v)) {
+        case WORD_NUMBER:
+            return v;
+        case WORD_END:
+            fail(" pb to read %s \n", path_);
+        case WORD_NOT_FINITE:
+            fail(" pb to read %s line %d: not a finite number\n", path_, in_.line());
+        case WORD_TEXT:
+            break;
+        }
+        fail(" pb to read %s line %d: \"%s\" is not a number\n", path_, in_.line(),
+             printable_text(in_.word().c_str()).c_str());
+    }
+
+    // A group velocity or a quality factor: above 0, as the travel time
+    // and the attenuation divide by it.
+    double positive()
+    {
+        const double v = number();
+        if (!(v > 0.0))
+            fail(" pb to read %s line %d: %g is not above 0\n", path_, in_.line(), v);
+        return v;
+    }
+
+    // Period k of the file's list: above 0 and above the one before it
+    // (previous), as the brackets of the attenuation and the fastest
+    // period of the travel time take them in increasing order.
+    double period(int k, double previous)
+    {
+        const double v = number();
+        if (!(v > 0.0))
+            fail(" pb to read %s line %d: period %g is not above 0\n", path_, in_.line(), v);
+        if (k > 0 && !(v > previous))
+            fail(" pb to read %s line %d: period %g after %g: the periods must increase\n",
+                 path_, in_.line(), v, previous);
+        return v;
+    }
+
+    // The next word, a region's name.
+    std::string name()
+    {
+        std::string w;
+        if (!in_.next(w))
+            fail(" pb to read %s \n", path_);
+        return w;
+    }
+
+    // The file's end: nothing but white space after its layout, which
+    // `layout` describes. Closes the file.
+    void end(const std::string &layout)
+    {
+        if (!in_.at_end()) {
+            std::string w;
+            in_.next(w);
+            fail(" pb to read %s line %d: \"%s\" after the end of its layout (%s)\n", path_,
+                 in_.line(), printable_text(w.c_str()).c_str(), layout.c_str());
+        }
+    }
+
+private:
+    template <typename... Args>
+    [[noreturn]] void fail(const char *format, Args... args)
+    {
+        fclose(f_);
+        qln_fatal(format, args...);
+    }
+
+    const char *path_;
+    FILE *f_;
+    file_words in_;
+};
+
+// "n things" for a layout's description.
+std::string count_of(int n, const char *things)
 {
-    fclose(f);
-    qln_fatal(" pb to read %s \n", path);
+    return std::to_string(n) + " " + things;
 }
 
-// The line of the value just read; f is closed, for the message of a run
-// that ends.
-int closing_line(FILE *f)
+// Reads a table of `regions` blocks of a region name and `periods` pairs
+// (period, value) into table[r][k]; the text echoed goes into *echo.
+void read_table_file(const char *path, int regions, int periods,
+                     double (*table)[KORMA_MODEL_PERIODS], std::string *echo)
 {
-    const int line = CUtil().line_of_position(f);
-    fclose(f);
-    return line;
-}
-
-// The next number of f into *v, or the end of the run: no number, or one
-// that is not finite (nan, inf, out of range).
-void read_number(FILE *f, const char *path, double *v)
-{
-    if (fscanf(f, "%lf", v) != 1)
-        unreadable(f, path);
-    if (!std::isfinite(*v))
-        qln_fatal(" pb to read %s line %d: not a finite number\n", path, closing_line(f));
-}
-
-// As read_number, for a group velocity or a quality factor: above 0, as the
-// travel time and the attenuation divide by it.
-void read_positive(FILE *f, const char *path, double *v)
-{
-    read_number(f, path, v);
-    if (!(*v > 0.0))
-        qln_fatal(" pb to read %s line %d: %g is not above 0\n", path, closing_line(f), *v);
-}
-
-// Writes what text holds from `from` on to echo, when not null.
-void echo_tail(FILE *echo, const std::string &text, size_t from)
-{
-    if (echo != nullptr)
-        fwrite(text.data() + from, 1, text.size() - from, echo);
+    model_reader in(path);
+    for (int r = 0; r < regions; r++) {
+        // A longer name is echoed cut.
+        format_append(echo, "%s\n", in.name().substr(0, QLN_PATH - 1).c_str());
+        for (int k = 0; k < periods; k++) {
+            const double per = in.number();
+            table[r][k] = in.positive();
+            format_append(echo, "per:%f vitesse[%d][%d] = %lf\n", per, r, k, table[r][k]);
+        }
+    }
+    in.end(count_of(regions, "blocks of a region name and ")
+           + count_of(periods, "pairs of a period and a value"));
 }
 
 // Key of a table read from path with its dimensions, by reader `kind`.
@@ -92,26 +168,12 @@ void CTpropag::read_model_table(const char *path, int regions, int periods,
         return;
     }
     kept_table read;
-    FILE *f = open_model_file(path);
-    char name[QLN_PATH];
-    for (int r = 0; r < regions; r++) {
-        // A longer name is cut: the rest of its word is skipped.
-        if (fscanf(f, "%259s%*[^ \t\r\n\v\f]", name) != 1)
-            unreadable(f, path);
-        size_t from = read.echo.size();
-        format_append(&read.echo, "%s\n", name);
-        echo_tail(echo, read.echo, from);
-        for (int k = 0; k < periods; k++) {
-            double per;
-            read_number(f, path, &per);
-            read_positive(f, path, &table[r][k]);
+    read_table_file(path, regions, periods, table, &read.echo);
+    if (echo != nullptr)
+        fwrite(read.echo.data(), 1, read.echo.size(), echo);
+    for (int r = 0; r < regions; r++)
+        for (int k = 0; k < periods; k++)
             read.values.push_back(table[r][k]);
-            from = read.echo.size();
-            format_append(&read.echo, "per:%f vitesse[%d][%d] = %lf\n", per, r, k, table[r][k]);
-            echo_tail(echo, read.echo, from);
-        }
-    }
-    fclose(f);
     keep_table(key, std::move(read));
 }
 
@@ -124,13 +186,13 @@ void CTpropag::read_model_matrix(const char *path, int rows, int cols,
         return;
     }
     kept_table read;
-    FILE *f = open_model_file(path);
+    model_reader in(path);
     for (int r = 0; r < rows; r++)
         for (int k = 0; k < cols; k++) {
-            read_positive(f, path, &table[r][k]);
+            table[r][k] = in.positive();
             read.values.push_back(table[r][k]);
         }
-    fclose(f);
+    in.end(count_of(rows, "rows of ") + count_of(cols, "values"));
     keep_table(key, std::move(read));
 }
 
@@ -153,18 +215,18 @@ void CTpropag::read_rayl_u_q_t(const char *path, int regions, int periods,
         return;
     }
     kept_table read;
-    FILE *f = open_model_file(path);
+    model_reader in(path);
     for (int k = 0; k < periods; k++) {
-        read_number(f, path, &period_list[k]);
+        period_list[k] = in.period(k, k > 0 ? period_list[k - 1] : 0.0);
         read.values.push_back(period_list[k]);
         for (int r = 0; r < regions; r++) {
-            read_positive(f, path, &U[r][k]);
-            read_positive(f, path, &Q[r][k]);
+            U[r][k] = in.positive();
+            Q[r][k] = in.positive();
             read.values.push_back(U[r][k]);
             read.values.push_back(Q[r][k]);
         }
     }
-    fclose(f);
+    in.end(count_of(periods, "records of a period and ") + count_of(regions, "pairs of U and Q"));
     keep_table(key, std::move(read));
 }
 
@@ -177,11 +239,95 @@ void CTpropag::read_model_periods(const char *path, int count, double *list)
         return;
     }
     kept_table read;
-    FILE *f = open_model_file(path);
+    model_reader in(path);
     for (int k = 0; k < count; k++) {
-        read_number(f, path, &list[k]);
+        list[k] = in.period(k, k > 0 ? list[k - 1] : 0.0);
         read.values.push_back(list[k]);
     }
-    fclose(f);
+    in.end(count_of(count, "periods"));
     keep_table(key, std::move(read));
+}
+
+namespace {
+
+// The periods of one wave of a model: their file and the list read.
+struct period_list {
+    std::string path;
+    int n = 0;
+    double p[KORMA_MODEL_PERIODS] = {};
+};
+
+// Reads every file of one wave of model m as the station loop reads it
+// (velocities; Q too when with_q; the periods into *periods).
+void read_wave_files(const mm_config *cfg, const earth_model &m, bool love, bool with_q,
+                     period_list *periods)
+{
+    static double U[KORMA_MODEL_REGIONS][KORMA_MODEL_PERIODS];
+    static double Q[KORMA_MODEL_REGIONS][KORMA_MODEL_PERIODS];
+    const char *dir = cfg->earth_model_dir;
+    CTpropag tp;
+    std::string echo;
+    periods->n = love ? m.love_periods : m.rayl_periods;
+    if (!m.named_regions && !love) {
+        periods->path = model_file(dir, "RAYL_U_Q_T_550", m.name);
+        tp.read_rayl_u_q_t(periods->path.c_str(), m.regions, periods->n, U, Q, periods->p);
+        return;
+    }
+    const char *u = love ? "lov_vit" : "rvit";
+    const char *q = love ? "lov_q" : "rq";
+    for (const char *stem : {u, q}) {
+        if (stem == q && !with_q)
+            continue;
+        const std::string path = model_file(dir, stem, m.name);
+        double(*table)[KORMA_MODEL_PERIODS] = stem == q ? Q : U;
+        if (m.named_regions)
+            read_table_file(path.c_str(), m.regions, periods->n, table, &echo);
+        else
+            tp.read_model_matrix(path.c_str(), m.regions, periods->n, table);
+    }
+    periods->path = model_file(dir, love ? "lov_per" : "rper", m.name);
+    tp.read_model_periods(periods->path.c_str(), periods->n, periods->p);
+}
+
+} // namespace
+
+bool earth_model_files_usable(const mm_config *cfg)
+{
+    const earth_model *zel = find_earth_model("zel");
+    const earth_model *named = find_earth_model(cfg->model_name);
+    if (zel == nullptr || named == nullptr)
+        return true;
+    CTpropag tp;
+    for (const bool love : {false, true}) {
+        // The travel time places the window at the fastest "zel" period up
+        // to PER_MAX_SEC: there must be one.
+        period_list travel;
+        read_wave_files(cfg, *zel, love, named == zel, &travel);
+        if (!(travel.p[0] <= cfg->per_max_sec)) {
+            printf(" pb: no period of %s is at or below PER_MAX_SEC (%g s): no signal window "
+                   "can be placed\n",
+                   travel.path.c_str(), cfg->per_max_sec);
+            return false;
+        }
+        period_list att = travel;
+        if (named != zel)
+            read_wave_files(cfg, *named, love, true, &att);
+        // The attenuation brackets a band period by its whole seconds;
+        // below the first period it would correct nothing, above the last
+        // it would hold the last period's values.
+        const double first = att.p[0], last = att.p[att.n - 1];
+        if (!(std::trunc(cfg->per_min_sec) >= first && cfg->per_max_sec <= last)) {
+            printf(" pb: the band PER_MIN_SEC..PER_MAX_SEC (%g to %g s) is not within the "
+                   "periods of %s (%g to %g s), whose values correct the attenuation (model "
+                   "%s)\n",
+                   cfg->per_min_sec, cfg->per_max_sec, att.path.c_str(), first, last,
+                   named->name);
+            return false;
+        }
+    }
+    for (const earth_model *m : {zel, named}) {
+        const std::string grid = model_file(cfg->earth_model_dir, "mod_cro", m->name);
+        tp.read_grid(grid.c_str(), m->nrow, m->ncol);
+    }
+    return true;
 }

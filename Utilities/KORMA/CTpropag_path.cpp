@@ -2,6 +2,7 @@
 // segment, from one meridian or parallel crossing to the next.
 #include "CTpropag.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "korma_format.h"
 #include "path_names.h"
 #include "safe_files.h"
+#include "text_fields.h"
 
 namespace {
 
@@ -101,8 +103,9 @@ bool turn_at_pole(int i, double *lat, double *lon, double *c)
     return true;
 }
 
-// nrow x ncol one-digit codes, row by row, with or without separators.
-std::vector<int> read_grid(const char *path, int nrow, int ncol)
+} // namespace
+
+std::vector<int> CTpropag::read_grid(const char *path, int nrow, int ncol)
 {
     const std::string key =
         "G" + std::to_string(nrow) + "x" + std::to_string(ncol) + ":" + path;
@@ -112,6 +115,7 @@ std::vector<int> read_grid(const char *path, int nrow, int ncol)
     // The byte sequence EF BF BD, as the message has always carried it.
     if (f == nullptr)
         qln_fatal("\nERROR \xEF\xBF\xBDopening %s\n", path);
+    skip_byte_order_mark(f);
     std::vector<int> grid(static_cast<size_t>(nrow) * static_cast<size_t>(ncol));
     for (int &code : grid) {
         if (fscanf(f, "%1d", &code) != 1) {
@@ -119,14 +123,23 @@ std::vector<int> read_grid(const char *path, int nrow, int ncol)
             qln_fatal(" pb to read %s\n", path);
         }
     }
+    // A code more (a row too long, a row too many) would shift every row
+    // after it: the grid holds its count of codes and nothing after them.
+    int c;
+    while ((c = fgetc(f)) != EOF && isspace(c)) {
+    }
+    if (c != EOF) {
+        const int line = CUtil().line_of_position(f);
+        fclose(f);
+        qln_fatal(" pb to read %s line %d: more than the %d x %d codes of the grid\n", path, line,
+                  nrow, ncol);
+    }
     fclose(f);
     kept_table kept;
     kept.values.assign(grid.begin(), grid.end());
     keep_table(key, std::move(kept));
     return grid;
 }
-
-} // namespace
 
 double CTpropag::asin_clamped(double x)
 {

@@ -309,6 +309,13 @@ TEST(Cobloc2, GridWithSeparatorsReadsTheSame)
         EXPECT_EQ(a[k].code, b[k].code);
         EXPECT_EQ(a[k].len, b[k].len);
     }
+    // A byte-order mark before the first code is skipped.
+    TempDir dir;
+    const std::string grid = dir.file("mod_cro.zel");
+    ASSERT_TRUE(write_file(grid, "\xEF\xBB\xBF" + ZEL.text()));
+    ASSERT_TRUE(write_file(dir.file("plain"), ZEL.text()));
+    EXPECT_EQ(CTpropag().read_grid(grid.c_str(), ZEL.nrow, ZEL.ncol),
+              CTpropag().read_grid(dir.file("plain").c_str(), ZEL.nrow, ZEL.ncol));
 }
 
 TEST(CTpropag, ClampedInverseTrigonometry)
@@ -344,6 +351,12 @@ TEST(Cobloc2, FileFailures)
     EXPECT_EQ(run(grid, dir.path()), " pb to read " + grid + "\n");
     ASSERT_TRUE(write_file(grid, UBO.text().substr(0, 100)));
     EXPECT_EQ(run(grid, dir.path()), " pb to read " + grid + "\n");
+    // A row of 37 codes shifts every row after it: a code is left over.
+    text = UBO.text();
+    text.insert(0, "1");
+    ASSERT_TRUE(write_file(grid, text));
+    EXPECT_EQ(run(grid, dir.path()),
+              " pb to read " + grid + " line 18: more than the 18 x 36 codes of the grid\n");
     EXPECT_EQ(run(grid, dir.file("none")),
               "ERROR in function Cobloc2\n pb to open  " + dir.file("none") + "/cobloc.log\n");
 }

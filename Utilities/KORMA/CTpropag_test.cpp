@@ -77,10 +77,10 @@ TEST(TravelTime, SumsTheRegionsCrossed)
     const double want = 5 * KM_PER_DEG / (3.0 + 0.31) + 5 * KM_PER_DEG / (5.0 + 0.62);
     EXPECT_NEAR(r.t, want, 1e-9);
     // A given period: the time at that period; 40.7 s matches 40.
-    m.period = [](int k) { return k == 5 ? 40.7 : 15.0 + 10 * k; };
+    m.period = [](int k) { return k == 3 ? 40.7 : 15.0 + 10 * k; };
     m.zel();
     EXPECT_NEAR(travel(m, 0, 40, 1000.0, 0.0, 0.0, 0.0, 10.0).t,
-                5 * KM_PER_DEG / 3.05 + 5 * KM_PER_DEG / 5.10, 1e-9);
+                5 * KM_PER_DEG / 3.03 + 5 * KM_PER_DEG / 5.06, 1e-9);
     // No period matches: the first period's time.
     EXPECT_NEAR(travel(m, 0, 41, 1000.0, 0.0, 0.0, 0.0, 10.0).t,
                 5 * KM_PER_DEG / 3.0 + 5 * KM_PER_DEG / 5.0, 1e-9);
@@ -158,8 +158,9 @@ TEST(MmPath, FillsTheRecordFromTheConfiguredModel)
     }
 }
 
-// Every reader refuses a missing, short or non-numeric file: the run ends
-// with status -1 after its message.
+// Every reader refuses a missing or short file, and a word that is no
+// whole number (named with its line): the run ends with status -1 after
+// its message.
 TEST(ModelReaders, RefuseFilesTheyCannotRead)
 {
     ModelFiles m;
@@ -168,22 +169,88 @@ TEST(ModelReaders, RefuseFilesTheyCannotRead)
     double U[KORMA_MODEL_REGIONS][KORMA_MODEL_PERIODS], Q[KORMA_MODEL_REGIONS][KORMA_MODEL_PERIODS];
     double per[KORMA_MODEL_PERIODS];
     CTpropag T;
-    const std::vector<std::function<void()>> readers = {
-        [&] { T.read_model_table(f.c_str(), 2, 3, U); },
-        [&] { T.read_model_matrix(f.c_str(), 2, 3, U); },
-        [&] { T.read_rayl_u_q_t(f.c_str(), 2, 3, U, Q, per); },
-        [&] { T.read_model_periods(f.c_str(), 6, per); },
+    const struct {
+        std::function<void()> reader;
+        const char *short_text, *bad_text, *bad_line;
+    } cases[] = {
+        {[&] { T.read_model_table(f.c_str(), 2, 3, U); }, "A 1 2 3 4 5\n",
+         "A\n10 1\n20 2\n30 3\nB 10 1 20 2x 30 3\n", " line 5: \"2x\" is not a number\n"},
+        {[&] { T.read_model_matrix(f.c_str(), 2, 3, U); }, "1 2 3 4 5\n", "1 2 3\n4 5,5 6\n",
+         " line 2: \"5,5\" is not a number\n"},
+        {[&] { T.read_rayl_u_q_t(f.c_str(), 2, 3, U, Q, per); }, "10 1 2 3 4\n20\n",
+         "A 1 2 3 4\n", " line 1: \"A\" is not a number\n"},
+        {[&] { T.read_model_periods(f.c_str(), 6, per); }, "10 20 30\n40\n", "10 20 30 4O 50 60\n",
+         " line 1: \"4O\" is not a number\n"},
     };
     auto ends = [&](const std::function<void()> &fn) { return output_of_exit(out, fn); };
-    for (size_t i = 0; i < readers.size(); i++) {
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
         const std::string head = i == 0 ? f + ":\n" : "";
         remove(f.c_str());
-        EXPECT_EQ(ends(readers[i]), head + "pb to open " + f + "\n") << i;
-        write_file(f, "A 1 2 3 4 5\n");
-        EXPECT_EQ(ends(readers[i]), head + " pb to read " + f + " \n") << i;
-        write_file(f, "A 1 2 3 4 5 6 B 1 2 3 x 5 6 7 8 9 10 11 12 13 14\n");
-        EXPECT_EQ(ends(readers[i]), head + " pb to read " + f + " \n") << i;
+        EXPECT_EQ(ends(cases[i].reader), head + "pb to open " + f + "\n") << i;
+        write_file(f, cases[i].short_text);
+        EXPECT_EQ(ends(cases[i].reader), head + " pb to read " + f + " \n") << i;
+        write_file(f, cases[i].bad_text);
+        EXPECT_EQ(ends(cases[i].reader), head + " pb to read " + f + cases[i].bad_line) << i;
     }
+}
+
+// Each file holds its layout's count of numbers and nothing after them, and
+// its periods are above 0 and increase: a file laid out otherwise (a record
+// too wide, a period too many, periods in decreasing order) would be read
+// shifted. A byte-order mark at its start is skipped.
+TEST(ModelReaders, RefuseFilesLaidOutOtherwise)
+{
+    ModelFiles m;
+    const std::string f = m.dir.file("model.txt");
+    double U[KORMA_MODEL_REGIONS][KORMA_MODEL_PERIODS], Q[KORMA_MODEL_REGIONS][KORMA_MODEL_PERIODS];
+    double per[KORMA_MODEL_PERIODS];
+    CTpropag T;
+    const std::function<void()> table = [&] { T.read_model_table(f.c_str(), 2, 2, U); };
+    const std::function<void()> matrix = [&] { T.read_model_matrix(f.c_str(), 2, 3, U); };
+    const std::function<void()> uqt = [&] { T.read_rayl_u_q_t(f.c_str(), 2, 2, U, Q, per); };
+    const std::function<void()> periods = [&] { T.read_model_periods(f.c_str(), 3, per); };
+    const struct {
+        const std::function<void()> *reader;
+        const char *text;
+        const char *message; // null: read
+    } cases[] = {
+        {&periods, "\xEF\xBB\xBF" "20 40 60\n", nullptr},
+        {&periods, "20 40 60\n\n  \n", nullptr},
+        {&periods, "10 20 40 60\n", " line 1: \"60\" after the end of its layout (3 periods)\n"},
+        {&periods, "60\n40\n20\n", " line 2: period 40 after 60: the periods must increase\n"},
+        {&periods, "20 40 40\n", " line 1: period 40 after 40: the periods must increase\n"},
+        {&periods, "-60 -40 -20\n", " line 1: period -60 is not above 0\n"},
+        {&uqt, "\xEF\xBB\xBF" "30 1 100 2 200\n60 3 300 4 400\n", nullptr},
+        // Three regions a record where the layout has two.
+        {&uqt, "30 1 100 2 200 5 500\n60 3 300 4 400 6 600\n",
+         " line 1: period 5 after 30: the periods must increase\n"},
+        {&uqt, "30 1 100 2 200\n60 3 300 4 400\n90 5 500 6 600\n",
+         " line 3: \"90\" after the end of its layout (2 records of a period and 2 pairs of U and "
+         "Q)\n"},
+        {&matrix, "1 2 3\n4 5 6 7\n",
+         " line 2: \"7\" after the end of its layout (2 rows of 3 values)\n"},
+        {&table, "\xEF\xBB\xBF" "A 10 1 20 2\nB 10 3 20 4\n", nullptr},
+        {&table, "A 10 1 20 2\nB 10 3 20 4\nC\n",
+         " line 3: \"C\" after the end of its layout (2 blocks of a region name and 2 pairs of a "
+         "period and a value)\n"},
+    };
+    for (const auto &c : cases) {
+        write_file(f, c.text);
+        const std::string head = c.reader == &table ? f + ":\n" : "";
+        if (c.message == nullptr) {
+            const std::string out = captured(*c.reader);
+            EXPECT_EQ(out, head) << c.text;
+            continue;
+        }
+        EXPECT_EQ(output_of_exit(m.dir.file("out.txt"), *c.reader),
+                  head + " pb to read " + f + c.message)
+            << c.text;
+    }
+    // The values read past a mark are the file's.
+    write_file(f, "\xEF\xBB\xBF" "20 40 60\n");
+    captured(periods);
+    EXPECT_EQ(per[0], 20.0);
+    EXPECT_EQ(per[2], 60.0);
 }
 
 // A value that is not finite, or a velocity or Q not above 0, ends the run

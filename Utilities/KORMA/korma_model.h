@@ -29,6 +29,20 @@ struct earth_model {
 // The model of that name; null for any other name.
 const earth_model *find_earth_model(const char *name);
 
+struct mm_config;
+
+// Reads every Earth-model file a SAC_ASCII run of cfg reads (the "zel"
+// files of the travel time, those of MODEL_NAME for the attenuation, both
+// region grids) with the checks of their readers, before anything is made:
+// exits with -1 at the first file that breaks its layout, naming the file
+// and the line. False, after a message, when no "zel" period is at or
+// below PER_MAX_SEC (no window could be placed), or when the band
+// PER_MIN_SEC..PER_MAX_SEC is not within MODEL_NAME's Rayleigh or Love
+// periods (PER_MIN_SEC's whole seconds at least the first, PER_MAX_SEC at
+// most the last): the attenuation of a band period outside them would not
+// be corrected. True for a MODEL_NAME that is no model (check_config's).
+bool earth_model_files_usable(const mm_config *cfg);
+
 // Path of a model file: dir/stem.model (stem "rvit", "mod_cro", ...).
 std::string model_file(const char *dir, const char *stem, const char *model);
 

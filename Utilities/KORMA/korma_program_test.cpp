@@ -196,6 +196,63 @@ TEST_F(Program, BadConfigurationOrArgumentCreatesNothing)
     }
 }
 
+// An Earth-model file laid out otherwise than its layout, or periods that
+// do not cover the band, end the run at its set-up: status 255, the file
+// and line named, nothing made. A file that keeps its layout but starts
+// with a byte-order mark is read.
+TEST_F(Program, EarthModelsAreCheckedBeforeAnythingIsMade)
+{
+    const std::string rper = model.path("rper", "zel");
+    const std::string lov_per = model.path("lov_per", "zel");
+    const std::string grid = model.path("mod_cro", "zel");
+    const auto periods = [](int first, int n, int step = 10) {
+        std::string t;
+        for (int k = 0; k < n; k++)
+            t += std::to_string(first + step * k) + "\n";
+        return t;
+    };
+    const struct {
+        const char *what;
+        std::string file, text, ini, message;
+    } cases[] = {
+        {"decreasing periods", rper, "20\n40\n30\n" + periods(50, 29), "",
+         " pb to read " + rper + " line 3: period 30 after 40: the periods must increase\n"},
+        {"negative periods", lov_per, periods(-330, 32), "",
+         " pb to read " + lov_per + " line 1: period -330 is not above 0\n"},
+        {"a period too many", lov_per, "10\n" + periods(20, 32), "",
+         " pb to read " + lov_per + " line 33: \"330\" after the end of its layout (32 periods)\n"},
+        {"a code too many", grid, "1" + read_file(grid), "",
+         " pb to read " + grid + " line 36: more than the 36 x 72 codes of the grid\n"},
+        {"periods below the band", rper, periods(2, 32, 1), "",
+         " pb: the band PER_MIN_SEC..PER_MAX_SEC (60 to 300 s) is not within the periods of "
+             + rper + " (2 to 33 s), whose values correct the attenuation (model zel)\n"},
+        {"a band beyond the periods", rper, periods(20, 32), "PER_MIN_SEC 10\n",
+         " pb: the band PER_MIN_SEC..PER_MAX_SEC (10 to 300 s) is not within the periods of "
+             + rper + " (20 to 330 s), whose values correct the attenuation (model zel)\n"},
+        {"no period for the window", rper, periods(20, 32), "PER_MIN_SEC 5\nPER_MAX_SEC 15\n",
+         " pb: no period of " + rper + " is at or below PER_MAX_SEC (15 s): no signal window "
+                                       "can be placed\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        model.zel();
+        write_ini(c.ini);
+        ASSERT_TRUE(write_file(c.file, c.text));
+        const RunResult r = run(args("SAC_ASCII", data));
+        EXPECT_EQ(r.status, 255);
+        ASSERT_GE(r.out.size(), c.message.size()) << r.out;
+        EXPECT_EQ(r.out.substr(r.out.size() - c.message.size()), c.message) << r.out;
+        EXPECT_FALSE(file_exists(at("res")));
+        EXPECT_FALSE(file_exists(at("logs")));
+    }
+    model.zel();
+    write_ini("");
+    for (const std::string &f : {rper, grid})
+        ASSERT_TRUE(write_file(f, "\xEF\xBB\xBF" + read_file(f)));
+    put_station("KONO", {"Z"});
+    EXPECT_EQ(run(args("SAC_ASCII", data)).status, 1);
+}
+
 // A directory of the run whose parent is missing is reported as it is
 // created: the run ends there, before any station or table.
 TEST_F(Program, DirectoryThatCannotBeCreatedEndsTheRun)

@@ -114,6 +114,7 @@ struct mm_spectrum {
     double *signal;
     double *noise;
     double *snr;
+    int32_t signal_first; // first sample of the signal window, set with signal
 };
 
 // Results of one wave type over the run: one row of per-period magnitudes

@@ -237,6 +237,8 @@ bool station_inputs_usable(const mm_config *cfg)
         || !input_directory_usable("Earth-model directory", cfg->earth_model_dir)
         || !model_files_usable(cfg))
         return false;
+    if (!earth_model_files_usable(cfg))
+        return false;
     FILE *bad = open_input(cfg->station_bad);
     if (bad == nullptr) {
         printf("pb to open :%s\n", cfg->station_bad);

@@ -19,11 +19,13 @@ namespace {
 // buffer holds them.
 const size_t kLineWindow = 1023;
 
+// The file at path, past a byte-order mark at its start.
 FILE *open_data(const char *path)
 {
     FILE *f = open_input(path, "r");
     if (f == nullptr)
         qln_fatal(" pb to open %s\n", path);
+    skip_byte_order_mark(f);
     return f;
 }
 

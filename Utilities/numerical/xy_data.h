@@ -7,9 +7,9 @@
 #ifndef NUMERICAL_XY_DATA_H
 #define NUMERICAL_XY_DATA_H
 
-// Number of leading lines of the file at path that give two numbers; prints
-// "%d points read in %s\n". Only the first 1023 characters of a line are
-// looked at. Ends with -1 (" pb to read %s\n") on a read error.
+// Number of leading lines of the file at path that give two numbers (a
+// byte-order mark at its start skipped); prints "%d points read in %s\n".
+// Only the first 1023 characters of a line are looked at. Ends with -1 (" pb to read %s\n") on a read error.
 int count_XY_data(const char *path);
 
 // Reads at most n points into x[0..n) and y[0..n); prints " read data in

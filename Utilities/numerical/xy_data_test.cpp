@@ -46,6 +46,7 @@ TEST(XYData, CountAndReadStopAtTheFirstLineWithoutTwoFiniteNumbers)
          {234, 4}},
         {"forms strtod reads", "0x10 .5\n1.5.3 +7\n-0 1e+2\v\n", {16, 1.5, -0.0}, {0.5, 0.3, 100}},
         {"exponent mark without digits", "1 2\n1e 2\n", {1}, {2}},
+        {"byte-order mark before the first point", "\xEF\xBB\xBF" "1 2\n3 4\n", {1, 3}, {2, 4}},
     };
     TempDir dir;
     const std::string path = dir.file("data.txt");

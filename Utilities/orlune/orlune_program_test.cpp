@@ -121,6 +121,14 @@ TEST_F(Program, AnswersThroughAPipeOrAClosedInput)
     EXPECT_FALSE(file_exists(work + "/out/RESP.XX.KONO.00.BHZ_1989_241_2999_999.txt"));
     EXPECT_FALSE(file_exists(work + "/Modul"));
 
+    // Trailing blanks are no part of an answer, in each alike: the same
+    // directories and pattern, no directory "out2  " made.
+    r = run_piped("in \t\nout2  \n*.LHZ \n");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(" srep:*.LHZ fselect:*.LHZ\n"), std::string::npos);
+    EXPECT_TRUE(file_exists(work + "/out2/RESP.XX.KONO.00.LHZ_1989_241_2005_001.txt"));
+    EXPECT_FALSE(file_exists(work + "/out2  "));
+
     // Fewer answers than prompts: the rest are empty.
     r = run_piped("in\n");
     EXPECT_EQ(r.status, 1) << r.out;
@@ -210,6 +218,19 @@ TEST_F(Program, ARefusedFileEndsTheBatch)
          at + "7: no frequency band for channel EHZ (SH, BH, LH or VH)\n", false},
         {"garbage", [](RespText &) {}, "pb to read\n" + at + "21: no number of zeros from column 51",
          true},
+        // A number with text after it is none: never 2, 1.5 or 0.
+        {"2.5 poles", set(21, RespText::at("B053F14     Number of poles:", 51, "2.5")),
+         at + "22: the number of poles from column 51 does not scan whole; the line reads "
+              "\"B053F14     Number of poles:",
+         false},
+        {"A0 with text after it", set(18, RespText::at("B053F07", 51, "1.5xyz")),
+         "pb to read\n" + at + "19: A0 from column 51 does not scan whole", false},
+        {"frequency with a decimal comma", set(19, RespText::at("B053F08", 51, "0,02")),
+         at + "20: the normalisation frequency from column 51 does not scan whole", false},
+        {"index of a pole row", set(28, "B053F15-18     0.5  -1.0  0.0  0.0  0.0"),
+         " pb to read pole \n" + at + "29: pole 0 of", false},
+        {"part of a pole row", set(28, "B053F15-18     0  -1.0x  0.0  0.0  0.0"),
+         " pb to read pole \n" + at + "29: pole 0 of", false},
     };
     for (const auto &c : cases) {
         TempDir dir;

@@ -38,13 +38,31 @@ std::string echo_from(const std::string &line, size_t col)
 }
 
 // One field at col, when the line reaches it; true when it was read.
-// Words are cut to their buffers; counts use FIELD_LEADING_INT32, so that
-// one too large for an int stays too large (clamped) and is refused rather
-// than read as another.
+// Words are cut to their buffers.
 bool scan_at(const std::string &line, size_t col, const text_field &field)
 {
     const char *text = text_at_column(line, col);
     return text != nullptr && scan_fields(text, &field, 1) == 1;
+}
+
+// The number at column 50, the rest of the line, when the line holds one
+// there; true when it was read. A number with text after it ("2.5" as a
+// count, "1.5xyz") sets *bad and reads nothing. Counts use
+// FIELD_LEADING_INT32, so that one too large for an int stays too large
+// (clamped) and is refused rather than read as another.
+bool number_at_50(const std::string &line, const text_field &field, bool *bad)
+{
+    const char *text = text_at_column(line, 50);
+    double d = 0.0;
+    int32_t n = 0;
+    const text_field probe = {field.kind, field.kind == FIELD_DOUBLE ? static_cast<void *>(&d)
+                                                                     : static_cast<void *>(&n),
+                              0};
+    if (text == nullptr || scan_fields(text, &probe, 1) != 1)
+        return false;
+    const char *p = text;
+    *bad = !(scan_field_word(&p, probe) && is_blank_text(p));
+    return !*bad && scan_fields(text, &field, 1) == 1;
 }
 
 void set_band(resp_header *r)
@@ -58,8 +76,9 @@ void set_band(resp_header *r)
 }
 
 // One header line of index idx (not a comment) into *r, echoed. True when
-// it gave the field read at that index.
-bool read_header_line(int idx, const std::string &line, resp_header *r)
+// it gave the field read at that index; *bad set when that field is a
+// number with text after it.
+bool read_header_line(int idx, const std::string &line, resp_header *r, bool *bad)
 {
     bool given = false;
     switch (idx) {
@@ -107,12 +126,12 @@ bool read_header_line(int idx, const std::string &line, resp_header *r)
     case 21:
         printf("i: %d -> %s\n", idx, echo_from(line, 0).c_str());
         if (idx == 18)
-            given = scan_at(line, 50, {FIELD_DOUBLE, &r->A0, 0});
+            given = number_at_50(line, {FIELD_DOUBLE, &r->A0, 0}, bad);
         else if (idx == 19)
-            given = scan_at(line, 50, {FIELD_DOUBLE, &r->norm_freq, 0});
+            given = number_at_50(line, {FIELD_DOUBLE, &r->norm_freq, 0}, bad);
         else
-            given = scan_at(line, 50,
-                            {FIELD_LEADING_INT32, idx == 20 ? &r->nzeros : &r->npoles, 0});
+            given = number_at_50(
+                line, {FIELD_LEADING_INT32, idx == 20 ? &r->nzeros : &r->npoles, 0}, bad);
         break;
     default:
         break;
@@ -135,9 +154,20 @@ std::string not_given(const header_scan &scan, int idx, const char *what, size_t
                                 + "; the line reads \"" + quoted + "\"");
 }
 
+// The reason for a number at column 51 of header line idx that has text
+// after it; what says what it is.
+std::string not_whole(const header_scan &scan, int idx, const std::string &what)
+{
+    const std::string quoted = echo_from(scan.text[idx].substr(0, 79), 0);
+    return at_line(idx + 1, what + " from column 51 does not scan whole; the line reads \""
+                                + quoted + "\"");
+}
+
 // The fault of a count of zeros or poles (header line idx), "" for none.
 std::string count_fault(const header_scan &scan, int idx, int count, const char *what)
 {
+    if (scan.bad[idx])
+        return not_whole(scan, idx, std::string("the number of ") + what);
     if (!scan.given[idx])
         return not_given(scan, idx, (std::string("number of ") + what).c_str(), 50);
     if (count < 0 || count > ORLUNE_MAX_ROOTS)
@@ -156,12 +186,18 @@ bool read_root_row(FILE *f, dcpx *root)
     int32_t index = 0;
     double re_error = 0.0, im_error = 0.0;
     const text_field fields[] = {
-        {FIELD_LEADING_INT32, &index, 0}, {FIELD_DOUBLE, &root->re, 0},
-        {FIELD_DOUBLE, &root->im, 0},     {FIELD_DOUBLE, &re_error, 0},
+        {FIELD_INT32, &index, 0},     {FIELD_DOUBLE, &root->re, 0},
+        {FIELD_DOUBLE, &root->im, 0}, {FIELD_DOUBLE, &re_error, 0},
         {FIELD_DOUBLE, &im_error, 0},
     };
     const char *text = text_at_column(line, ROW_COLUMN);
-    return present && text != nullptr && scan_fields(text, fields, 5) == 5;
+    if (!present || text == nullptr)
+        return false;
+    // Each a whole word: an index of 0.5 or a part of -1.2x is none.
+    for (const text_field &field : fields)
+        if (!scan_field_word(&text, field))
+            return false;
+    return true;
 }
 
 // Reads one table's count rows into roots, echoing each root when
@@ -214,7 +250,7 @@ int read_header(FILE *f, resp_header *r, header_scan *scan)
         s.text[s.count] = line;
         if (!line.empty() && line[0] == '#')
             continue;
-        s.given[s.count] = read_header_line(s.count, line, r);
+        s.given[s.count] = read_header_line(s.count, line, r, &s.bad[s.count]);
     }
     // The exponent in double: the counts are not checked yet.
     if (r->type == 'B')
@@ -244,6 +280,10 @@ std::string header_fault(const resp_header &r, const header_scan &scan)
                               + " (SH, BH, LH or VH)");
     if (!scan.given[14])
         return not_given(scan, 14, "transfer-function type", 51);
+    if (scan.bad[18])
+        return not_whole(scan, 18, "A0");
+    if (scan.bad[19])
+        return not_whole(scan, 19, "the normalisation frequency");
     if (!scan.given[18])
         return not_given(scan, 18, "A0", 50);
     if (r.A0 == 0.0)

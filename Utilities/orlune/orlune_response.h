@@ -20,12 +20,15 @@ struct header_scan {
     int count = 0; // lines read, ORLUNE_HEADER_LINES when the header is whole
     std::string text[ORLUNE_HEADER_LINES];
     bool given[ORLUNE_HEADER_LINES] = {};
+    bool bad[ORLUNE_HEADER_LINES] = {}; // a number there with text after it
 };
 
 // Reads header lines 0 to 21 of f into *r, echoing each field it reads.
 // *r is emptied first: nothing of a previous file is kept. A line starting
 // with '#' is skipped but counted; a line too short for its column, or a
-// field that does not scan, leaves the field unset (0, ""). Then, for type
+// field that does not scan, leaves the field unset (0, ""); a number of
+// lines 18 to 21 with text after it ("2.5" as a count) too, and is marked
+// bad in *scan. Then, for type
 // 'B', A0 *= (2 pi)^(npoles - nzeros); nfreq = 250; the band by the
 // channel's first two letters (SH, BH, LH, VH; any other leaves none).
 // What was read goes into *scan when given. Returns 1, or 0 when f ends
@@ -34,16 +37,18 @@ int read_header(FILE *f, resp_header *r, header_scan *scan = nullptr);
 
 // What makes the header of a response unusable, as "line N: reason" (lines
 // counted from 1, as an editor does), "" when nothing does: a header that
-// ends early; a count of zeros or poles missing, outside 0..100, or no
-// poles; a channel code missing or outside the band table; no type letter;
-// A0 missing, 0 or not finite; a normalisation frequency that is not
-// finite. A missing field's reason quotes the line.
+// ends early; a count of zeros or poles missing, not a whole number,
+// outside 0..100, or no poles; a channel code missing or outside the band
+// table; no type letter; A0 missing, with text after it, 0 or not finite;
+// a normalisation frequency with text after it or not finite. The reason
+// of a missing field or a number with text after it quotes the line.
 std::string header_fault(const resp_header &r, const header_scan &scan);
 
 // Reads the tables that follow the header: two lines skipped, nzeros rows,
 // two lines skipped, npoles rows (counts 0..100, as header_fault allows).
 // Each row is scanned from column 11 as index, real, imaginary and two
-// error estimates. A row that gives fewer than 5, or is missing, prints
+// error estimates, each a whole word (the index a whole number). A row that
+// gives fewer than 5, or is missing, prints
 // " pb to read zero \n" (or " pb to read pole \n"); it, or a root that is
 // not finite in rad/s, ends the reading with "line N: reason" (lines from
 // 1). For type 'B' both parts of every root are then x 2 pi. Returns "" when

@@ -19,13 +19,17 @@
 
 namespace {
 
-// One console answer into dst of `size` bytes; "" at end of input. An
-// answer that does not fit is refused, never cut into another name.
+// One console answer into dst of `size` bytes, without its trailing blanks
+// (a directory "Modul  " is the one meant by "Modul"); "" at end of input.
+// An answer that does not fit is refused, never cut into another name.
 void read_answer(char *dst, int size)
 {
     std::unique_ptr<char[]> buf(new char[static_cast<size_t>(size) + 1]);
-    if (console_read_line(buf.get(), size + 1) >= size)
+    int len = console_read_line(buf.get(), size + 1);
+    if (len >= size)
         qln_fatal(" pb: answer longer than %d characters\n", size - 1);
+    while (len > 0 && (buf[len - 1] == ' ' || buf[len - 1] == '\t'))
+        buf[--len] = '\0';
     strcpy(dst, buf.get());
 }
 
@@ -46,6 +50,7 @@ void process_file(const char *resp_dir, const char *out_dir, const char *name, r
     FILE *f = path.size() < QLN_PATH ? open_input(path.c_str()) : nullptr;
     if (f == nullptr)
         qln_fatal_after_key(" pb to read %s\n", path.c_str());
+    skip_byte_order_mark(f);
     header_scan scan;
     read_header(f, r, &scan);
 

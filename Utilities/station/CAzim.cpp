@@ -56,6 +56,7 @@ int CAzim::get_config(configiinit *cfg)
     FILE *f = open_input(config_file, "r");
     if (f == nullptr)
         qln_fatal("xpb to open %s\n", config_file);
+    skip_byte_order_mark(f);
     std::string line;
     while (read_text_line(f, line)) {
         if (line[0] == ';' || line[0] == '#')

@@ -17,7 +17,8 @@ public:
     double yelt(double *dist, double lat1, double lon1, double lat2, double lon2);
 
     // Looks the station name up in the coordinate file at path (records
-    // "name lat lon [elevation]", one a line; a record whose name agrees
+    // "name lat lon [elevation]", one a line, a byte-order mark at the
+    // file's start skipped; a record whose name agrees
     // with name in its first 5 characters is the station) and stores its
     // latitude and longitude. The file is read at the first look-up and
     // kept for the run (read again only for another path). Returns false,
@@ -28,8 +29,9 @@ public:
     // ZANDOR_COORD_NAME characters met on the way is skipped with a message.
     bool ident_sta(const char *path, const char *name, double *lat, double *lon);
 
-    // Fills *cfg from "zandor.ini" in the working directory: prints " 200 ",
-    // echoes every line but comments (";" or "#" first; control bytes
+    // Fills *cfg from "zandor.ini" in the working directory (a byte-order
+    // mark at its start skipped): prints " 200 ", echoes every line but
+    // comments (";" or "#" first; control bytes
     // escaped, see printable_text), stores the values of STATION_COORD,
     // STATION_LIST and LOG_FILE (a later line wins; other keys are
     // ignored), then prints the three names. Each value is one word, a

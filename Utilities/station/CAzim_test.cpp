@@ -102,7 +102,7 @@ TEST(CAzim, RecordWithoutValidCoordinatesEndsTheSearch)
     TempDir dir;
     const std::string path = dir.file("coords.txt");
     for (const char *first : {"SHORT 10\n", "NANST nan 3 0\n", "POLAR 95 3 0\n", "WORDS a b c\n",
-                              "TURNS 0 -720.5 0\n"}) {
+                              "TURNS 0 -720.5 0\n", "TAILS 10 20x 0\n", "COMMA 45,5 7,25 0\n"}) {
         ASSERT_TRUE(write_file(path, std::string(first) + "AFTER 7 8 9\n"));
         double lat = 99, lon = 99;
         CAzim azim;

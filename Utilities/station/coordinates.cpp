@@ -27,13 +27,13 @@ bool scan_plain(const char **pos, double *value)
     return true;
 }
 
-// Scans one number at *pos that is finite and within [-limit, limit].
+// Scans one number at *pos that is a whole word, finite and within
+// [-limit, limit]: "45,5" or "20x" is no number, never 45 or 20.
 bool scan_bounded(const char **pos, double limit, double *value)
 {
     const char *p = *pos;
     double v = 0.0;
-    if (!(scan_plain(&p, &v) || scan_double(&p, &v)) || !std::isfinite(v)
-        || std::fabs(v) > limit)
+    if (!(scan_plain(&p, &v) || next_whole_double(&p, &v)) || std::fabs(v) > limit)
         return false;
     *value = v;
     *pos = p;
@@ -57,7 +57,13 @@ bool ask_lat_lon(const char *prompt, double *lat, double *lon)
     char line[256];
     if (console_read_answer(line, sizeof line) == 0 && (feof(stdin) || ferror(stdin)))
         return false;
+    // Both or neither: half an answer read ("45,5 7,25" giving 45) would
+    // pair a new latitude with the old longitude.
     const char *p = line;
-    scan_lat_lon(&p, lat, lon);
+    double new_lat = *lat, new_lon = *lon;
+    if (scan_lat_lon(&p, &new_lat, &new_lon) == 2) {
+        *lat = new_lat;
+        *lon = new_lon;
+    }
     return true;
 }

@@ -1,7 +1,8 @@
 // Latitude and longitude pairs read from the console or a station file.
-// A value is taken only when it is a finite number within [-90, 90] for a
-// latitude, [-720, 720] for a longitude: nan, inf, a latitude past a pole
-// or a longitude of many turns never reach a distance or a printed line.
+// A value is taken only when it is a whole word that is a finite number
+// within [-90, 90] for a latitude, [-720, 720] for a longitude: "45,5",
+// "20x", nan, inf, a latitude past a pole or a longitude of many turns
+// never reach a distance or a printed line.
 #ifndef STATION_COORDINATES_H
 #define STATION_COORDINATES_H
 
@@ -12,10 +13,10 @@ int scan_lat_lon(const char **pos, double *lat, double *lon);
 
 // Prints prompt and reads one answer line (console_read_answer: pending
 // input discarded on a terminal only, the prompt flushed before the read
-// unless standard input is a regular file). Returns false at end of input. Otherwise true, with
-// scan_lat_lon applied to the line: a value that does not scan leaves its
-// coordinate, and the next one, as they were; the rest of the line is
-// dropped.
+// unless standard input is a regular file). Returns false at end of
+// input. Otherwise true, with both values taken when the line starts with
+// a latitude and a longitude (scan_lat_lon) and neither otherwise; the
+// rest of the line is dropped.
 bool ask_lat_lon(const char *prompt, double *lat, double *lon);
 
 #endif

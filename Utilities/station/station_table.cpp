@@ -29,6 +29,7 @@ bool station_table::load(const char *path)
     FILE *f = open_input(path, "r");
     if (f == nullptr)
         return false;
+    skip_byte_order_mark(f);
     std::string line;
     while (read_text_line(f, line)) {
         const char *p = line.c_str();

@@ -69,19 +69,18 @@ TEST_F(Yelt, NegativeLongitudeIsThatPlus360)
     EXPECT_NE(lines[0], lines[2]);
 }
 
-TEST_F(Yelt, ValueThatDoesNotScanKeepsThePreviousOne)
+TEST_F(Yelt, AnswerThatIsNotTwoNumbersKeepsBothValues)
 {
-    // After the pair (0 0, 0 90): an epicentre line of words and an empty
-    // station line keep both points; "5 xyz", "-5 inf" and a longitude past
-    // two turns change the latitude only; nan, an overflow and a latitude
-    // past the pole are not taken.
-    const std::vector<std::string> got = results(
-        "0 0\n0 90\nabc 7\n\n5 xyz\nnan 7\n95 1\n1e999 3\n-5 inf\n0 0\n2 1e300\n1 -720.5\n");
-    const std::vector<std::string> want =
-        results("0 0\n0 90\n0 0\n0 90\n5 0\n0 90\n5 0\n0 90\n-5 0\n0 0\n2 0\n1 0\n");
-    ASSERT_EQ(got.size(), 6u);
-    EXPECT_EQ(got, want);
-    EXPECT_NE(got[1], got[2]);
+    // After the pair (10 20, 0 90) every answer below keeps its point
+    // whole: words, an empty line, a second value that is no number, nan,
+    // an overflow, a latitude past the pole, a number with text after it, a
+    // longitude past two turns, decimal commas (never read as 45 and 7).
+    const std::vector<std::string> got =
+        results("10 20\n0 90\nabc 7\n\n5 xyz\nnan 7\n95 1\n1e999 3\n-5 inf\n20x 5\n"
+                "2 1e300\n1 -720.5\n45,5 7,25\n45 7,25\n");
+    const std::vector<std::string> first = results("10 20\n0 90\n");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(got, std::vector<std::string>(7, first[0]));
 }
 
 TEST_F(Yelt, EndOfInputEndsTheRunWithStatusZero)

@@ -65,6 +65,22 @@ TEST_F(Zandor, PrintsAndLogsEveryStationForEachEpicentre)
     EXPECT_EQ(log(), std::string("earlier run\n") + kEqu1 + kTen1 + "\n" + kEqu2 + kTen2 + "\n");
 }
 
+// A byte-order mark at the start of zandor.ini, the coordinate file or the
+// station list is skipped: each reads as without it.
+TEST_F(Zandor, ByteOrderMarksAreSkipped)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    ASSERT_TRUE(write_file(dir.file("zandor.ini"), mark + "STATION_COORD coords.txt\n"
+                                                          "STATION_LIST list.txt\nLOG_FILE zandor.log\n"));
+    ASSERT_TRUE(write_file(dir.file("coords.txt"),
+                           mark + "ABCDEFGHIJ -5.30 -12.50 100\nEQU 0 90 0\n"));
+    ASSERT_TRUE(write_file(dir.file("list.txt"), mark + "ABCDEFGHIJ\nEQU\n"));
+    const RunResult r = run("0 0\n");
+    EXPECT_EQ(r.out, std::string(" 200 STATION_COORD coords.txt\nSTATION_LIST list.txt\nLOG_FILE "
+                                 "zandor.log\ncoords.txt \nlist.txt \nzandor.log \n")
+                         + kPrompt + kTen1 + kEqu1 + kPassEnd + kPrompt);
+}
+
 // A name from the list echoed on the console has its control bytes
 // escaped; the log keeps it as the list gives it.
 TEST_F(Zandor, NamesFromTheFilesAreEchoedPrintable)
@@ -100,16 +116,17 @@ TEST_F(Zandor, LongitudesBeyondTwoTurnsAreRefused)
     // a bad record, which ends the search.
     ASSERT_TRUE(write_file(dir.file("coords.txt"), "TURN -10 720 0\nEQU 0 90 0\nFAR 0 1e300 0\n"));
     ASSERT_TRUE(write_file(dir.file("list.txt"), "TURN EQU FAR\n"));
-    // An epicentre longitude past 720 keeps the previous one (0 at first).
-    const RunResult refused = run("-5.3 1e300\n0 -720.5\n");
+    // An epicentre answer with a longitude past 720, or not two whole
+    // numbers, keeps the previous epicentre whole (0 0 at first).
+    const RunResult refused = run("-5.3 1e300\n0 -720.5\n-5,3 -12,5\n");
     const std::string refused_log = log();
     ASSERT_EQ(remove(dir.file("zandor.log").c_str()), 0);
-    const RunResult plain = run("-5.3 0\n0 0\n");
+    const RunResult plain = run("0 0\n0 0\n0 0\n");
     EXPECT_EQ(refused.status, 0);
     EXPECT_EQ(refused.out, plain.out);
     EXPECT_EQ(refused_log, log());
-    EXPECT_EQ(std::count(refused.out.begin(), refused.out.end(), '\n'), 18);
-    EXPECT_NE(refused.out.find("\t-10.00\t+720.00\t-05.30\t+000.00\n"), std::string::npos);
+    EXPECT_EQ(std::count(refused.out.begin(), refused.out.end(), '\n'), 23);
+    EXPECT_NE(refused.out.find("\t-10.00\t+720.00\t+00.00\t+000.00\n"), std::string::npos);
     EXPECT_NE(refused.out.find(std::string("\n") + kEqu1), std::string::npos);
     EXPECT_NE(refused.out.find("\nErreur station FAR non existante\n"), std::string::npos);
 }

@@ -143,6 +143,7 @@ int zandor_main()
         FILE *list = open_input(cfg.station_list, "r");
         if (list == nullptr)
             qln_fatal("1 pb to open :%s\n", cfg.station_list);
+        skip_byte_order_mark(list);
         if (!ask_lat_lon(" lat lon epicenter ?\n", &epi_lat, &epi_lon)) {
             fclose(list);
             return close_output(log, cfg.log_file) ? 0 : -1;

@@ -54,22 +54,43 @@ const value_token values[] = {{"sampling rate", VALUE_INT},    {"channel count",
                               {"high-pass order", VALUE_INT},  {"low-pass order", VALUE_INT}};
 const int value_count = static_cast<int>(sizeof values / sizeof values[0]);
 
+// True when the word read where value i's label stands is a number: a
+// value followed by a second one ("4 6 low_pass_order"), of which only the
+// first would count. False after a message naming the value.
+bool label_is_number(const char *path, int i, const std::string &value, int line,
+                     const std::string &label)
+{
+    double d = 0;
+    if (!whole_double(label, &d))
+        return false;
+    printf(" pb to read the %s (token %d) in %s line %d: %s is followed by the number %s where "
+           "its label stands (one value, then its label)\n",
+           values[i].what, 2 * i + 1, path, line, quoted_word(value).c_str(),
+           quoted_word(label).c_str());
+    return true;
+}
+
 // Reads the value words (and the labels between them) of the file into
 // ints and doubles, in order, and the line of each into lines (0 for a
 // value the file ends before: it keeps its default, 0). *given receives
 // the number of values the file holds. Returns false after a message
 // naming the file, the line and the word when a value is not a whole
-// number of its kind (an integer, or a finite number).
+// number of its kind (an integer, or a finite number), or when a label
+// is a number (after the last value: the next word on its line).
 bool read_values(ini_words &in, const char *path, int ints[], double doubles[], int lines[],
                  int *given)
 {
-    std::string word;
+    std::string word, value;
     int ni = 0, nd = 0, at = 0;
     *given = 0;
     for (int i = 0; i < value_count; i++) {
         const bool is_int = values[i].kind == VALUE_INT;
         lines[i] = 0;
-        if ((i > 0 && !in.next(word, &at)) || !in.next(word, &at))
+        if (i > 0 && !in.next(word, &at))
+            return true;
+        if (i > 0 && label_is_number(path, i - 1, value, lines[i - 1], word))
+            return false;
+        if (!in.next(word, &at))
             return true;
         int32_t n = 0;
         double d = 0;
@@ -89,8 +110,11 @@ bool read_values(ini_words &in, const char *path, int ints[], double doubles[], 
             doubles[nd++] = d;
         lines[i] = at;
         *given = i + 1;
+        value = word;
     }
-    return true;
+    const int last = value_count - 1;
+    return !(in.next(word, &at) && at == lines[last]
+             && label_is_number(path, last, value, lines[last], word));
 }
 
 // What a message says of value i (its line, 0 when the file ends before
@@ -142,6 +166,8 @@ int Cread_file::read_init_file(const char *path, init *pInit)
         printf("pb to open %s\n", TORNEL_INI);
         return 0;
     }
+    // A byte-order mark would only stand in the first of the lines skipped.
+    skip_byte_order_mark(f);
     std::string line;
     int skipped = 0;
     while (skipped < skipped_lines && read_text_line(f, line))

@@ -20,15 +20,18 @@ public:
     int read_file_init(init *pInit);
 
     // Reads the configuration file at path into *pInit and sets iDigit to
-    // 16. Each value is a whole word: an integer, or a finite number for the
-    // corners ("8000Hz", "1S0" and "nan" are no values). A value the file
-    // ends before keeps its default, 0 (a line says so). Returns 1; 0 after
-    // "pb to open tornel.ini" when it cannot be opened; -1, *pInit
-    // untouched, after a message naming the file, the line and the token
-    // when a value is not a whole word of its kind, the rate is not
-    // positive, the channel count is not 1 (only one channel is written),
-    // or a filter order is outside 0 to TORNEL_MAX_ORDER, or below 2 while
-    // its corner is above 0 (the filter would run no section).
+    // 16 (a byte-order mark at its start is skipped). Each value is a whole
+    // word: an integer, or a finite number for the corners ("8000Hz",
+    // "1S0" and "nan" are no values). A value the file ends before keeps
+    // its default, 0 (a line says so). Returns 1; 0 after "pb to open
+    // tornel.ini" when it cannot be opened; -1, *pInit untouched, after a
+    // message naming the file, the line and the token when a value is not
+    // a whole word of its kind, a label is a number (a value followed by a
+    // second one; after the last value, the next word on its line), the
+    // rate is not positive, the channel count is not 1 (only one channel
+    // is written), or a filter order is outside 0 to TORNEL_MAX_ORDER, or
+    // below 2 while its corner is above 0 (the filter would run no
+    // section).
     int read_init_file(const char *path, init *pInit);
 };
 

@@ -57,8 +57,9 @@ TEST_F(ReadFileTest, MissingFileLeavesTheSettingsAsTheyWere)
 }
 
 // Each value is a whole word: a value with text after it, a label where
-// the value should be (an empty value), or a number out of range is
-// refused, naming the file, the line and the token, and nothing is set.
+// the value should be (an empty value), a number where a label should be,
+// or a number out of range is refused, naming the file, the line and the
+// token, and nothing is set.
 TEST_F(ReadFileTest, MalformedFilesAreRefusedNamingTheLineAndToken)
 {
     const std::string path = dir.file("tornel.ini");
@@ -83,6 +84,15 @@ TEST_F(ReadFileTest, MalformedFilesAreRefusedNamingTheLineAndToken)
         {"8000 r 1 c\n\n\nnan h 0 l 2 o 2", hp + "8: \"nan\" is not a finite number\n"},
         {"8000 r 1 c 0 h 1e999 l 2 o 2", " pb to read the low-pass corner (token 7) in " + path
                                              + " line 5: \"1e999\" is not a finite number\n"},
+        // A label that is a number: a second value, of which only the
+        // first would count.
+        {"8000 r 1 c\n0.002 0.004 hp\n0 l 2 o 2",
+         hp + "6: \"0.002\" is followed by the number \"0.004\" where its label stands (one "
+              "value, then its label)\n"},
+        {"8000 r 1 c 0 h 0 l 2 o\n4 6 low_pass_order",
+         " pb to read the low-pass order (token 11) in " + path
+             + " line 6: \"4\" is followed by the number \"6\" where its label stands (one "
+               "value, then its label)\n"},
         {"0 r 1 c 0 h 0 l 2 o 2", " pb: the sampling rate (token 1) in " + path
                                       + " line 5 is 0: it must be at least 1\n"},
         {"-8000 r 1 c 0 h 0 l 2 o 2", " pb: the sampling rate (token 1) in " + path

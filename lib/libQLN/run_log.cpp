@@ -12,6 +12,7 @@
 
 #include "fatal.h"
 #include "safe_files.h"
+#include "text_fields.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ bool word_in_file(const char *word, const char *path)
     FILE *f = open_input(path);
     if (f == nullptr)
         qln_fatal("pb to open :%s\n", path);
+    skip_byte_order_mark(f);
     std::string w;
     bool found = false;
     for (;;) {

@@ -25,7 +25,8 @@ void log_appendv(const char *path, const char *format, va_list ap);
 void log_keep_open(bool keep);
 
 // True when word is one of the white-space-separated words of the file at
-// path (exact, whole words of any length). Exits with -1 after
+// path (exact, whole words of any length; a byte-order mark at the file's
+// start is skipped). Exits with -1 after
 // "pb to open :%s\n" when the file cannot be opened.
 bool word_in_file(const char *word, const char *path);
 

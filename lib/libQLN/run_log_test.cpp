@@ -50,6 +50,9 @@ TEST(RunLog, WholeWordsOfAListFile)
     EXPECT_TRUE(word_in_file("X", list.c_str()));
     EXPECT_FALSE(word_in_file("KON", list.c_str()));
     EXPECT_FALSE(word_in_file("ANMO2", list.c_str()));
+    // A byte-order mark is no part of the first word.
+    ASSERT_TRUE(write_file(list, "\xEF\xBB\xBFKONO ANMO\n"));
+    EXPECT_TRUE(word_in_file("KONO", list.c_str()));
 }
 
 // Keeps the logs open for the scope of a test.

@@ -168,6 +168,11 @@ int scan_fields(const char *text, const text_field *fields, int n)
     return n;
 }
 
+bool is_blank_text(const char *text)
+{
+    return *skip_space(text) == '\0';
+}
+
 int copy_text_field(char *dst, size_t dst_size, const char *src, size_t src_len)
 {
     if (dst_size == 0)
@@ -626,6 +631,52 @@ bool whole_int32(const std::string &text, int32_t *value)
     return whole_int32(text.data(), text.size(), value);
 }
 
+namespace {
+
+// The word w[0..n) into field, as scan_field_word takes it. False, the
+// field untouched, when it does not read.
+bool word_field(const char *w, size_t n, const text_field &field)
+{
+    switch (field.kind) {
+    case FIELD_DOUBLE:
+        return word_number(w, n, static_cast<double *>(field.dst)) != number_scan::not_number;
+    case FIELD_FLOAT:
+        return word_number(w, n, static_cast<float *>(field.dst)) != number_scan::not_number;
+    case FIELD_WORD:
+        copy_text_field(static_cast<char *>(field.dst), field.size, w, n);
+        return true;
+    default:
+        break;
+    }
+    int32_t *dst = static_cast<int32_t *>(field.dst);
+    if (word_int32(w, n, dst))
+        return true;
+    if (field.kind != FIELD_LEADING_INT32)
+        return false;
+    // Digits beyond the range: clamped, so that a count too large is refused
+    // as one, never read as another.
+    const size_t first = n > 0 && (w[0] == '+' || w[0] == '-') ? 1 : 0;
+    if (first == n)
+        return false;
+    for (size_t i = first; i < n; i++)
+        if (w[i] < '0' || w[i] > '9')
+            return false;
+    *dst = w[0] == '-' ? INT32_MIN : INT32_MAX;
+    return true;
+}
+
+} // namespace
+
+bool scan_field_word(const char **pos, const text_field &field)
+{
+    const char *text = *pos;
+    size_t at = 0, start = 0, n = 0;
+    if (!next_word(text, strlen(text), &at, &start, &n) || !word_field(text + start, n, field))
+        return false;
+    *pos = text + at;
+    return true;
+}
+
 int scan_number_fields(const char *text, size_t len, const text_field *fields, int n,
                        std::string *bad)
 {
@@ -635,22 +686,7 @@ int scan_number_fields(const char *text, size_t len, const text_field *fields, i
         if (!next_word(text, len, &at, &start, &wn, word_rule::number_columns))
             return i;
         const char *w = text + start;
-        const text_field &f = fields[i];
-        bool ok = true;
-        switch (f.kind) {
-        case FIELD_DOUBLE:
-            ok = word_number(w, wn, static_cast<double *>(f.dst)) != number_scan::not_number;
-            break;
-        case FIELD_FLOAT:
-            ok = word_number(w, wn, static_cast<float *>(f.dst)) != number_scan::not_number;
-            break;
-        case FIELD_WORD:
-            copy_text_field(static_cast<char *>(f.dst), f.size, w, wn);
-            break;
-        default:
-            ok = word_int32(w, wn, static_cast<int32_t *>(f.dst));
-            break;
-        }
+        const bool ok = word_field(w, wn, fields[i]);
         if (!ok) {
             bad->assign(w, wn);
             return i;
@@ -659,6 +695,29 @@ int scan_number_fields(const char *text, size_t len, const text_field *fields, i
     if (next_word(text, len, &at, &start, &wn, word_rule::number_columns))
         bad->assign(text + start, wn);
     return n;
+}
+
+bool next_whole_double(const char **pos, double *value)
+{
+    const char *text = *pos;
+    size_t at = 0, start = 0, n = 0;
+    double v = 0.0;
+    if (!next_word(text, strlen(text), &at, &start, &n)
+        || word_number(text + start, n, &v) != number_scan::finite)
+        return false;
+    *value = v;
+    *pos = text + at;
+    return true;
+}
+
+bool next_whole_int32(const char **pos, int32_t *value)
+{
+    const char *text = *pos;
+    size_t at = 0, start = 0, n = 0;
+    if (!next_word(text, strlen(text), &at, &start, &n) || !word_int32(text + start, n, value))
+        return false;
+    *pos = text + at;
+    return true;
 }
 
 std::string printable_text(const char *text, size_t len)

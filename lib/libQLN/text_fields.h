@@ -102,6 +102,14 @@ bool whole_double(const std::string &text, double *value);
 bool whole_int32(const char *text, int32_t *value);
 bool whole_int32(const std::string &text, int32_t *value);
 
+// The next word of text at *pos (white space skipped, words as
+// word_rule::blanks splits them) as a whole finite number or a whole int32:
+// "1.5x", "2,5", "0x10", nan, and "2.5" as an integer are refused. Moves
+// *pos past the word and returns true; false, *pos and *value unchanged,
+// when there is no word or it does not convert.
+bool next_whole_double(const char **pos, double *value);
+bool next_whole_int32(const char **pos, int32_t *value);
+
 // The text of line from column col (0-based) on; null when the line ends
 // before it: a line too short for a field leaves the field unread.
 const char *text_at_column(const std::string &line, size_t col);
@@ -134,6 +142,18 @@ int scan_fields(const char *text, const text_field *fields, int n);
 // field; empty when the line ends before its fields or holds nothing more.
 int scan_number_fields(const char *text, size_t len, const text_field *fields, int n,
                        std::string *bad);
+
+// True when text holds nothing but white space (or nothing at all).
+bool is_blank_text(const char *text);
+
+// The next word at *pos (as next_whole_double takes it) into field: a
+// number for FIELD_DOUBLE and FIELD_FLOAT (nan and inf are numbers here,
+// hexadecimal is not), a whole integer for FIELD_INT32, the same clamped to
+// the int32 range for FIELD_LEADING_INT32 (a count too large stays too
+// large), the word for FIELD_WORD. "2.5" is no integer, "1.5xyz" no
+// number. Moves *pos past it and returns true; false, with the field and
+// *pos untouched, otherwise.
+bool scan_field_word(const char **pos, const text_field &field);
 
 // Copies the fixed-width text src[0..src_len) (stopping at a NUL) into dst
 // of dst_size bytes without leading and trailing blanks, always terminated.

@@ -372,3 +372,78 @@ TEST(WholeInt32, OnlyAWholeIntegerInRange)
         EXPECT_EQ(v, c.ok ? c.value : -1) << c.text;
     }
 }
+
+// A word converts whole or not at all: the position moves past it only
+// when it does, so a caller can name the word that failed.
+TEST(NextWhole, TakesAWordOnlyWhenItConvertsWhole)
+{
+    const struct {
+        const char *text;
+        bool is_double, ok;
+        double value;
+        size_t used;
+    } cases[] = {
+        {"  1.5 2", true, true, 1.5, 5},      {"-7\t", true, true, -7.0, 2},
+        {"1e3", true, true, 1000.0, 3},       {"1.5x 2", true, false, 0, 0},
+        {"45,5 7,25", true, false, 0, 0},     {"nan", true, false, 0, 0},
+        {"   ", true, false, 0, 0},           {"12 34", false, true, 12.0, 2},
+        {"2.5", false, false, 0, 0},          {" +3\r\n", false, true, 3.0, 3},
+        {"1O", false, false, 0, 0},             {"0x10", true, false, 0, 0},
+    };
+    for (const auto &c : cases) {
+        const char *p = c.text;
+        double d = -1.0;
+        int32_t i = -1;
+        const bool ok = c.is_double ? next_whole_double(&p, &d) : next_whole_int32(&p, &i);
+        EXPECT_EQ(ok, c.ok) << c.text;
+        EXPECT_EQ(c.is_double ? d : static_cast<double>(i), c.ok ? c.value : -1.0) << c.text;
+        EXPECT_EQ(static_cast<size_t>(p - c.text), c.used) << c.text;
+    }
+    // A long word is read whole, never cut to a shorter number.
+    const std::string long_word = "1." + std::string(200, '0') + "5";
+    const char *p = long_word.c_str();
+    double d = 0.0;
+    EXPECT_TRUE(next_whole_double(&p, &d));
+    EXPECT_EQ(d, 1.0);
+    EXPECT_EQ(static_cast<size_t>(p - long_word.c_str()), long_word.size());
+}
+
+// A field is taken only when its word ends with the number; a count read
+// with saturation stays too large rather than wrapping.
+TEST(ScanFieldWord, TakesANumberOnlyWhenItsWordEnds)
+{
+    const struct {
+        const char *text;
+        text_field_kind kind;
+        bool ok;
+        double value;
+        size_t used;
+    } cases[] = {
+        {" 2.5 x", FIELD_DOUBLE, true, 2.5, 4},     {"1.5xyz", FIELD_DOUBLE, false, 0, 0},
+        {"0,02", FIELD_DOUBLE, false, 0, 0},        {"nan", FIELD_DOUBLE, true, NAN, 3},
+        {"2", FIELD_INT32, true, 2, 1},             {"2.5", FIELD_INT32, false, 0, 0},
+        {"7\t", FIELD_LEADING_INT32, true, 7, 1},   {"99999999999", FIELD_INT32, false, 0, 0},
+        {"99999999999", FIELD_LEADING_INT32, true, INT32_MAX, 11},
+        {"3e0", FIELD_FLOAT, true, 3, 3},           {"3f", FIELD_FLOAT, false, 0, 0},
+    };
+    for (const auto &c : cases) {
+        double d = -1.0;
+        float f = -1.0f;
+        int32_t n = -1;
+        void *dst = c.kind == FIELD_DOUBLE ? static_cast<void *>(&d)
+                    : c.kind == FIELD_FLOAT ? static_cast<void *>(&f)
+                                            : static_cast<void *>(&n);
+        const char *p = c.text;
+        EXPECT_EQ(scan_field_word(&p, {c.kind, dst, 0}), c.ok) << c.text;
+        EXPECT_EQ(static_cast<size_t>(p - c.text), c.used) << c.text;
+        const double got = c.kind == FIELD_DOUBLE  ? d
+                           : c.kind == FIELD_FLOAT ? static_cast<double>(f)
+                                                   : static_cast<double>(n);
+        if (!c.ok)
+            EXPECT_EQ(got, -1.0) << c.text;
+        else if (std::isnan(c.value))
+            EXPECT_TRUE(std::isnan(got)) << c.text;
+        else
+            EXPECT_EQ(got, c.value) << c.text;
+    }
+}
