@@ -329,7 +329,8 @@ TEST_F(Confinement, LinksPlantedAtItsFileNamesAreNeverFollowed)
     } cases[] = {
         {ev.event_dir() + "/Mm_R_result.txt", 1, ""},
         {root + "/logs/run.log", 1, ""},
-        {ev.event_dir() + "/Res_R_linear_fit.txt", 255, " pb to open %s \n"},
+        {ev.event_dir() + "/Res_R_linear_fit.txt", 255,
+         " pb to open %s: a symbolic link stands at that name\n"},
         {first_in("rl"), 255, "pb to write %s in write_sac_file"},
         {first_in("spe"), 1, " pb to open %s "},
         {first_in("mod"), 255, " pb to open %s\n"},

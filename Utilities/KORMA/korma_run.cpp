@@ -415,14 +415,13 @@ int korma_main(int argc, char **argv)
 
     // A second run writing into any of the run's directories (the same
     // event, or a shared LOG_DIR, SPE_DIR...) waits for this one to end.
+    // Holding them, the run first settles what killed runs left there.
     const bool conversion = strcmp(cfg->format, "SAC_BIN") == 0;
-    const char *written[] = {cfg->result_dir,    cfg->log_dir,
-                             cfg->spe_dir,       cfg->r_l_dir,
-                             cfg->log_for_resp,  conversion ? cfg->sac_bin_dir : ""};
     dir_locks locks;
-    locks.take(written, sizeof written / sizeof written[0]);
-    remove_stale_staging(cfg->result_dir);
-    remove_stale_staging(cfg->log_dir);
+    lock_and_settle(&locks,
+                    {cfg->result_dir, cfg->log_dir, cfg->spe_dir, cfg->r_l_dir, cfg->log_for_resp,
+                     conversion ? cfg->sac_bin_dir : ""},
+                    {cfg->result_dir, cfg->log_dir});
 
     // The event's tables and logs are written in staging directories and
     // replace the earlier ones only when the run completes.
