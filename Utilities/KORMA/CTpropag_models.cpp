@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <cerrno>
 
 #include "CUtil.h"
 #include "fatal.h"
 #include "korma_format.h"
 #include "path_names.h"
 #include "safe_files.h"
+#include "text_fields.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ FILE *open_model_file(const char *path)
 {
     FILE *f = open_input(path);
     if (f == nullptr)
-        qln_fatal("pb to open %s\n", path);
+        qln_fatal("pb to open %s: %s\n", printable_text(path).c_str(), file_failure_reason(errno));
     return f;
 }
 

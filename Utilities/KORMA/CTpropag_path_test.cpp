@@ -345,7 +345,8 @@ TEST(Cobloc2, FileFailures)
     ASSERT_TRUE(write_file(grid, UBO.text().substr(0, 100)));
     EXPECT_EQ(run(grid, dir.path()), " pb to read " + grid + "\n");
     EXPECT_EQ(run(grid, dir.file("none")),
-              "ERROR in function Cobloc2\n pb to open  " + dir.file("none") + "/cobloc.log\n");
+              "ERROR in function Cobloc2\n pb to open  " + dir.file("none")
+                  + "/cobloc.log: No such file or directory\n");
 }
 
 } // namespace

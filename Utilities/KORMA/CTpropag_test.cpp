@@ -178,7 +178,8 @@ TEST(ModelReaders, RefuseFilesTheyCannotRead)
     for (size_t i = 0; i < readers.size(); i++) {
         const std::string head = i == 0 ? f + ":\n" : "";
         remove(f.c_str());
-        EXPECT_EQ(ends(readers[i]), head + "pb to open " + f + "\n") << i;
+        EXPECT_EQ(ends(readers[i]), head + "pb to open " + f + ": No such file or directory\n")
+            << i;
         write_file(f, "A 1 2 3 4 5\n");
         EXPECT_EQ(ends(readers[i]), head + " pb to read " + f + " \n") << i;
         write_file(f, "A 1 2 3 4 5 6 B 1 2 3 x 5 6 7 8 9 10 11 12 13 14\n");
@@ -319,7 +320,8 @@ TEST(TravelTime, LogThatCannotBeOpened)
                              "zel");
     });
     EXPECT_EQ(printed,
-              "\nERROR in function Calcul_Tpropag_R_L \npb to open  " + none + "/tps_surface.log");
+              "\nERROR in function Calcul_Tpropag_R_L \npb to open  " + none
+                  + "/tps_surface.log: No such file or directory\n");
 }
 
 } // namespace

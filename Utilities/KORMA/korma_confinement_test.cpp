@@ -289,7 +289,9 @@ TEST_F(Confinement, StationCodesThatLeaveTheirDirectory)
         put_as("ZZZZ", code, 45.0);
         r = run_checked(ev.args(), "");
         EXPECT_EQ(r.status, 255) << r.out;
-        const std::string end = "." + std::string(code) + ".2212_Z_00.SAC in write_sac_file";
+        const std::string end = "." + std::string(code)
+                                + ".2212_Z_00.SAC in write_sac_file: a name code holds a \"/\" "
+                                  "or the path is too long\n";
         ASSERT_GE(r.out.size(), end.size());
         EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
     }
@@ -331,9 +333,10 @@ TEST_F(Confinement, LinksPlantedAtItsFileNamesAreNeverFollowed)
         {root + "/logs/run.log", 1, ""},
         {ev.event_dir() + "/Res_R_linear_fit.txt", 255,
          " pb to open %s: a symbolic link stands at that name\n"},
-        {first_in("rl"), 255, "pb to write %s in write_sac_file"},
-        {first_in("spe"), 1, " pb to open %s "},
-        {first_in("mod"), 255, " pb to open %s\n"},
+        {first_in("rl"), 255,
+         "pb to write %s in write_sac_file: a symbolic link stands at that name\n"},
+        {first_in("spe"), 1, " pb to open %s: a symbolic link stands at that name\n"},
+        {first_in("mod"), 255, " pb to open %s: a symbolic link stands at that name\n"},
         {root + "/logs/cobloc.log", 1, ""},
     };
     for (const auto &c : cases) {
