@@ -393,7 +393,7 @@ TEST_F(Confinement, OtherInputsThatAreFifosEndTheRun)
         std::string path, message;
     } cases[] = {
         {ev.cfg_dir + "/KORMA_1_17.ini", " pn to open %s\n"},
-        {root + "/bad.txt", "pb to open :%s\n"},
+        {root + "/bad.txt", "pb to open :%s: not a regular file\n"},
         {ev.resp + "/RESP.G.KONO.00.LHZ", " pb to read %s\n"},
         {model + "/rvit.zel", " pb: Earth-model file %s (model zel) cannot be opened: not a "
                               "regular file\n"},
