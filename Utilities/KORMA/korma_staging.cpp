@@ -216,7 +216,7 @@ int run_staging::stage_for(const char *dir)
     }
     std::string path = join_path(std::string(dir), std::string(kStageStem) + "XXXXXX");
     if (path.size() >= QLN_PATH) {
-        printf(" pb: path too long: %s\n", shown(path).c_str());
+        printf(" pb: path too long for a staging directory in %s\n", shown(dir).c_str());
         return -1;
     }
     int handle = -1;

@@ -49,7 +49,8 @@ public:
     // one when there is one. Returns false after a message naming the
     // final directory or file and the system's reason when a staging
     // directory or file cannot be made (" pb to create a staging directory
-    // in %s: %s"), a path would not fit (" pb: path too long: %s"), or the
+    // in %s: %s"), a path would not fit (" pb: path too long for a staging
+    // directory in %s", " pb: path too long for a staged file: %s"), or the
     // appended table cannot be copied (" pb to open %s: %s" when anything
     // but a regular file stands at its name, " pb to write %s: %s").
     bool begin(mm_config *cfg);
