@@ -267,13 +267,14 @@ TEST(CFourier, SpectrumFileThatCannotBeCreated)
     std::string out = captured([&] {
         EXPECT_EQ(F.write_spectrum_xls(4, 0.25, missing.c_str(), "KONO", "LOV", "00", 1.0, 0.0, amp), 0);
     });
-    EXPECT_EQ(out, " pb to open " + missing + "/LOV_KONO_00.xls ");
+    EXPECT_EQ(out, " pb to open " + missing + "/LOV_KONO_00.xls: No such file or directory\n");
     // A station code with a "/" would write outside the directory.
     ASSERT_EQ(mkdir(dir.file("LOV_x").c_str(), 0777), 0);
     out = captured([&] {
         EXPECT_EQ(F.write_spectrum_xls(4, 0.25, dir.path().c_str(), "x/../KONO", "LOV", "00", 1.0, 0.0, amp), 0);
     });
-    EXPECT_EQ(out.rfind(" pb to open ", 0), 0u);
+    EXPECT_EQ(out, " pb to open " + dir.path() + "/LOV_x/../KONO_00.xls: a name code holds a \"/\" or "
+                   "the path is too long\n");
     EXPECT_FALSE(file_exists(dir.file("KONO_00.xls")));
 }
 

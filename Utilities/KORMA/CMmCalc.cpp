@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <memory>
 #include <vector>
+#include <cerrno>
 
 #include "CMmPath.h"
 #include "CUtil.h"
 #include "korma_format.h"
 #include "mm_accumulator.h"
 #include "safe_files.h"
+#include "korma_staging.h"
 
 namespace {
 
@@ -50,7 +52,8 @@ FILE *open_table(const char *path)
 {
     FILE *fp = open_output(path, "a");
     if (fp == nullptr) {
-        printf(" pb to open %s in calcul_mm ", path);
+        printf(" pb to open %s: %s in calcul_mm ", shown_path(path).c_str(),
+               file_failure_reason(errno));
         CUtil().stop_with_message("calcul_mm", -1);
     }
     return fp;

@@ -464,7 +464,8 @@ TEST(CalculMm, ResultTableThatCannotBeOpened)
         CMmCalc().calcul_mm_R("KONO", &spe, 0.0, 30.0, "zel", &st.cfg, st.acc);
     });
     EXPECT_NE(out.find(" pb to open " + st.model.dir.path() +
-                       "/no/such/dir/Mm_R_all_res.txt in calcul_mm calcul_mm\n"),
+                       "/no/such/dir/Mm_R_all_res.txt: No such file or directory in calcul_mm "
+                       "calcul_mm\n"),
               std::string::npos)
         << out;
 }

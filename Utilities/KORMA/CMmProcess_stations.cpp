@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <cerrno>
 
 #include "CDirList.h"
 #include "CFourier.h"
@@ -85,9 +86,7 @@ int station_magnitudes(CMmProcess *p, station_record *sta, mm_config *cfg, mm_ac
 void CMmProcess::process_stations(mm_config *cfg)
 {
     CUtil util;
-    char tps_log[QLN_PATH];
-    if (join_path(tps_log, sizeof tps_log, cfg->log_dir, "tps_surface.log"))
-        remove(tps_log);
+    // The travel-time log starts empty: the run's staging makes it fresh.
 
     CDirList list;
     int count = 0;
@@ -124,7 +123,8 @@ void CMmProcess::process_stations(mm_config *cfg)
     for (int i = 0; i < count; i++) {
         char path[QLN_PATH];
         if (!join_path(path, sizeof path, cfg->data_dir, list.names[i]))
-            qln_fatal("pb to open %s/%s ", cfg->data_dir, list.names[i]);
+            qln_fatal("pb to open %s/%s: %s\n", printable_text(cfg->data_dir).c_str(),
+                      printable_text(list.names[i]).c_str(), strerror(ENAMETOOLONG));
         process_station_file(path, cfg, acc_r, acc_l);
     }
     // The statistics drop their outliers from the counts: take them first.

@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+#include <cerrno>
 
 #include "CNumeric.h"
 #include "CUtil.h"
 #include "fatal.h"
 #include "mm_accumulator.h"
 #include "safe_files.h"
+#include "korma_staging.h"
 
 namespace {
 
@@ -100,7 +102,7 @@ FILE *open_table(const char *path, const char *mode)
 {
     FILE *fp = open_output(path, mode);
     if (fp == nullptr)
-        qln_fatal(" pb to open %s \n", path);
+        qln_fatal(" pb to open %s: %s\n", shown_path(path).c_str(), file_failure_reason(errno));
     return fp;
 }
 
@@ -221,7 +223,8 @@ int CMmStat::cal_mm_stat(char wave, const char *result_path, mm_accumulator *acc
 {
     FILE *fp = open_output(result_path, "a");
     if (fp == nullptr) {
-        printf(" pb to open %s in calcul_mm ", result_path);
+        printf(" pb to open %s: %s in calcul_mm ", shown_path(result_path).c_str(),
+               file_failure_reason(errno));
         CUtil().stop_with_message("cal_mm_stat", -1);
     }
     write_mm_vs_period(wave, wave == 'R' ? cfg->mm_r_vs_period : cfg->mm_l_vs_period, acc);

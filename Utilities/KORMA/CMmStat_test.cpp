@@ -341,15 +341,15 @@ TEST(CalMmStat, TablesThatCannotBeOpened)
     CMmStat stat;
     EXPECT_EQ(output_of_exit(net.dir.file("out1.txt"),
                              [&] { stat.cal_mm_stat('R', cfg.mm_r_result, net.acc, &cfg); }),
-              " pb to open " + bad + " \n");
+              " pb to open " + bad + ": No such file or directory\n");
     cfg = net.cfg;
     snprintf(cfg.res_r_linear_fit, QLN_PATH, "%s", bad.c_str());
     EXPECT_EQ(output_of_exit(net.dir.file("out2.txt"),
                              [&] { stat.cal_mm_stat('R', cfg.mm_r_result, net.acc, &cfg); }),
-              " pb to open " + bad + " \n");
+              " pb to open " + bad + ": No such file or directory\n");
     EXPECT_EQ(output_of_exit(net.dir.file("out3.txt"),
                              [&] { stat.cal_mm_stat('L', bad.c_str(), net.acc, &net.cfg); }),
-              " pb to open " + bad + " in calcul_mm cal_mm_stat\n");
+              " pb to open " + bad + ": No such file or directory in calcul_mm cal_mm_stat\n");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <cerrno>
 
 #include "CFourier.h"
 #include "CUtil.h"
@@ -250,7 +251,8 @@ void CResponse::write_response_modulus(const char *path, const resp_record *r,
     if (!unchanged) {
         f = out_file.open(path);
         if (f == nullptr)
-            qln_fatal(" pb to open %s\n", path);
+            qln_fatal(" pb to open %s: %s\n", printable_text(path).c_str(),
+                      file_failure_reason(errno));
     }
     kept_table made;
     if (kept == nullptr)

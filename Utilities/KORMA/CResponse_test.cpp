@@ -372,7 +372,8 @@ TEST(CResponse, FilesThatCannotBeOpened)
     out = output_of_exit(s.dir.file("out.txt"), [&] {
         C.correct_response(&s.cfg, &s.sta, RESP_NAME, 8, 0.1, amp.data());
     });
-    EXPECT_EQ(out, " pb to open " + none + "/" + RESP_NAME + "_2001_123_2999_999.txt\n");
+    EXPECT_EQ(out, " pb to open " + none + "/" + RESP_NAME
+                       + "_2001_123_2999_999.txt: No such file or directory\n");
 }
 
 } // namespace

@@ -39,7 +39,8 @@ FILE *open_channel_file()
     std::string path;
     FILE *t = create_temp_file(dir, kTempName, &path);
     if (t == nullptr)
-        qln_fatal("pb to open %s/%s.XXXXXX ", dir, kTempName);
+        qln_fatal("pb to open %s/%s.XXXXXX: %s\n", printable_text(dir).c_str(), kTempName,
+                  strerror(errno));
     unlink(path.c_str());
     return t;
 }
@@ -370,7 +371,7 @@ int CSacFile::read_channel_to_temp(int k, const char *path, FILE *tmp, station_r
         return 0;
     }
     if (f == nullptr)
-        qln_fatal("pb to open %s ", path);
+        qln_fatal("pb to open %s: %s\n", printable_text(path).c_str(), strerror(errno));
     if (!read_sac_ascii_header(k, f, sta, cfg->debug_log, path)) {
         const bool unreadable = ferror(f) != 0;
         fclose(f);
@@ -407,7 +408,8 @@ int CSacFile::read_channel_to_temp(int k, const char *path, FILE *tmp, station_r
     }
     const size_t written = fwrite(samples, sizeof(double), static_cast<size_t>(n), tmp);
     if (written != static_cast<size_t>(n)) {
-        printf(" pb to write %s/%s.XXXXXX\n", env_value("QLN_TMP"), kTempName);
+        printf(" pb to write %s/%s.XXXXXX: %s\n", printable_text(env_value("QLN_TMP")).c_str(),
+               kTempName, strerror(errno));
         qln_fatal("%d points written / %ld\n", static_cast<int>(written), static_cast<long>(n));
     }
     free_vect(samples);
@@ -474,8 +476,11 @@ void CSacFile::read_aligned_channels(FILE *f, int nvo, int n_common, double delt
                                      mat big_mat, const double *starts, mm_config *cfg)
 {
     CUtil util;
+    // A write refused earlier left its mark on the stream, not its reason.
+    errno = EIO;
     if (fflush(f) != 0 || ferror(f) != 0 || fseek(f, 0L, SEEK_SET) != 0)
-        qln_fatal(" pb to write %s/%s.XXXXXX\n", env_value("QLN_TMP"), kTempName);
+        qln_fatal(" pb to write %s/%s.XXXXXX: %s\n", printable_text(env_value("QLN_TMP")).c_str(),
+                  kTempName, strerror(errno));
     for (int k = 0; k < nvo; k++) {
         vecteur samples = alloc_vect(npts[k]);
         util.log_line(cfg->debug_log, " t_npt:%d \n", npts[k]);

@@ -411,7 +411,7 @@ TEST_F(Loader, MissingTraceOrTemporaryDirectoryEndsTheRun)
 {
     const std::string missing = data.file("none.SAC");
     EXPECT_EXIT(on_stderr([&] { sac.load_station_channels(1, missing.c_str(), &sta, &cfg); }),
-                testing::ExitedWithCode(255), "^pb to open .*/none.SAC $");
+                testing::ExitedWithCode(255), "^pb to open .*/none.SAC: No such file or directory\n$");
     put(kZ, channel("LHZ", 0));
     const std::string path = data.file(kZ);
     // Set but empty counts as unset (it would name the root).
@@ -423,7 +423,8 @@ TEST_F(Loader, MissingTraceOrTemporaryDirectoryEndsTheRun)
     }
     ScopedEnv bad("QLN_TMP", "/nonexistent_dir");
     EXPECT_EXIT(on_stderr([&] { sac.load_station_channels(1, path.c_str(), &sta, &cfg); }),
-                testing::ExitedWithCode(255), "^pb to open /nonexistent_dir/KORMA_tmpx.tmpx.XXXXXX $");
+                testing::ExitedWithCode(255),
+                "^pb to open /nonexistent_dir/KORMA_tmpx.tmpx.XXXXXX: No such file or directory\n$");
 }
 
 } // namespace

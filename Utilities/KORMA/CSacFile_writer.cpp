@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <cerrno>
 
 #include "CUtil.h"
 #include "fatal.h"
@@ -38,7 +39,9 @@ void CSacFile::write_sac_file(const char *type, const char *dir, station_record 
     result_file out;
     FILE *f = nameable ? out.open(path) : nullptr;
     if (f == nullptr)
-        qln_fatal("pb to write %s in write_sac_file", path);
+        qln_fatal("pb to write %s in write_sac_file: %s\n", printable_text(path).c_str(),
+                  nameable ? file_failure_reason(errno)
+                           : "a name code holds a \"/\" or the path is too long");
     write_sac_ascii_header(f, w);
     write_sac_ascii_data(f, w->npts, x);
     if (!out.commit())

@@ -97,12 +97,15 @@ TEST(WriteSacFile, NameThatCannotBeCreatedEndsTheRun)
         station_record w = window_record();
         c.edit(w);
         EXPECT_EXIT(on_stderr([&] { sac.write_sac_file("NOISE_Z", dir.path().c_str(), &w, x); }),
-                    testing::ExitedWithCode(255), "^pb to write .*NOISE_Z_2009_02_18.* in write_sac_file$");
+                    testing::ExitedWithCode(255),
+                    "^pb to write .*NOISE_Z_2009_02_18.* in write_sac_file: a name code holds a "
+                    "\"/\" or the path is too long\n$");
     }
     station_record w = window_record();
     EXPECT_EXIT(on_stderr([&] { sac.write_sac_file("RAYL", "/nonexistent_dir", &w, x); }),
                 testing::ExitedWithCode(255),
-                "^pb to write /nonexistent_dir/RAYL_2009_02_18.KONO.2155_Z_00.SAC in write_sac_file$");
+                "^pb to write /nonexistent_dir/RAYL_2009_02_18.KONO.2155_Z_00.SAC in write_sac_file: "
+                "No such file or directory\n$");
 }
 
 } // namespace

@@ -5,10 +5,12 @@
 // anything is made (earth_model_files_usable).
 #include "CTpropag.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "CUtil.h"
 #include "fatal.h"
 #include "korma_format.h"
 #include "korma_records.h"
@@ -23,7 +25,7 @@ FILE *open_model_file(const char *path)
 {
     FILE *f = open_input(path);
     if (f == nullptr)
-        qln_fatal("pb to open %s\n", path);
+        qln_fatal("pb to open %s: %s\n", printable_text(path).c_str(), file_failure_reason(errno));
     // An editor's byte-order mark would be read as a first word.
     skip_byte_order_mark(f);
     return f;

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <cerrno>
 
 #include "CUtil.h"
 #include "calendar.h"
@@ -16,6 +17,7 @@
 #include "korma_format.h"
 #include "path_names.h"
 #include "safe_files.h"
+#include "korma_staging.h"
 #include "text_fields.h"
 
 namespace {
@@ -207,11 +209,14 @@ void CTpropag::Cobloc2(double epi_lat, double epi_lon, double sta_lat, double st
                        const char *grid_path, int nrow, int ncol, double R, const char *log_dir)
 {
     char log_path[QLN_PATH];
+    errno = ENAMETOOLONG;
     FILE *log = join_path(log_path, sizeof log_path, log_dir, "cobloc.log") == 1
                     ? open_rewritten(log_path)
                     : nullptr;
     if (log == nullptr)
-        qln_fatal("ERROR in function Cobloc2\n pb to open  %s/cobloc.log\n", log_dir);
+        qln_fatal("ERROR in function Cobloc2\n pb to open  %s: %s\n",
+                  shown_path(join_path(std::string(log_dir), "cobloc.log").c_str()).c_str(),
+                  file_failure_reason(errno));
     if (sta_lon < 0.0)
         sta_lon += 360.0;
     if (epi_lon < 0.0)

@@ -358,7 +358,8 @@ TEST(Cobloc2, FileFailures)
     EXPECT_EQ(run(grid, dir.path()),
               " pb to read " + grid + " line 18: more than the 18 x 36 codes of the grid\n");
     EXPECT_EQ(run(grid, dir.file("none")),
-              "ERROR in function Cobloc2\n pb to open  " + dir.file("none") + "/cobloc.log\n");
+              "ERROR in function Cobloc2\n pb to open  " + dir.file("none")
+                  + "/cobloc.log: No such file or directory\n");
 }
 
 } // namespace

@@ -186,7 +186,8 @@ TEST(ModelReaders, RefuseFilesTheyCannotRead)
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
         const std::string head = i == 0 ? f + ":\n" : "";
         remove(f.c_str());
-        EXPECT_EQ(ends(cases[i].reader), head + "pb to open " + f + "\n") << i;
+        EXPECT_EQ(ends(cases[i].reader), head + "pb to open " + f + ": No such file or directory\n")
+            << i;
         write_file(f, cases[i].short_text);
         EXPECT_EQ(ends(cases[i].reader), head + " pb to read " + f + " \n") << i;
         write_file(f, cases[i].bad_text);
@@ -386,7 +387,8 @@ TEST(TravelTime, LogThatCannotBeOpened)
                              "zel");
     });
     EXPECT_EQ(printed,
-              "\nERROR in function Calcul_Tpropag_R_L \npb to open  " + none + "/tps_surface.log");
+              "\nERROR in function Calcul_Tpropag_R_L \npb to open  " + none
+                  + "/tps_surface.log: No such file or directory\n");
 }
 
 } // namespace

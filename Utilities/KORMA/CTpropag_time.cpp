@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <cerrno>
 
 #include "CUtil.h"
 #include "fatal.h"
 #include "korma_format.h"
 #include "path_names.h"
 #include "safe_files.h"
+#include "korma_staging.h"
 
 namespace {
 
@@ -48,7 +50,8 @@ double CTpropag::Calcul_Tpropag_R_L(int wave, int period, double per_min, double
     const std::string log_path = join_path(std::string(log_dir), "tps_surface.log");
     FILE *log = open_output(log_path.c_str(), "a");
     if (log == nullptr)
-        qln_fatal("\nERROR in function Calcul_Tpropag_R_L \npb to open  %s", log_path.c_str());
+        qln_fatal("\nERROR in function Calcul_Tpropag_R_L \npb to open  %s: %s\n",
+                  shown_path(log_path.c_str()).c_str(), file_failure_reason(errno));
     format_file(log, "\nSTATION : %s ", station);
 
     const bool love = wave != 0;

@@ -1,6 +1,7 @@
 #include "CUtil.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "CDirList.h"
 #include "console.h"
+#include "korma_staging.h"
 #include "libQLN.h"
 
 namespace {
@@ -20,6 +22,15 @@ const double kGeocentric = 0.9999886632883266;
 static_assert(QLN_PATH == 260, "the %259s conversion below reads into a QLN_PATH buffer");
 
 } // namespace
+
+const char *file_failure_reason(int e)
+{
+    if (e == EINVAL)
+        return "not a regular file";
+    if (e == ELOOP)
+        return "a symbolic link stands at that name";
+    return strerror(e);
+}
 
 char CUtil::component_letter(const char *name)
 {
@@ -94,7 +105,7 @@ void CUtil::log_and_print(const char *path, const char *format, ...)
 
 void CUtil::close_result(FILE *f, const char *path)
 {
-    if (!close_output(f, path))
+    if (!close_output(f, shown_path(path).c_str()))
         qln_fatal("%s", "");
 }
 
@@ -219,7 +230,7 @@ void CUtil::read_station_coords(const char *path, const char *station,
 {
     FILE *f = open_input(path);
     if (f == nullptr)
-        qln_fatal(" pb to open %s\n", path);
+        qln_fatal(" pb to open %s: %s\n", printable_text(path).c_str(), file_failure_reason(errno));
     char name[QLN_PATH];
     int lines = 0;
     for (;;) {

@@ -10,6 +10,12 @@
 
 class CDirList;
 
+// The system's reason a file could not be opened or written, as a message
+// gives it: strerror(e), but for the refusals of open_input and open_output,
+// said as what they mean (EINVAL: not a regular file; ELOOP: a link at the
+// name).
+const char *file_failure_reason(int e);
+
 class CUtil {
 public:
     // First of 'Z', 'N' or 'E' met in the channel name, scanning from its
@@ -47,8 +53,9 @@ public:
 
     // Closes an output of the run (table, window, spectrum, modulus file,
     // log) opened with open_output. Exits with -1 after " pb to write %s\n"
-    // when a write, the flush or the close failed: a run whose results did
-    // not reach the disk does not claim success.
+    // naming the final file (shown_path) when a write, the flush or the
+    // close failed: a run whose results did not reach the disk does not
+    // claim success.
     void close_result(FILE *f, const char *path);
 
     // True when `station` is one of the blank-separated words of the file

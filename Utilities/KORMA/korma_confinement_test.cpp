@@ -289,7 +289,9 @@ TEST_F(Confinement, StationCodesThatLeaveTheirDirectory)
         put_as("ZZZZ", code, 45.0);
         r = run_checked(ev.args(), "");
         EXPECT_EQ(r.status, 255) << r.out;
-        const std::string end = "." + std::string(code) + ".2212_Z_00.SAC in write_sac_file";
+        const std::string end = "." + std::string(code)
+                                + ".2212_Z_00.SAC in write_sac_file: a name code holds a \"/\" "
+                                  "or the path is too long\n";
         ASSERT_GE(r.out.size(), end.size());
         EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
     }
@@ -329,10 +331,12 @@ TEST_F(Confinement, LinksPlantedAtItsFileNamesAreNeverFollowed)
     } cases[] = {
         {ev.event_dir() + "/Mm_R_result.txt", 1, ""},
         {root + "/logs/run.log", 1, ""},
-        {ev.event_dir() + "/Res_R_linear_fit.txt", 255, " pb to open %s \n"},
-        {first_in("rl"), 255, "pb to write %s in write_sac_file"},
-        {first_in("spe"), 1, " pb to open %s "},
-        {first_in("mod"), 255, " pb to open %s\n"},
+        {ev.event_dir() + "/Res_R_linear_fit.txt", 255,
+         " pb to open %s: a symbolic link stands at that name\n"},
+        {first_in("rl"), 255,
+         "pb to write %s in write_sac_file: a symbolic link stands at that name\n"},
+        {first_in("spe"), 1, " pb to open %s: a symbolic link stands at that name\n"},
+        {first_in("mod"), 255, " pb to open %s: a symbolic link stands at that name\n"},
         {root + "/logs/cobloc.log", 1, ""},
     };
     for (const auto &c : cases) {
@@ -389,7 +393,7 @@ TEST_F(Confinement, OtherInputsThatAreFifosEndTheRun)
         std::string path, message;
     } cases[] = {
         {ev.cfg_dir + "/KORMA_1_17.ini", " pn to open %s\n"},
-        {root + "/bad.txt", "pb to open :%s\n"},
+        {root + "/bad.txt", "pb to open :%s: not a regular file\n"},
         {ev.resp + "/RESP.G.KONO.00.LHZ", " pb to read %s\n"},
         {model + "/rvit.zel", " pb: Earth-model file %s (model zel) cannot be opened: not a "
                               "regular file\n"},

@@ -5,10 +5,12 @@
 #include <unistd.h>
 #include <map>
 #include <utility>
+#include <cerrno>
 
 #include "fatal.h"
 #include "path_names.h"
 #include "safe_files.h"
+#include "korma_staging.h"
 
 namespace {
 
@@ -87,15 +89,18 @@ void end_rewrite(FILE *f, const char *path)
 {
     const auto it = rewritten.find(path);
     if (it == rewritten.end() || it->second != f) {
-        if (!close_output(f, path))
+        if (!close_output(f, shown_path(path).c_str()))
             qln_fatal("%s", "");
         return;
     }
     const long end = ftell(f);
+    // A write refused earlier left its mark on the stream, not its reason.
+    errno = EIO;
     if (fflush(f) != 0 || ferror(f) != 0 || end < 0 || ftruncate(fileno(f), end) != 0) {
+        const int e = errno;
         rewritten.erase(it);
         fclose(f);
-        qln_fatal(" pb to write %s\n", path);
+        qln_fatal(" pb to write %s: %s\n", shown_path(path).c_str(), strerror(e));
     }
 }
 

@@ -397,7 +397,7 @@ TEST_F(Program, MistypedRerunLeavesThePreviousResults)
          " pb: QLN_TMP is unset or empty: it must name a directory for the temporary channel "
          "file\n"},
         {"QLN_TMP a file", args("SAC_ASCII", data), a_file.c_str(), 255,
-         " pb: QLN_TMP=" + a_file + " is not a directory this run can write in\n"},
+         " pb: QLN_TMP=" + a_file + " is not a directory this run can write in: Not a directory\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -412,6 +412,32 @@ TEST_F(Program, MistypedRerunLeavesThePreviousResults)
     EXPECT_FALSE(file_exists(at("nodata")));
 }
 
+// A TMP or QLN_TMP that access() calls writable but where no file can be
+// made (/proc here, a root-squashed mount elsewhere) is found by the
+// set-up, which tries to make one there: the run ends with its message and
+// the reason before any directory of the run is made.
+TEST_F(Program, DirectoriesWhereNoFileCanBeMade)
+{
+    put_station("KONO", {"Z"});
+    const std::map<std::string, std::string> before = tree(root.path());
+    const struct {
+        const char *variable;
+        std::string ending;
+    } cases[] = {
+        {"TMP", " pb: TMP=/proc is not a directory this run can write in: "},
+        {"QLN_TMP", " pb: QLN_TMP=/proc is not a directory this run can write in: "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.variable);
+        ScopedEnv proc(c.variable, "/proc");
+        const RunResult r = run(args("SAC_ASCII", data));
+        EXPECT_EQ(r.status, 255);
+        EXPECT_NE(r.out.find(c.ending), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("jj day"), std::string::npos);
+        EXPECT_TRUE(tree(root.path()) == before);
+    }
+}
+
 TEST_F(Program, EndingsOfASacAsciiRun)
 {
     put_station("KONO", {"Z"});
@@ -419,7 +445,8 @@ TEST_F(Program, EndingsOfASacAsciiRun)
     remove(at("bad.txt").c_str());
     RunResult r = run(args("SAC_ASCII", data));
     EXPECT_EQ(r.status, 255);
-    EXPECT_NE(r.out.find("pb to open :" + at("bad.txt") + "\n"), std::string::npos);
+    EXPECT_NE(r.out.find("pb to open :" + at("bad.txt") + ": No such file or directory\n"),
+              std::string::npos);
     // A KEVNM that is a word (real files carry the event's name there) ends
     // the run: the date message, then the field, its value and the file.
     ASSERT_TRUE(write_file(at("bad.txt"), ""));

@@ -1,15 +1,11 @@
 #include "korma_run.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +14,7 @@
 #include "CSacFile.h"
 #include "CUtil.h"
 #include "korma_model.h"
+#include "korma_setup_checks.h"
 #include "korma_staging.h"
 #include "text_fields.h"
 #include "libQLN.h"
@@ -146,108 +143,6 @@ bool form_path(char *field, size_t size, const char *dir, const char *name)
     return false;
 }
 
-// Data directory of the format word of *cfg; null for an unknown word.
-const char *format_dir(const mm_config *cfg)
-{
-    if (strcmp(cfg->format, "SAC_ASCII") == 0)
-        return cfg->sac_ascii_dir;
-    if (strcmp(cfg->format, "SAC_BIN") == 0)
-        return cfg->sac_bin_dir;
-    if (strcmp(cfg->format, "DURAX") == 0)
-        return cfg->durax_dir;
-    return nullptr;
-}
-
-// True when dir is a directory this run can create files in.
-bool writable_directory(const char *dir)
-{
-    struct stat st;
-    return stat(dir, &st) == 0 && S_ISDIR(st.st_mode) && access(dir, W_OK | X_OK) == 0;
-}
-
-// True when QLN_TMP names a directory the run can create its temporary
-// channel file in; false after a message.
-bool temp_dir_usable()
-{
-    const char *tmp = env_value("QLN_TMP");
-    if (tmp == nullptr) {
-        printf(" pb: QLN_TMP is unset or empty: it must name a directory for the temporary "
-               "channel file\n");
-        return false;
-    }
-    if (!writable_directory(tmp)) {
-        printf(" pb: QLN_TMP=%s is not a directory this run can write in\n", tmp);
-        return false;
-    }
-    return true;
-}
-
-// True when the listing file can be made where TMP puts it (the working
-// directory when TMP is unset or empty); false after a message.
-bool listing_dir_usable()
-{
-    const char *tmp = env_value("TMP");
-    if (writable_directory(tmp != nullptr ? tmp : "."))
-        return true;
-    if (tmp != nullptr)
-        printf(" pb: TMP=%s is not a directory this run can write in (the listing file goes "
-               "there)\n",
-               tmp);
-    else
-        printf(" pb: the working directory is not one this run can write in (the listing file "
-               "goes there when TMP is unset)\n");
-    return false;
-}
-
-// True when each Earth-model file the run may read can be opened: the
-// "zel" files of the travel time and the files of MODEL_NAME for the path
-// records; false after a message naming the first that cannot.
-bool model_files_usable(const mm_config *cfg)
-{
-    std::vector<std::pair<const char *, const char *>> files = {
-        {"rvit", "zel"}, {"rper", "zel"}, {"lov_vit", "zel"}, {"lov_per", "zel"},
-        {"mod_cro", "zel"}};
-    if (strcmp(cfg->model_name, "zel") == 0) {
-        files.push_back({"rq", "zel"});
-        files.push_back({"lov_q", "zel"});
-    } else {
-        for (const char *stem : {"RAYL_U_Q_T_550", "lov_vit", "lov_q", "lov_per", "mod_cro"})
-            files.push_back({stem, cfg->model_name});
-    }
-    for (const auto &f : files) {
-        const std::string path = model_file(cfg->earth_model_dir, f.first, f.second);
-        FILE *in = open_input(path.c_str());
-        if (in != nullptr) {
-            fclose(in);
-            continue;
-        }
-        printf(" pb: Earth-model file %s (model %s) cannot be opened: %s\n", path.c_str(),
-               f.second, errno == EINVAL ? "not a regular file" : strerror(errno));
-        return false;
-    }
-    return true;
-}
-
-// True when the files a SAC_ASCII run reads for every station are there:
-// the response directory, the Earth-model directory and its files, the
-// bad-station file; false after a message.
-bool station_inputs_usable(const mm_config *cfg)
-{
-    if (!input_directory_usable("response directory", cfg->response_dir)
-        || !input_directory_usable("Earth-model directory", cfg->earth_model_dir)
-        || !model_files_usable(cfg))
-        return false;
-    if (!earth_model_files_usable(cfg))
-        return false;
-    FILE *bad = open_input(cfg->station_bad);
-    if (bad == nullptr) {
-        printf("pb to open :%s\n", cfg->station_bad);
-        return false;
-    }
-    fclose(bad);
-    return true;
-}
-
 // Creates a directory of the run (none for an empty name); a missing parent
 // ends the run here rather than at the first file written into it.
 void create_directory(CDirList *dirs, const char *path)
@@ -300,36 +195,6 @@ bool store_arguments(char **argv, mm_config *cfg)
     cfg->origin_jday = static_cast<int16_t>(
         julian_day(cfg->origin_day, cfg->origin_month, cfg->origin_year));
     return true;
-}
-
-int check_run_inputs(const mm_config *cfg)
-{
-    const char *dir = format_dir(cfg);
-    if (dir == nullptr) {
-        printf(" pb: unknown format %s: the format is SAC_ASCII, SAC_BIN or DURAX\n",
-               cfg->format);
-        return -1;
-    }
-    if (!input_directory_usable("data directory", dir))
-        return -1;
-    // A conversion asks for its selection later, at the console.
-    const bool conversion = strcmp(cfg->format, "SAC_BIN") == 0;
-    if (!listing_allowed(dir, conversion ? "*.*" : cfg->sSelect)) {
-        printf(" listing of %s refused\n", dir);
-        return -1;
-    }
-    if (!listing_dir_usable())
-        return -1;
-    if (conversion)
-        return 1;
-    if (strcmp(cfg->format, "SAC_ASCII") == 0
-        && (!temp_dir_usable() || !station_inputs_usable(cfg)))
-        return -1;
-    if (count_listable(dir, cfg->sSelect, lister_listing_path().c_str()) == 0) {
-        printf(" no files %s in %s \n", cfg->sSelect, dir);
-        return 0;
-    }
-    return 1;
 }
 
 bool form_run_paths(mm_config *cfg)
@@ -417,14 +282,13 @@ int korma_main(int argc, char **argv)
 
     // A second run writing into any of the run's directories (the same
     // event, or a shared LOG_DIR, SPE_DIR...) waits for this one to end.
+    // Holding them, the run first settles what killed runs left there.
     const bool conversion = strcmp(cfg->format, "SAC_BIN") == 0;
-    const char *written[] = {cfg->result_dir,    cfg->log_dir,
-                             cfg->spe_dir,       cfg->r_l_dir,
-                             cfg->log_for_resp,  conversion ? cfg->sac_bin_dir : ""};
     dir_locks locks;
-    locks.take(written, sizeof written / sizeof written[0]);
-    remove_stale_staging(cfg->result_dir);
-    remove_stale_staging(cfg->log_dir);
+    lock_and_settle(&locks,
+                    {cfg->result_dir, cfg->log_dir, cfg->spe_dir, cfg->r_l_dir, cfg->log_for_resp,
+                     conversion ? cfg->sac_bin_dir : ""},
+                    {cfg->result_dir, cfg->log_dir});
 
     // The event's tables and logs are written in staging directories and
     // replace the earlier ones only when the run completes.

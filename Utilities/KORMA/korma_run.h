@@ -23,16 +23,6 @@ bool config_file_path(char *dst, size_t size);
 // the argument, when one does not fit or is no valid date, time or number.
 bool store_arguments(char **argv, mm_config *cfg);
 
-// Checks, before anything is created, what the run needs: a known format
-// word, a data directory that exists and can be listed, a directory for the
-// listing file (TMP, else the working directory) the run can write in; for
-// SAC_ASCII a usable QLN_TMP, the response and Earth-model directories, the
-// model files of the travel time ("zel") and of MODEL_NAME, and the
-// bad-station file; for SAC_ASCII and DURAX at least one file matching the
-// selection. Returns 1 when the run can go on; 0 after " no files %s in %s "
-// when nothing matches; -1 after a message naming what is wrong.
-int check_run_inputs(const mm_config *cfg);
-
 // Replaces result_dir by the event directory RES_<y>_<m>_<d>_<h>_<mn>_<region>
 // inside it and forms the paths of the logs and result tables. False, after
 // a message, when a path would not fit.

@@ -1,15 +1,22 @@
 #include "korma_staging.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "CUtil.h"
+#include "dir_locks.h"
+#include "file_copy.h"
 #include "path_names.h"
 #include "safe_files.h"
 #include "stop_cleanup.h"
@@ -20,44 +27,161 @@ namespace {
 // Name stem of a staging directory; no listing pattern without a leading
 // dot matches it.
 const char kStageStem[] = ".KORMA_stage.";
+// The table every run of the event appends to: copied in first.
+const char kAppendedTable[] = "Res_R_linear_fit.txt";
 
-// True when something of any kind stands at path; *st receives it.
-bool exists(const char *path, struct stat *st)
+// The staging of the running run, for the names its messages give.
+const run_staging *active_staging = nullptr;
+
+std::string shown(const std::string &path)
 {
-    return lstat(path, st) == 0;
+    return printable_text(path.c_str());
 }
 
-// Copies the regular file at from to the new file at to with the mode of
-// the original. False when any of it fails.
-bool copy_file(const char *from, const char *to, mode_t mode)
+// File name of a path: what follows its last "/".
+std::string base_name(const std::string &path)
 {
-    struct stat st;
-    const int in = open_input_fd(from, &st);
-    if (in < 0)
+    return path.substr(static_cast<size_t>(get_name(path.c_str())));
+}
+
+// True when this process holds the lock of dir: a lock asked for through
+// a descriptor of its own is refused because another descriptor holds it,
+// and that can only be this run's, which took it first. False when no lock
+// can be taken there (flock refused with another reason, ENOLCK on some
+// network file systems): the directory is then not known to be this run's
+// alone.
+bool holds_lock(const std::string &dir)
+{
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    const int out = open(to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (out < 0) {
-        close(in);
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return held;
+}
+
+// What killed runs left in dir: this user's directories whose names start
+// with prefix (never through a link), in a directory whose lock this run
+// holds. Each is given to look_first, which may take care of it (true);
+// the others are removed, with a line naming each.
+void sweep_stale(const std::string &dir, const char *prefix,
+                 const std::function<bool(const std::string &)> &look_first)
+{
+    if (!holds_lock(dir))
+        return;
+    DIR *d = opendir(dir.c_str());
+    if (d == nullptr)
+        return;
+    std::vector<std::string> found;
+    while (const dirent *e = readdir(d))
+        if (strncmp(e->d_name, prefix, strlen(prefix)) == 0)
+            found.push_back(join_path(dir, e->d_name));
+    closedir(d);
+    std::sort(found.begin(), found.end());
+    for (const std::string &path : found) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()
+            || look_first(path))
+            continue;
+        remove_tree(path.c_str());
+        printf(" %s removed: left by a run that was killed\n", shown(path).c_str());
+    }
+}
+
+// The plan file in a staging directory, "" when it holds none.
+std::string plan_in(const std::string &stage)
+{
+    for (const char *name : {kGoName, kUndoName, kPlanName}) {
+        const std::string path = join_path(stage, name);
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0)
+            return path;
+    }
+    return std::string();
+}
+
+std::string joined(const std::vector<std::string> &dirs)
+{
+    std::string s;
+    for (const std::string &d : dirs)
+        s += (s.empty() ? "" : " and ") + shown(d);
+    return s;
+}
+
+// Undoes a commit whose completion failed or was decided against, and
+// removes its staging when every earlier file is back. False when one
+// cannot be put back: the staging stays for the next run to finish the
+// undoing.
+bool undo_commit(const commit_plan &plan)
+{
+    std::string failed;
+    if (!roll_back(plan, &failed)) {
+        printf(" pb to put back %s: %s: the next run of the event puts it back from %s\n",
+               shown(failed).c_str(), strerror(errno), shown(plan.stages.back()).c_str());
         return false;
     }
-    bool ok = true;
-    char buf[65536];
-    for (;;) {
-        const size_t got = read_full(in, buf, sizeof buf);
-        if (got > 0 && write_full(out, buf, got) != got) {
-            ok = false;
-            break;
+    remove_staging(plan);
+    return true;
+}
+
+// Settles the interrupted commit whose plan lies in stage: completed when
+// it was decided, undone when it was being undone or cannot be completed,
+// its staging removed when it was not decided. A directory of the commit
+// whose lock this run does not hold goes into *needed, unless it is in
+// asked (its lock was asked for and not had): the commit is then left.
+void settle_commit(const std::string &stage, const std::vector<std::string> &asked,
+                   std::vector<std::string> *needed)
+{
+    commit_plan plan;
+    if (!read_plan(plan_in(stage), &plan)) {
+        printf(" %s: an interrupted commit whose plan cannot be read is left as it is\n",
+               shown(stage).c_str());
+        return;
+    }
+    const std::vector<std::string> dirs = plan.final_dirs();
+    for (const std::string &d : dirs) {
+        if (holds_lock(d))
+            continue;
+        if (std::find(asked.begin(), asked.end(), d) != asked.end())
+            printf(" %s: an interrupted commit is left as it is: %s cannot be locked\n",
+                   shown(stage).c_str(), shown(d).c_str());
+        else
+            needed->push_back(d);
+        return;
+    }
+    const stops_held held;
+    switch (commit_decision(plan)) {
+    case commit_state::undecided:
+        // Nothing was renamed: the staging of a run killed before its
+        // commit was decided.
+        for (const std::string &s : plan.stages) {
+            struct stat st;
+            if (lstat(s.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid()) {
+                remove_tree(s.c_str());
+                printf(" %s removed: left by a run that was killed\n", shown(s).c_str());
+            }
         }
-        if (got < sizeof buf)
-            break;
+        return;
+    case commit_state::forward: {
+        std::string failed;
+        if (roll_forward(plan, &failed)) {
+            remove_staging(plan);
+            printf(" commit of a killed run completed: its tables and logs are all in place in "
+                   "%s\n",
+                   joined(dirs).c_str());
+            return;
+        }
+        printf(" commit of a killed run cannot be completed: pb to write %s: %s\n",
+               shown(failed).c_str(), strerror(errno));
+        decide_undo(plan);
+        break;
     }
-    // read_full stops short at the end of the file or at an error.
-    struct stat now;
-    ok = ok && fstat(in, &now) == 0 && lseek(in, 0, SEEK_CUR) == now.st_size;
-    ok = fchmod(out, mode & 07777) == 0 && ok;
-    ok = close(out) == 0 && ok;
-    close(in);
-    return ok;
+    case commit_state::undo:
+        break;
+    }
+    if (undo_commit(plan))
+        printf(" commit of a killed run undone: the earlier tables and logs are back in %s\n",
+               joined(dirs).c_str());
 }
 
 } // namespace
@@ -65,6 +189,8 @@ bool copy_file(const char *from, const char *to, mode_t mode)
 run_staging::~run_staging()
 {
     remove_stages();
+    if (active_staging == this)
+        active_staging = nullptr;
 }
 
 void run_staging::remove_stages()
@@ -77,7 +203,7 @@ void run_staging::remove_stages()
     final_dirs_.clear();
 }
 
-const run_staging::stage_dir *run_staging::stage_for(const char *dir)
+int run_staging::stage_for(const char *dir)
 {
     struct stat st;
     const bool known = stat(dir, &st) == 0;
@@ -86,36 +212,89 @@ const run_staging::stage_dir *run_staging::stage_for(const char *dir)
         if (final_dirs_[i] == dir
             || (known && stat(final_dirs_[i].c_str(), &other) == 0 && other.st_dev == st.st_dev
                 && other.st_ino == st.st_ino))
-            return &stages_[i];
+            return static_cast<int>(i);
     }
     std::string path = join_path(std::string(dir), std::string(kStageStem) + "XXXXXX");
-    if (path.size() >= QLN_PATH || mkdtemp(&path[0]) == nullptr) {
-        printf(" pb to create the directory %s\n", path.c_str());
-        return nullptr;
+    if (path.size() >= QLN_PATH) {
+        printf(" pb: path too long for a staging directory in %s\n", shown(dir).c_str());
+        return -1;
+    }
+    int handle = -1;
+    const char *made;
+    int e;
+    {
+        // Registered for removal from its creation on.
+        const stops_held held;
+        made = mkdtemp(&path[0]);
+        e = errno;
+        if (made != nullptr)
+            handle = stop_cleanup_add(path.c_str(), true);
+    }
+    if (made == nullptr) {
+        printf(" pb to create a staging directory in %s: %s\n", shown(dir).c_str(),
+               strerror(e));
+        return -1;
     }
     final_dirs_.push_back(dir);
-    stages_.push_back({path, stop_cleanup_add(path.c_str(), true)});
-    return &stages_.back();
+    stages_.push_back({path, handle});
+    return static_cast<int>(stages_.size()) - 1;
 }
 
 bool run_staging::stage(char *field, const char *dir, const char *name, bool emptied_each_run)
 {
-    const stage_dir *d = stage_for(dir);
-    if (d == nullptr)
+    const int s = stage_for(dir);
+    if (s < 0)
         return false;
     char final[QLN_PATH];
     if (!join_path(final, sizeof final, dir, name)
-        || !join_path(field, QLN_PATH, d->path.c_str(), name)) {
-        printf(" pb: path too long: %s/%s\n", d->path.c_str(), name);
+        || !join_path(field, QLN_PATH, stages_[s].path.c_str(), name)) {
+        printf(" pb: path too long for a staged file: %s/%s\n", shown(dir).c_str(), name);
         return false;
     }
-    files_.push_back({field, final, emptied_each_run});
+    files_.push_back({field, final, s, emptied_each_run});
+    return true;
+}
+
+bool run_staging::make_staged_files()
+{
+    for (const staged_file &f : files_) {
+        struct stat st;
+        const bool there = lstat(f.final.c_str(), &st) == 0;
+        const bool regular = there && S_ISREG(st.st_mode);
+        if (base_name(f.final) == kAppendedTable && there) {
+            // The linear fits of earlier runs, which this run's line follows.
+            if (!regular) {
+                printf(" pb to open %s: %s\n", shown(f.final).c_str(),
+                       file_failure_reason(S_ISLNK(st.st_mode) ? ELOOP : EINVAL));
+                return false;
+            }
+            if (!copy_file(f.final.c_str(), f.staged.c_str(), st.st_mode)) {
+                printf(" pb to write %s: %s\n", shown(f.final).c_str(), strerror(errno));
+                return false;
+            }
+            continue;
+        }
+        // The mode of the file it replaces, else 0666 under the umask.
+        const int fd = open(f.staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            regular ? 0600 : 0666);
+        bool ok = fd >= 0 && (!regular || fchmod(fd, st.st_mode & 07777) == 0);
+        int e = errno;
+        if (fd >= 0 && close(fd) != 0 && ok) {
+            ok = false;
+            e = errno;
+        }
+        if (!ok) {
+            printf(" pb to write %s: %s\n", shown(f.final).c_str(), strerror(e));
+            return false;
+        }
+    }
     return true;
 }
 
 bool run_staging::begin(mm_config *cfg)
 {
     final_ = *cfg;
+    active_staging = this;
     const std::string event = cfg->result_dir, logs = cfg->log_dir;
     const struct {
         char *field;
@@ -138,8 +317,7 @@ bool run_staging::begin(mm_config *cfg)
         {cfg->mm_l_vs_azim, event, "Mm_L_vs_azim.txt", true},
         {nullptr, event, "ALLPARAM.LOG", true},
         // Appended to by every run of the event.
-        {cfg->res_r_linear_fit, event, "Res_R_linear_fit.txt", false},
-        {cfg->res_l_linear_fit, event, "Res_L_linear_fit.txt", false},
+        {cfg->res_r_linear_fit, event, kAppendedTable, false},
     };
     for (const auto &f : files) {
         char unused[QLN_PATH];
@@ -148,72 +326,149 @@ bool run_staging::begin(mm_config *cfg)
             return false;
     }
     // The directories the logs and ALLPARAM.LOG are formed in.
-    copy_text(cfg->result_dir, sizeof cfg->result_dir, stage_for(event.c_str())->path.c_str());
-    copy_text(cfg->log_dir, sizeof cfg->log_dir, stage_for(logs.c_str())->path.c_str());
+    copy_text(cfg->result_dir, sizeof cfg->result_dir,
+              stages_[stage_for(event.c_str())].path.c_str());
+    copy_text(cfg->log_dir, sizeof cfg->log_dir, stages_[stage_for(logs.c_str())].path.c_str());
+    return make_staged_files();
+}
 
-    // The linear fits of earlier runs, which this run's line follows.
-    struct stat st;
-    if (exists(final_.res_r_linear_fit, &st)) {
-        if (!S_ISREG(st.st_mode)) {
-            printf(" pb to open %s \n", final_.res_r_linear_fit);
+const char *run_staging::final_of(const char *path) const
+{
+    for (const staged_file &f : files_)
+        if (f.staged == path)
+            return f.final.c_str();
+    return nullptr;
+}
+
+bool run_staging::prepare(commit_plan *plan)
+{
+    for (const stage_dir &d : stages_) {
+        char abs[PATH_MAX];
+        if (realpath(d.path.c_str(), abs) == nullptr) {
+            printf(" pb to write %s: %s\n", shown(final_dirs_[plan->stages.size()]).c_str(),
+                   strerror(errno));
             return false;
         }
-        if (!copy_file(final_.res_r_linear_fit, cfg->res_r_linear_fit, st.st_mode)) {
-            printf(" pb to write %s\n", cfg->res_r_linear_fit);
+        plan->stages.push_back(abs);
+    }
+    for (const staged_file &f : files_) {
+        struct stat staged, final;
+        if (lstat(f.staged.c_str(), &staged) != 0 || !S_ISREG(staged.st_mode)) {
+            printf(" pb to write %s: its staged copy is gone\n", shown(f.final).c_str());
             return false;
         }
+        const bool there = lstat(f.final.c_str(), &final) == 0;
+        if (there && S_ISDIR(final.st_mode)) {
+            printf(" pb to write %s: %s\n", shown(f.final).c_str(), strerror(EISDIR));
+            return false;
+        }
+        // A staged file the run left empty was not written.
+        const char action = staged.st_size > 0 ? 'R' : f.emptied_each_run && there ? 'D' : 0;
+        if (action == 0)
+            continue;
+        commit_entry e;
+        e.stage = f.stage;
+        e.action = action;
+        e.name = base_name(f.final);
+        identify(f.staged, &e.staged);
+        if (action == 'R' && !sync_path(f.staged)) {
+            printf(" pb to write %s: %s\n", shown(f.final).c_str(), strerror(errno));
+            return false;
+        }
+        if (there) {
+            // The earlier file kept: a second name for it, else a copy.
+            e.earlier = true;
+            identify(f.final, &e.earlier_id);
+            const std::string kept = plan->kept_path(e);
+            if (link(f.final.c_str(), kept.c_str()) != 0
+                && !(S_ISREG(final.st_mode)
+                     && copy_file(f.final.c_str(), kept.c_str(), final.st_mode)
+                     && sync_path(kept))) {
+                printf(" pb to write %s: the earlier file cannot be kept: %s\n",
+                       shown(f.final).c_str(), strerror(errno));
+                return false;
+            }
+            identify(kept, &e.kept);
+        }
+        plan->entries.push_back(e);
     }
     return true;
 }
 
 bool run_staging::commit()
 {
-    struct stat st;
-    for (const staged_file &f : files_)
-        if (exists(f.staged.c_str(), &st) && exists(f.final.c_str(), &st) && S_ISDIR(st.st_mode)) {
-            printf(" pb to write %s: a directory stands at that name\n", f.final.c_str());
+    // A stop waits until every file is in place or back as it was.
+    const stops_held held;
+    commit_plan plan;
+    if (!prepare(&plan))
+        return false;
+    // The plan in every staging directory, then the decision at the last.
+    const std::string &point = plan.stages.back();
+    for (size_t i = 0; i < plan.stages.size(); i++)
+        if (!write_plan(plan, plan.stages[i])) {
+            printf(" pb to write %s: %s\n", shown(final_dirs_[i]).c_str(), strerror(errno));
             return false;
         }
-    // A stop that comes while the files are put in place waits until they
-    // all are: the event's results are this run's or the earlier ones.
-    sigset_t stops, before;
-    sigemptyset(&stops);
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&stops, sig);
-    sigprocmask(SIG_BLOCK, &stops, &before);
-    bool ok = true;
-    for (const staged_file &f : files_) {
-        if (exists(f.staged.c_str(), &st)) {
-            if (rename(f.staged.c_str(), f.final.c_str()) != 0) {
-                printf(" pb to write %s\n", f.final.c_str());
-                ok = false;
-                break;
-            }
-        } else if (f.emptied_each_run) {
-            remove(f.final.c_str());
-        }
+    if (rename(join_path(point, kPlanName).c_str(), join_path(point, kGoName).c_str()) != 0
+        || !sync_path(point)) {
+        printf(" pb to write %s: %s\n", shown(final_dirs_.back()).c_str(), strerror(errno));
+        return false;
     }
-    if (ok)
-        remove_stages();
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-    return ok;
+    // From here the staging holds a decided commit: only its end removes it.
+    for (const stage_dir &d : stages_)
+        stop_cleanup_release(d.handle);
+    stages_.clear();
+    std::string failed;
+    if (roll_forward(plan, &failed)) {
+        remove_staging(plan);
+        return true;
+    }
+    printf(" pb to write %s: %s\n", shown(failed).c_str(), strerror(errno));
+    decide_undo(plan);
+    undo_commit(plan);
+    return false;
 }
 
-void remove_stale_staging(const char *dir)
+stops_held::stops_held()
 {
-    DIR *d = opendir(dir);
-    if (d == nullptr)
-        return;
-    std::vector<std::string> stale;
-    while (const dirent *e = readdir(d))
-        if (strncmp(e->d_name, kStageStem, sizeof kStageStem - 1) == 0)
-            stale.push_back(join_path(std::string(dir), e->d_name));
-    closedir(d);
-    for (const std::string &path : stale) {
-        struct stat st;
-        if (!exists(path.c_str(), &st) || !S_ISDIR(st.st_mode))
-            continue;
-        remove_tree(path.c_str());
-        printf(" %s removed: left by a run that was killed\n", path.c_str());
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
+        sigaddset(&stops, sig);
+    sigprocmask(SIG_BLOCK, &stops, &before_);
+}
+
+stops_held::~stops_held()
+{
+    sigprocmask(SIG_SETMASK, &before_, nullptr);
+}
+
+std::string shown_path(const char *path)
+{
+    const char *final = active_staging != nullptr ? active_staging->final_of(path) : nullptr;
+    return printable_text(final != nullptr ? final : path);
+}
+
+void lock_and_settle(dir_locks *locks, std::vector<std::string> lock_dirs,
+                     const std::vector<std::string> &homes)
+{
+    for (;;) {
+        std::vector<const char *> names;
+        for (const std::string &d : lock_dirs)
+            names.push_back(d.c_str());
+        locks->take(names.data(), static_cast<int>(names.size()));
+        std::vector<std::string> needed;
+        for (const std::string &home : homes)
+            sweep_stale(home, kStageStem, [&](const std::string &stage) {
+                if (plan_in(stage).empty())
+                    return false;
+                settle_commit(stage, lock_dirs, &needed);
+                return true;
+            });
+        if (needed.empty())
+            return;
+        // The other directories of an interrupted commit: all locks taken
+        // again at once, in their one order, then the homes looked at again.
+        lock_dirs.insert(lock_dirs.end(), needed.begin(), needed.end());
     }
 }

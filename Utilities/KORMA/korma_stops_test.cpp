@@ -61,8 +61,7 @@ std::vector<std::string> private_names(const std::string &dir)
 }
 
 // A run started in the background: standard output and error into `out`,
-// standard input from /dev/null, `env` added to the environment. The child
-// is ended by SIGALRM after 60 s, so that no test waits for ever.
+// standard input from /dev/null, `env` added to the environment.
 pid_t start(const std::vector<std::string> &args, const std::string &cwd, const std::string &out,
             const std::vector<std::pair<std::string, std::string>> &env = {})
 {
@@ -78,7 +77,6 @@ pid_t start(const std::vector<std::string> &args, const std::string &cwd, const 
         dup2(o, STDERR_FILENO);
         for (const auto &e : env)
             setenv(e.first.c_str(), e.second.c_str(), 1);
-        alarm(60);
         std::vector<char *> argv{const_cast<char *>(KORMA_EXE)};
         for (const std::string &a : args)
             argv.push_back(const_cast<char *>(a.c_str()));
@@ -89,20 +87,26 @@ pid_t start(const std::vector<std::string> &args, const std::string &cwd, const 
     return pid;
 }
 
-// The environment that stops a run (SIGSTOP) at its first write to a path
-// holding `at`: the write watcher preloaded ahead of the sanitizer runtime.
-std::vector<std::pair<std::string, std::string>> stopped_at(const std::string &at)
+// The environment that stops a run (SIGSTOP) at its nth call that writes
+// to a path holding `at`: the write watcher preloaded ahead of the
+// sanitizer runtime.
+std::vector<std::pair<std::string, std::string>> stopped_at(const std::string &at, int nth = 1)
 {
     const char *old = getenv("ASAN_OPTIONS");
     const std::string asan = std::string(old != nullptr && *old ? old : "")
                              + (old != nullptr && *old ? ":" : "") + "verify_asan_link_order=0";
-    return {{"LD_PRELOAD", WRITE_WATCH_LIB}, {"WRITE_WATCH_STOP_AT", at}, {"ASAN_OPTIONS", asan}};
+    return {{"LD_PRELOAD", WRITE_WATCH_LIB},
+            {"WRITE_WATCH_STOP_AT", at},
+            {"WRITE_WATCH_STOP_COUNT", std::to_string(nth)},
+            {"ASAN_OPTIONS", asan}};
 }
 
-// Held when every station is measured, just before the statistics.
+// Held when every station is measured, just before the statistics: the
+// second open of the per-period table (the first makes it, empty, in the
+// staging).
 std::vector<std::pair<std::string, std::string>> held_before_statistics()
 {
-    return stopped_at("Mm_R_vs_period.txt");
+    return stopped_at("Mm_R_vs_period.txt", 2);
 }
 
 // Waits for pid to stop or end; true when it stopped.
@@ -165,6 +169,34 @@ struct Stops : ::testing::Test {
         return all;
     }
     RunResult run() { return run_program(KORMA_EXE, ev.args(), work); }
+
+    // The files a commit puts in place: the event's tables and the logs,
+    // with the private ones when asked.
+    std::map<std::string, std::string> committed(bool with_private = false) const
+    {
+        std::map<std::string, std::string> all;
+        for (const char *d : {"res", "logs"})
+            for (const auto &f : files_in(root + "/" + d))
+                if (with_private || f.first.find("/.") == std::string::npos)
+                    all.insert(f);
+        return all;
+    }
+    // Puts the tables and logs back to `files`, nothing else there.
+    void put_back(const std::map<std::string, std::string> &files) const
+    {
+        for (const char *d : {"res", "logs"})
+            std::filesystem::remove_all(root + "/" + d);
+        for (const auto &f : files) {
+            std::filesystem::create_directories(std::filesystem::path(f.first).parent_path());
+            ASSERT_TRUE(write_file(f.first, f.second));
+        }
+    }
+    // The one staging directory of the event, "" when there is none.
+    std::string event_stage() const
+    {
+        const std::vector<std::string> p = private_names(ev.event_dir());
+        return p.size() == 1 ? p[0] : std::string();
+    }
 };
 
 // A rerun of a measured event that does not complete, for each cause the
@@ -326,20 +358,22 @@ TEST_F(Stops, TwoRunsAtOnceTakeTurns)
     ASSERT_TRUE(wait_stopped(first));
     const pid_t second = start(ev.args(), work, root + "/second.txt");
     // The second says it waits: for the event's directory, the first it
-    // meets in the locks' order.
-    bool waiting = false;
-    for (int i = 0; i < 600 && !waiting; i++) {
+    // meets in the locks' order. Looked for until it says so or ends, however
+    // long a slow build takes to start it.
+    bool waiting = false, ended = false;
+    int s2 = 0;
+    while (!waiting && !ended) {
         waiting = read_file(root + "/second.txt").find(" waiting for another run using ")
                   != std::string::npos;
-        int status = 0;
-        if (!waiting && waitpid(second, &status, WNOHANG) == second)
-            break;
-        if (!waiting)
-            usleep(50000);
+        ended = !waiting && waitpid(second, &s2, WNOHANG) == second;
+        if (!waiting && !ended)
+            usleep(20000);
     }
     EXPECT_TRUE(waiting) << read_file(root + "/second.txt");
     kill(first, SIGCONT);
-    const int s1 = wait_end(first), s2 = wait_end(second);
+    const int s1 = wait_end(first);
+    if (!ended)
+        s2 = wait_end(second);
     EXPECT_TRUE(WIFEXITED(s1) && WEXITSTATUS(s1) == 1) << s1;
     EXPECT_TRUE(WIFEXITED(s2) && WEXITSTATUS(s2) == 1) << s2;
 
@@ -372,7 +406,7 @@ TEST_F(Stops, TwoRunsAtOnceTakeTurns)
         ASSERT_TRUE(wait_stopped(held));
         const pid_t pid = start(other, work, root + "/other.txt", {{"TOLVACFGDIR", other_cfg}});
         bool ended = false, waits = false;
-        for (int i = 0; i < 600 && !ended && !waits; i++) {
+        while (!ended && !waits) {
             int status = 0;
             ended = waitpid(pid, &status, WNOHANG) == pid;
             if (ended) {
@@ -382,7 +416,7 @@ TEST_F(Stops, TwoRunsAtOnceTakeTurns)
             waits = read_file(root + "/other.txt").find(" waiting for another run using ")
                     != std::string::npos;
             if (!ended && !waits)
-                usleep(50000);
+                usleep(20000);
         }
         EXPECT_EQ(waits, shared_logs);
         EXPECT_EQ(ended, !shared_logs);
@@ -470,11 +504,134 @@ TEST_F(Stops, FileSizeLimitLeavesTheEarlierResults)
     signal(SIGXFSZ, SIG_DFL);
     const RunResult r = run_program("/usr/bin/prlimit", a, work);
     EXPECT_EQ(r.status, 255) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
-    EXPECT_NE(r.out.find(" pb to write " + root + "/logs/.KORMA_stage."), std::string::npos)
+    // The message names the log, never its staged copy.
+    EXPECT_NE(r.out.find(" pb to write " + root + "/logs/tps_surface.log"), std::string::npos)
         << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+    EXPECT_EQ(r.out.find(".KORMA_stage"), std::string::npos);
     EXPECT_EQ(differences(outputs(), before), "");
     EXPECT_EQ(private_names(root + "/res"), std::vector<std::string>{});
     EXPECT_EQ(private_names(root + "/logs"), std::vector<std::string>{});
+}
+
+// A run killed (SIGKILL) between two renames of its commit: the next run
+// of the event, before it reads a trace, completes that commit (the
+// tables and logs are then all the killed run's), or undoes it when one of
+// its staged files was taken away (all the earlier run's), and says so;
+// also when it is itself killed while completing it. The runs' settings
+// differ (LSZA lies beyond DELTA_MAX_DEG 70), so that a mix would show.
+TEST_F(Stops, KilledInsideTheCommit)
+{
+    ASSERT_EQ(run().status, 1);
+    const std::map<std::string, std::string> earlier = committed();
+    ev.write_ini("DELTA_MAX_DEG 70\n");
+    ASSERT_EQ(run().status, 1);
+    const std::map<std::string, std::string> killed_run = committed();
+    const std::string event = ev.event_dir(), log = root + "/logs/run.log";
+    ASSERT_NE(killed_run.at(event + "/Mm_R_all_res.txt"), earlier.at(event + "/Mm_R_all_res.txt"));
+    ASSERT_NE(killed_run.at(log), earlier.at(log));
+    const std::string anmo = ev.resp + "/RESP.G.ANMO.00.LHZ";
+    const struct {
+        const char *what;
+        bool killed_again, taken_away;
+        const char *said;
+    } cases[] = {
+        {"completed", false, false, " commit of a killed run completed: its tables and logs are "
+                                    "all in place in "},
+        {"killed while completing it", true, false, " commit of a killed run completed: "},
+        {"a staged file taken away", false, true, " commit of a killed run undone: the earlier "
+                                                  "tables and logs are back in "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        put_back(earlier);
+        // Held at the rename onto the all-results table: the logs and the
+        // result tables are the new run's, the others the earlier run's.
+        pid_t pid = start(ev.args(), work, root + "/out.txt",
+                          stopped_at(event + "/Mm_R_all_res.txt"));
+        ASSERT_TRUE(wait_stopped(pid)) << read_file(root + "/out.txt");
+        std::map<std::string, std::string> mixed = committed();
+        EXPECT_EQ(mixed[log], killed_run.at(log));
+        EXPECT_EQ(mixed[event + "/Mm_R_all_res.txt"], earlier.at(event + "/Mm_R_all_res.txt"));
+        kill(pid, SIGKILL);
+        wait_end(pid);
+        const std::string stage = event_stage();
+        ASSERT_NE(stage, "");
+        if (c.taken_away) {
+            ASSERT_EQ(unlink((stage + "/Mm_L_vs_period.txt").c_str()), 0);
+        }
+        if (c.killed_again) {
+            pid = start(ev.args(), work, root + "/out.txt",
+                        stopped_at(event + "/Mm_L_vs_period.txt"));
+            ASSERT_TRUE(wait_stopped(pid)) << read_file(root + "/out.txt");
+            kill(pid, SIGKILL);
+            wait_end(pid);
+        }
+        // The next run settles the commit, then fails at its first station.
+        ASSERT_EQ(rename(anmo.c_str(), (anmo + ".away").c_str()), 0);
+        const RunResult r = run();
+        ASSERT_EQ(rename((anmo + ".away").c_str(), anmo.c_str()), 0);
+        EXPECT_EQ(r.status, 255);
+        EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out.substr(0, 3000);
+        EXPECT_LT(r.out.find(c.said), r.out.find("file: "));
+        EXPECT_EQ(differences(committed(true), c.taken_away ? earlier : killed_run), "");
+    }
+}
+
+// A rename of the commit that the system refuses: the event directory is
+// shared and sticky, and its tables are another user's (root's, the rerun
+// runs as uid 65534 through setpriv). The run ends with 255, naming the
+// table and the reason, and every earlier table and log is as it was,
+// those already replaced put back; nothing private is left.
+TEST_F(Stops, ACommitThatCannotReplaceATableLeavesEveryEarlierFile)
+{
+    if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "needs root and setpriv to run KORMA as another user";
+    ASSERT_EQ(run().status, 1);
+    ev.write_ini("DELTA_MAX_DEG 70\n");
+    const std::map<std::string, std::string> before = outputs();
+    // Everything readable; the event directory sticky and open to all; the
+    // other directories the rerun writes in are its own.
+    for (const auto &e : std::filesystem::recursive_directory_iterator(root))
+        chmod(e.path().c_str(), e.is_directory() ? 0755 : 0644);
+    for (const std::string &d : {root, ev.model.dir.path()})
+        ASSERT_EQ(chmod(d.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(ev.event_dir().c_str(), 01777), 0);
+    for (const char *d : {"logs", "spe", "rl", "mod", "tmp", "work"})
+        ASSERT_EQ(chown((root + "/" + d).c_str(), 65534, 65534), 0);
+
+    std::vector<std::string> a = ev.args();
+    a.insert(a.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", KORMA_EXE});
+    const RunResult r = run_program("/usr/bin/setpriv", a, work);
+    EXPECT_EQ(r.status, 255) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+    EXPECT_NE(r.out.find(" pb to write " + ev.event_dir() + "/Mm_R_result.txt: Operation not "
+                         "permitted\n"),
+              std::string::npos)
+        << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+    EXPECT_EQ(differences(committed(true), committed()), "");
+    std::map<std::string, std::string> after = outputs();
+    EXPECT_EQ(differences(after, before), "");
+}
+
+// A staged file that is gone when the run commits (another run's sweep
+// took it) fails the commit: status 255, the table named, and the earlier
+// table is never removed as one this run did not write.
+TEST_F(Stops, AStagedFileGoneAtTheCommitFailsIt)
+{
+    ASSERT_EQ(run().status, 1);
+    const std::map<std::string, std::string> before = outputs();
+    ev.write_ini("DELTA_MAX_DEG 70\n");
+    const pid_t pid = start(ev.args(), work, root + "/out.txt", held_before_statistics());
+    ASSERT_TRUE(wait_stopped(pid)) << read_file(root + "/out.txt");
+    ASSERT_NE(event_stage(), "");
+    ASSERT_EQ(unlink((event_stage() + "/Mm_R_all_res.txt").c_str()), 0);
+    kill(pid, SIGCONT);
+    const int status = wait_end(pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << status;
+    EXPECT_NE(read_file(root + "/out.txt")
+                  .find(" pb to write " + ev.event_dir()
+                        + "/Mm_R_all_res.txt: its staged copy is gone\n"),
+              std::string::npos);
+    EXPECT_EQ(differences(outputs(), before), "");
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 //   <operation> TAB <working directory> TAB <path as given>
 // The call itself then goes on unchanged. Opens for reading are not
 // recorded. With WRITE_WATCH_STOP_AT set, the first such call on a path
-// holding that text stops the program (SIGSTOP) before it is made: a test
-// stops, kills or resumes a run at a point of its choosing.
+// holding that text (the n-th with WRITE_WATCH_STOP_COUNT=n) stops the
+// program (SIGSTOP) before it is made: a test stops, kills or resumes a run
+// at a point of its choosing.
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -25,12 +27,12 @@ template <typename F> F real(const char *name)
 
 void record(const char *op, const char *path)
 {
-    static bool stopped = false;
+    static int seen = 0;
     const char *stop_at = getenv("WRITE_WATCH_STOP_AT");
-    if (stop_at != nullptr && !stopped && path != nullptr && strstr(path, stop_at) != nullptr) {
-        stopped = true;
+    const char *count = getenv("WRITE_WATCH_STOP_COUNT");
+    if (stop_at != nullptr && path != nullptr && strstr(path, stop_at) != nullptr
+        && ++seen == (count != nullptr ? atoi(count) : 1))
         raise(SIGSTOP);
-    }
     const char *log = getenv("WRITE_WATCH_LOG");
     if (log == nullptr || path == nullptr)
         return;
