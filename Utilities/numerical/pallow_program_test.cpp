@@ -118,8 +118,8 @@ TEST_F(Pallow, Refusals)
     put("header.txt", "x y\n0 1\n1 3\n2 5\n");
     put("two.txt", "0 1\n1 3\n");
     put("same_x.txt", "2 1\n2 3\n2 5\n2 7\n");
-    // Abscissae whose squares underflow: the fits cannot be computed.
-    put("tiny.txt", "0 1\n1e-300 3\n2e-300 5\n3e-300 7\n");
+    // A slope beyond the largest double.
+    put("steep.txt", "0 0\n1e-300 1e10\n2e-300 2e10\n3e-300 3e10\n");
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -131,7 +131,7 @@ TEST_F(Pallow, Refusals)
         // Two points leave no degree of freedom for the residual error.
         {{"two.txt"}, 255, " 2 points in two.txt: at least 3 are needed for a straight line\n"},
         {{"same_x.txt"}, 255, " every X of same_x.txt is the same: no straight line can be fitted\n"},
-        {{"tiny.txt"}, 255, "linear_reg: the fit is not finite\n pb: the linear regression is not finite\n"},
+        {{"steep.txt"}, 255, "linear_reg: the fit is not finite\n pb: the linear regression is not finite\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.empty() ? "no argument" : c.args[0]);
