@@ -39,21 +39,22 @@ scaled_abscissa scale_abscissa(int n, const dReaL *x)
         return scaled_abscissa();
     // Second pass: the distances from that mean, their sum correcting it
     // for the rounding of the first.
-    dReaL sd = 0.0, ss = 0.0, far = 0.0;
+    dReaL sd = 0.0, ss = 0.0;
     for (int i = 0; i < n; i++) {
         const dReaL d = x[i] - mean;
         sd += d;
         ss += d * d;
-        far = std::max(far, std::fabs(d));
     }
     const dReaL dn = n;
     const dReaL centre = std::isfinite(sd) ? mean + sd / dn : mean;
-    // Squares of distances between 1e-150 and 1e150 neither overflow nor
-    // vanish; beyond, the largest distance stands for the spread.
-    const dReaL spread = (far > 1e-150 && far < 1e150)
-                             ? std::sqrt(std::max(ss - sd * sd / dn, 0.0) / dn)
-                             : far;
-    return with_spread(centre, spread);
+    if (std::isfinite(ss) && ss > 1e-290)
+        return with_spread(centre, std::sqrt(std::max(ss - sd * sd / dn, 0.0) / dn));
+    // Squares of the distances past the range of doubles, either way: the
+    // largest distance stands for the spread.
+    dReaL far = 0.0;
+    for (int i = 0; i < n; i++)
+        far = std::max(far, std::fabs(x[i] - mean));
+    return with_spread(centre, far);
 }
 
 scaled_abscissa scale_index_range(int start, int end)

@@ -27,10 +27,10 @@ struct scaled_abscissa {
 };
 
 // Of x[0..n): the mean, and the power of two nearest the standard deviation
-// (nearest the largest distance from the mean when squares of it would leave
-// the range of doubles); spread 1 when the abscissae are all equal or their
-// distances are not finite, centre 0 as well when n < 1 or the mean is not
-// finite.
+// (nearest the largest distance from the mean when the squares of the
+// distances leave the range of doubles); spread 1 when the abscissae are all
+// equal or their distances are not finite, centre 0 as well when n < 1 or
+// the mean is not finite.
 scaled_abscissa scale_abscissa(int n, const dReaL *x);
 // Of the indices start .. end - 1 (end > start), from their closed forms.
 scaled_abscissa scale_index_range(int start, int end);
