@@ -36,14 +36,18 @@ int vandermonde_head(const char *who, int m, int n, vecteur x)
     return 1;
 }
 
-// The Vandermonde matrix the fit solves with, in u of s; null, after a
-// message, when a power is not finite.
-scratch_mat scaled_vandermonde(const char *who, int m, int n, const scaled_abscissa &s,
-                               vecteur x)
+// The head in x printed, then the Vandermonde matrix the fit solves with,
+// in u of *s (set here); null, after a message, when a power of either is
+// not finite.
+scratch_mat head_and_scaled_vandermonde(const char *who, int m, int n, vecteur x,
+                                        scaled_abscissa *s)
 {
+    if (!vandermonde_head(who, m, n, x))
+        return scratch_mat();
+    *s = scale_abscissa(n, x);
     scratch_mat U = required(scratch_mat(alloc_mat(n, m)));
     for (int i = 0; i < n; i++) {
-        const dReaL u = s.u(x[i]);
+        const dReaL u = s->u(x[i]);
         for (int j = 0; j < m; j++)
             U.get()[i][j] = expo_f(u, j);
         if (!finite_to_print(who, "the Vandermonde matrix", m, U.get()[i]))
@@ -95,10 +99,8 @@ int smoothing_poly(int m, int n, vecteur x, vecteur y)
     scratch_vect c = required(scratch_vect(alloc_vect(m)));
     scratch_vect err = required(scratch_vect(alloc_vect(m)));
     scratch_mat cov = required(scratch_mat(alloc_mat(m, m)));
-    if (!vandermonde_head("smoothing_poly", m, n, x))
-        return 0;
-    const scaled_abscissa s = scale_abscissa(n, x);
-    scratch_mat U = scaled_vandermonde("smoothing_poly", m, n, s, x);
+    scaled_abscissa s;
+    scratch_mat U = head_and_scaled_vandermonde("smoothing_poly", m, n, x, &s);
     if (!U)
         return 0;
     Eigen_Solve(n, m, a.get(), y, U.get(), cov.get()); // y[0..m) receives the errors in u
@@ -120,10 +122,8 @@ int smoothing_poly0(int m, int n, vecteur x, vecteur y)
     if (!lsq_dims_ok("smoothing_poly0", n, m))
         return 0;
     scratch_vect a = required(scratch_vect(alloc_vect(m + 1)));
-    if (!vandermonde_head("smoothing_poly0", m, n, x))
-        return 0;
-    const scaled_abscissa s = scale_abscissa(n, x);
-    scratch_mat U = scaled_vandermonde("smoothing_poly0", m, n, s, x);
+    scaled_abscissa s;
+    scratch_mat U = head_and_scaled_vandermonde("smoothing_poly0", m, n, x, &s);
     if (!U)
         return 0;
     QR_Golub_solve(n, m, a.get(), y, U.get());

@@ -12,6 +12,15 @@
 
 namespace {
 
+// The three polynomial fits, with the name each prints.
+typedef int (*Fit)(int, int, vecteur, vecteur);
+const struct NamedFit {
+    Fit fit;
+    const char *who;
+} every_fit[] = {{smoothing_poly, "smoothing_poly"},
+                 {smoothing_poly0, "smoothing_poly0"},
+                 {smoothing_poly1, "smoothing_poly1"}};
+
 TEST(LinearReg, WorkedExamples)
 {
     struct Case {
@@ -82,7 +91,6 @@ TEST(PolyFit, VariantsPrintCoefficientsOnOneLine)
 
 TEST(PolyFit, EveryFitReproducesAPolynomial)
 {
-    typedef int (*Fit)(int, int, vecteur, vecteur);
     // A cubic sampled at 7 points is its own least-squares cubic; three
     // points determine a parabola; one coefficient gives the mean.
     auto cubic = [](double t) { return 0.5 - 2.0 * t + 0.25 * t * t * t; };
@@ -98,12 +106,12 @@ TEST(PolyFit, EveryFitReproducesAPolynomial)
         cases[0].y.push_back(cubic(t));
         cases[0].want.push_back(cubic(t));
     }
-    for (Fit fit : {smoothing_poly, smoothing_poly0, smoothing_poly1})
+    for (const NamedFit &f : every_fit)
         for (const Case &c : cases) {
             std::vector<double> x = c.x, y = c.y;
             const int n = int(x.size());
             int r = 0;
-            captured([&] { r = fit(c.m, n, x.data(), y.data()); });
+            captured([&] { r = f.fit(c.m, n, x.data(), y.data()); });
             EXPECT_EQ(r, 1);
             for (int i = 0; i < n; i++)
                 EXPECT_NEAR(y[i], c.want[i], 1e-11) << "m=" << c.m << " i=" << i;
@@ -185,16 +193,9 @@ const ExactFit &exact_fit(int m)
 // at 1.3e9 every fit fails.
 TEST(PolyFit, LeastSquaresWhateverTheOffsetOfX)
 {
-    typedef int (*Fit)(int, int, vecteur, vecteur);
-    const struct {
-        Fit fit;
-        const char *name;
-    } fits[] = {{smoothing_poly, "smoothing_poly"},
-                {smoothing_poly0, "smoothing_poly0"},
-                {smoothing_poly1, "smoothing_poly1"}};
     for (const ExactCoefficients &e : exact_coefficients)
-        for (const auto &f : fits) {
-            SCOPED_TRACE(std::string(f.name) + " offset " + std::to_string(e.offset) + " m "
+        for (const NamedFit &f : every_fit) {
+            SCOPED_TRACE(std::string(f.who) + " offset " + std::to_string(e.offset) + " m "
                          + std::to_string(e.m));
             std::vector<double> x(20), y(SIN_HALF, SIN_HALF + 20);
             for (int k = 0; k < 20; k++)
@@ -254,14 +255,7 @@ TEST(LinearReg, LeastSquaresWhateverTheOffsetOfX)
 
 TEST(PolyFit, MoreCoefficientsThanPointsAreRefused)
 {
-    typedef int (*Fit)(int, int, vecteur, vecteur);
-    struct Case {
-        Fit fit;
-        const char *who;
-    } cases[] = {{smoothing_poly, "smoothing_poly"},
-                 {smoothing_poly0, "smoothing_poly0"},
-                 {smoothing_poly1, "smoothing_poly1"}};
-    for (const Case &c : cases)
+    for (const NamedFit &c : every_fit)
         for (int m : {4, 0, -2}) {
             double x[3] = {0, 1, 2}, y[3] = {5, 6, 7};
             int r = 1;
@@ -302,14 +296,7 @@ TEST(PolyFit, AbscissaeAtTheEdgesOfTheDoubles)
     EXPECT_EQ(captured([&] { linear_reg(4, x, steep, &A, &B, &eA, &eB); }),
               "linear_reg: the fit is not finite\n");
     EXPECT_FALSE(std::isfinite(A));
-    typedef int (*Fit)(int, int, vecteur, vecteur);
-    const struct {
-        Fit fit;
-        const char *who;
-    } fits[] = {{smoothing_poly, "smoothing_poly"},
-                {smoothing_poly0, "smoothing_poly0"},
-                {smoothing_poly1, "smoothing_poly1"}};
-    for (const auto &f : fits) {
+    for (const NamedFit &f : every_fit) {
         double z[4] = {0, 1e10, 2e10, 3e10};
         const std::string out = captured([&] { r = f.fit(2, 4, x, z); });
         EXPECT_TRUE(contains(out, std::string(f.who) + ": a coefficient is not finite\n"))
@@ -321,7 +308,7 @@ TEST(PolyFit, AbscissaeAtTheEdgesOfTheDoubles)
     // Squares past the largest double: the head of the Vandermonde matrix
     // cannot be printed, so the fits that print it refuse; the fit through
     // power sums, in u, finds the line through the points.
-    for (const auto &f : fits) {
+    for (const NamedFit &f : every_fit) {
         double big[3] = {1e200, 2e200, 3e200}, z[3] = {1, 2, 3};
         const std::string out = captured([&] { r = f.fit(3, 3, big, z); });
         if (f.fit == smoothing_poly1) {
