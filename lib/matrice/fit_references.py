@@ -5,10 +5,12 @@ Every figure is the exact least-squares answer for the points as the tests
 hold them (doubles, taken as exact rationals), solved with Python's
 fractions; square roots and the final rounding to 17 digits through decimal
 at 50 digits. Where NumPy is at hand (Debian's /usr/bin/python3 with
-python3-numpy) its polyfit is printed beside, on the offsets where it is
-itself accurate.
+python3-numpy) the largest relative difference of its polyfit is printed
+beside, at offsets 0 and 2000 (it grows with the offset, to some 2e-7 for
+the cubic at 2000; at 1.3e9 polyfit is no reference at all).
 
-    lib/matrice/fit_references.py          the tables of poly_fit_test.cpp,
+    lib/matrice/fit_references.py          the figures of poly_fit_test.cpp,
+                                            scaled_abscissa_test.cpp,
                                             pallow_program_test.cpp and
                                             morrit_program_test.cpp
 
@@ -132,7 +134,7 @@ def shift():
     a = [F(float(t ** 3)), F(float(3 * t ** 2)), F(float(3 * t)), F(1)]
     c = [sum(a[j] * math.comb(j, k) * (-t) ** (j - k) for j in range(k, 4)) / 4 ** k
          for k in range(4)]
-    print("// poly_fit_test.cpp: coefficients_in_x of (u + t)^3")
+    print("// scaled_abscissa_test.cpp: coefficients_in_x of (u + t)^3")
     print("{%s}" % ", ".join(g17(v) for v in c))
     # errors_in_x: the covariance below (symmetric, positive definite).
     cov = [[F(4), F(1), F(-1, 2), F(1, 4)], [F(1), F(3), F(1, 2), F(-1, 8)],
