@@ -228,9 +228,11 @@ TEST(PolyFit, LeastSquaresWhateverTheOffsetOfX)
 }
 
 // The regression sums, taken in X shifted and scaled, give the straight
-// line of the table at every offset. The slope and its error carry the
-// fit's few units of 1e-16; the intercept at an offset adds the rounding of
-// slope x mean, a term as large as itself.
+// line of the table at every offset, its slope, intercept and errors within
+// 1e-13 (relative). The slope, small against the scatter of Y, comes from a
+// sum that cancels to a thirtieth of its terms: some 3e-15 here, the
+// intercept at an offset as much again through slope x mean. Formed around
+// zero, the sums at 1.3e9 give no digit of the intercept.
 TEST(LinearReg, LeastSquaresWhateverTheOffsetOfX)
 {
     for (const ExactCoefficients &e : exact_coefficients) {
@@ -243,10 +245,10 @@ TEST(LinearReg, LeastSquaresWhateverTheOffsetOfX)
         double A, B, eA, eB;
         const std::string out =
             captured([&] { linear_reg(20, x.data(), y.data(), &A, &B, &eA, &eB); });
-        EXPECT_NEAR(A, e.c[1], 1e-14 * std::fabs(e.c[1]));
-        EXPECT_NEAR(B, e.c[0], 1e-14 * std::fabs(e.c[0]));
-        EXPECT_NEAR(eA, e.err[1], 1e-14 * e.err[1]);
-        EXPECT_NEAR(eB, e.err[0], 1e-14 * e.err[0]);
+        EXPECT_NEAR(A, e.c[1], 1e-13 * std::fabs(e.c[1]));
+        EXPECT_NEAR(B, e.c[0], 1e-13 * std::fabs(e.c[0]));
+        EXPECT_NEAR(eA, e.err[1], 1e-13 * e.err[1]);
+        EXPECT_NEAR(eB, e.err[0], 1e-13 * e.err[0]);
         const auto residual = words_of(line_after(out, "Residual error", 0));
         ASSERT_EQ(residual.size(), 7u) << out;
         EXPECT_TRUE(printed_as(residual[6], exact_fit(2).sigma));
