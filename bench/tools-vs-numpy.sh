@@ -12,6 +12,12 @@
 #                                           also the tools built from that
 #                                           revision, in the same session
 #
+#   BEFORE=<git revision> CHANGED="pallow" bench/tools-vs-numpy.sh
+#                                           the same, for a change meant to
+#                                           alter the named tools' output:
+#                                           their differing lines are shown
+#                                           rather than ending the script
+#
 # RUNS (default 5) runs of each command; the "before" zandor, which takes
 # minutes at 10^5 pairs, runs ZANDOR_BEFORE_RUNS times (default 1). Builds
 # are Release builds in $BUILD (default build-bench-tools); inputs are kept
@@ -23,6 +29,7 @@ qln_need_packages "${QLN_BUILD_PACKAGES[@]}" "${QLN_BENCH_PACKAGES[@]}"
 build=${BUILD:-build-bench-tools}
 runs=${RUNS:-5}
 zandor_before_runs=${ZANDOR_BEFORE_RUNS:-1}
+changed=" ${CHANGED:-} "
 # Debian's interpreter, the one python3-numpy and python3-scipy serve.
 py=/usr/bin/python3
 bench=$PWD/bench
@@ -98,8 +105,12 @@ print("%-7s %-14s %-7s %9s %9s %7.2fx" % (t, s, v, w, c, float(w) / float(p)))' 
   for f in out.txt zandor.log; do
     [ -f "$stem/after/$f" ] || continue
     if [ -n "$before" ] && ! cmp -s "$stem/before/$f" "$stem/after/$f"; then
-      echo "$name $size: $f differs before and after" >&2
-      exit 1
+      if [[ $changed != *" $name "* ]]; then
+        echo "$name $size: $f differs before and after" >&2
+        exit 1
+      fi
+      echo "  ($name $size: $f changed, as CHANGED allows:)"
+      diff "$stem/before/$f" "$stem/after/$f" | sed 's/^/    /' || true
     fi
     cmp -s "$stem/after/$f" "$stem/peer/$f" || echo "  (the peer's $f differs)"
   done

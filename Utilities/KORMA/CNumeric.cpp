@@ -12,34 +12,6 @@ namespace {
 // Most coefficients smooth_poly solves for (a polynomial of degree 4).
 const int MAX_COEFFS = 5;
 
-// Sums of a least-squares line through (x(i), y[i]) over a range.
-struct line_sums {
-    double n = 0.0, Sx = 0.0, Sxx = 0.0, Sy = 0.0, Syy = 0.0, Sxy = 0.0;
-
-    // Slope and intercept of the line.
-    void line(double *slope, double *intercept) const
-    {
-        *slope = (Sxy - Sx * Sy / n) / (Sxx - Sx * Sx / n);
-        *intercept = (Sy - *slope * Sx) / n;
-    }
-};
-
-template <typename Abscissa>
-line_sums sums(int start, int end, Abscissa x, const double *y)
-{
-    line_sums s;
-    s.n = end - start;
-    for (int i = start; i < end; i++) {
-        const double xi = x(i);
-        s.Sx += xi;
-        s.Sxx += xi * xi;
-        s.Sy += y[i];
-        s.Syy += y[i] * y[i];
-        s.Sxy += xi * y[i];
-    }
-    return s;
-}
-
 } // namespace
 
 void CNumeric::scale_values(int start, int end, double factor, double *values)
@@ -69,11 +41,7 @@ void CNumeric::remove_linear_trend(int start, int end, double *values)
         values[start] = 0.0;
         return;
     }
-    const line_sums s = sums(start, end, [](int i) { return static_cast<double>(i); }, values);
-    double slope, intercept;
-    s.line(&slope, &intercept);
-    for (int i = start; i < end; i++)
-        values[i] = values[i] - (i * slope + intercept);
+    remove_index_line(start, end, values);
 }
 
 void CNumeric::fit_line(int start, int end, double *slope, double *intercept, double *slope_err,
@@ -86,18 +54,13 @@ void CNumeric::fit_line(int start, int end, double *slope, double *intercept, do
         *intercept = y[start];
         return;
     }
-    const line_sums s = sums(start, end, [x](int i) { return x[i]; }, y);
-    s.line(slope, intercept);
-    if (s.n < 3.0)
-        return; // a line through two points leaves no degree of freedom
-    // On an exact line rounding can leave the residual sum just below 0.
-    double rss = s.Syy - *intercept * s.Sy - *slope * s.Sxy;
-    if (rss < 0.0)
-        rss = 0.0;
-    const double sd = std::sqrt(rss / (s.n - 2.0));
-    const double D = s.Sxx - s.Sx * s.Sx / s.n;
-    *slope_err = sd / std::sqrt(D);
-    *intercept_err = sd * std::sqrt(s.Sxx / (s.n * D));
+    double errors[2];
+    line_fit(end - start, x + start, y + start, slope, intercept, &errors[0], &errors[1]);
+    // A line through two points leaves no degree of freedom: no errors.
+    if (end - start >= 3) {
+        *slope_err = errors[0];
+        *intercept_err = errors[1];
+    }
 }
 
 int CNumeric::remove_poly_trend(int order, int start, int end, double *values, double dt)
@@ -137,7 +100,12 @@ int CNumeric::smooth_poly(int m, int n, double *x, double *y)
     scratch_vect fitted(alloc_vect(n));
     if (!fitted)
         qln_fatal_after_key(" pb to alloc polys: %d\n ", n);
-    Vandermonde_matrix(n, m, x, A.get());
+    // The Vandermonde matrix of u = (x - mean) / spread: powers of x taken
+    // around zero lose the fit's digits when x lies far from it.
+    const scaled_abscissa sc = scale_abscissa(n, x);
+    for (int s = 0; s < n; s++)
+        for (int p = 0; p < m; p++)
+            A.get()[s][p] = expo_f(sc.u(x[s]), p);
     // The solver overwrites its right-hand side: solve on a copy of y.
     double *f = fitted.get();
     for (int s = 0; s < n; s++)
@@ -152,6 +120,6 @@ int CNumeric::smooth_poly(int m, int n, double *x, double *y)
         }
     }
     for (int s = 0; s < n; s++)
-        y[s] = Horner(m, c, x[s]);
+        y[s] = Horner(m, c, sc.u(x[s]));
     return 1;
 }

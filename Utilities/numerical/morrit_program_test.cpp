@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "numerical_test_util.h"
+#include "printed_digits.h"
 #include "stopped_run.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -46,11 +48,63 @@ TEST_F(Morrit, FittedCurvesBesideTheInput)
     }
 }
 
+// X in years: X = 2000 + k/2, k = 0..19, Y = sin(k/2) to six decimals. The
+// cubic is fitted in X shifted by its mean and divided by its spread: the
+// values written are the least-squares cubic's, and the coefficients,
+// their errors and the residual error printed are its own in X, each to its
+// last digit (exact from fractions, lib/matrice/fit_references.py; the
+// fit's own rounding is some 5e-15 of each). Formed in X, the values were
+// up to 0.16 away and A0 was 131279 for 1.02207e+07.
+TEST_F(Morrit, LeastSquaresCubicOnYears)
+{
+    const char *ys[20] = {"0.000000",  "0.479426",  "0.841471",  "0.997495",  "0.909297",
+                          "0.598472",  "0.141120",  "-0.350783", "-0.756802", "-0.977530",
+                          "-0.958924", "-0.705540", "-0.279415", "0.215120",  "0.656987",
+                          "0.938000",  "0.989358",  "0.798487",  "0.412118",  "-0.075151"};
+    const double c[4] = {10220661.066315724, -15211.114132315424, 7.5458510128844525,
+                         -0.0012477295012311835};
+    const double err[4] = {59486062.516201489, 89017.858329251438, 44.403514269441594,
+                           0.007383050324211474};
+    const double sigma = 0.6130617821273151;
+    const double fitted[20] = {
+        0.84337322010163751,   0.62603797938125949,   0.43750394428363398,
+        0.27683531768283764,   0.14309630245294708,   0.03535110146803886,
+        -0.04733608239781037,  -0.105901046270524,    -0.14127958727602544,
+        -0.15440750254023805,  -0.14622058918908526,  -0.11765464434849039,
+        -0.069645465144376875, -0.0031288487026681013, 0.080959407850712553,
+        0.18168350738984171,   0.29810765278879597,   0.42929604692165191,
+        0.5743128926624862,    0.73222239288537549};
+    std::string text;
+    for (int k = 0; k < 20; k++)
+        text += std::to_string(2000 + k / 2) + (k % 2 ? ".5 " : " ") + ys[k] + "\n";
+    put("years.txt", text);
+    const RunResult r = run(MORRIT_EXE, {"years.txt", "3"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto residual = words_of(line_after(r.out, "Residual error on regression", 0));
+    ASSERT_EQ(residual.size(), 6u) << r.out;
+    EXPECT_TRUE(printed_as(residual[5], sigma));
+    for (int j = 0; j < 4; j++) {
+        const auto w = words_of(line_after(r.out, "Polynomial coefficients:", j + 1));
+        ASSERT_EQ(w.size(), 4u) << r.out;
+        EXPECT_TRUE(printed_as(w[1], c[j])) << "A" << j;
+        EXPECT_TRUE(printed_as(w[3], err[j])) << "error of A" << j;
+    }
+    // The file holds X and the fitted values as "%f\t%f".
+    const auto rows = split_lines(read_file(at("years.txt_estim")));
+    ASSERT_EQ(rows.size(), 20u);
+    for (int k = 0; k < 20; k++) {
+        const auto w = words_of(rows[k]);
+        ASSERT_EQ(w.size(), 2u);
+        EXPECT_TRUE(printed_as(w[0], 2000 + k / 2.0));
+        EXPECT_TRUE(printed_as(w[1], fitted[k])) << k;
+    }
+}
+
 TEST_F(Morrit, Refusals)
 {
     put("two.txt", "0 1\n1 3\n");
     put("two_x.txt", "1 0\n1 1\n2 4\n2 5\n2 6\n");
-    put("tiny.txt", "0 1\n1e-300 3\n2e-300 5\n3e-300 7\n");
+    put("steep.txt", "0 0\n1e-300 1e10\n2e-300 2e10\n3e-300 3e10\n");
     put("victim.txt", "keep\n");
     ASSERT_EQ(symlink(at("victim.txt").c_str(), at("linked.txt_estim").c_str()), 0);
     put("linked.txt", parabola);
@@ -73,10 +127,10 @@ TEST_F(Morrit, Refusals)
         {{"two.txt", "0"}, 255, " 2 points in two.txt: at least 3 are needed\n"},
         {{"two_x.txt", "2"}, 255,
          " two_x.txt has fewer than 3 different X: too few for a polynomial of order 2\n"},
-        // Abscissae whose squares underflow: the normal equations are singular.
-        {{"tiny.txt", "1"}, 255,
+        // A slope beyond the largest double.
+        {{"steep.txt", "1"}, 255,
          "smoothing_poly: a coefficient is not finite\n"
-         " pb: the polynomial fit of tiny.txt is not finite: nothing written\n"},
+         " pb: the polynomial fit of steep.txt is not finite: nothing written\n"},
         {{"missing.txt", "1"}, 255, " pb to open missing.txt\n"},
         {{"linked.txt", "1"}, 255, "write_data in linked.txt_estim\n pb to open linked.txt_estim\n"},
         {{long_name, "1"}, 255, " output path too long: " + long_name + "_estim\n"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 
 #include "piped_program.h"
 #include "numerical_test_util.h"
+#include "printed_digits.h"
 
 namespace {
 
@@ -87,6 +89,67 @@ TEST_F(Pallow, EveryMethodFitsTheSameLineToScatteredPoints)
     }
 }
 
+// X in epoch seconds: 1000 points X = 1308132750 + k, Y = (2 k + (7919 k
+// mod 601) - 300) / 1000, a slope of 2e-3 with a scatter of 0.17. Every
+// method works in X shifted by its mean and divided by its spread, and
+// prints the least-squares line in X to its last digit: slope, intercept,
+// their standard errors (the intercept's through the covariance) and the
+// residual error, exact from fractions (lib/matrice/fit_references.py).
+// Their own rounding is below 1e-14 of each figure. Formed around zero, the
+// regression sums put the intercept 890 away and Eigen_Solve 2200.
+TEST_F(Pallow, LeastSquaresLineOnEpochSeconds)
+{
+    const double slope = 0.0019946004746004744, slope_err = 1.9040496079670419e-05;
+    const double icpt = -2609202.1994893611, icpt_err = 24907.506008791883;
+    const double sigma = 0.17381506657447104;
+    std::string text;
+    for (int k = 0; k < 1000; k++) {
+        const int v = 2 * k + (7919 * k) % 601 - 300;
+        char line[64];
+        snprintf(line, sizeof line, "%d %s%d.%03d\n", 1308132750 + k, v < 0 ? "-" : "",
+                 std::abs(v) / 1000, std::abs(v) % 1000);
+        text += line;
+    }
+    put("epoch.txt", text);
+    const RunResult r = run(PALLOW_EXE, {"epoch.txt"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    const double slack = 1e-14;
+    // The regression sums: the line and the residual error.
+    auto w = words_of(line_after(r.out, "linear regression:  Y", 0));
+    ASSERT_EQ(w.size(), 12u) << r.out;
+    // "linear regression:  Y = a X (+/- ea) +  b (+/- eb)"
+    EXPECT_TRUE(printed_as(w[4], slope, slack));
+    EXPECT_TRUE(printed_as(w[7].substr(0, w[7].size() - 1), slope_err, slack));
+    EXPECT_TRUE(printed_as(w[9], icpt, slack));
+    EXPECT_TRUE(printed_as(w[11].substr(0, w[11].size() - 1), icpt_err, slack));
+    EXPECT_TRUE(printed_as(words_of(line_after(r.out, "Residual error on linear", 0)).at(6), sigma,
+                           slack));
+    // Eigen_Solve: slope and intercept with their errors.
+    const auto slope_line = words_of(line_after(r.out, " solution Eigen_Solve ", 1));
+    const auto icpt_line = words_of(line_after(r.out, " solution Eigen_Solve ", 2));
+    ASSERT_EQ(slope_line.size(), 3u);
+    ASSERT_EQ(icpt_line.size(), 3u);
+    EXPECT_TRUE(printed_as(slope_line[0], slope, slack));
+    EXPECT_TRUE(printed_as(slope_line[2], slope_err, slack));
+    EXPECT_TRUE(printed_as(icpt_line[0], icpt, slack));
+    EXPECT_TRUE(printed_as(icpt_line[2], icpt_err, slack));
+    // The order-1 polynomial, then the singular values and Householder.
+    w = words_of(line_after(r.out, "Polynomial coefficients:", 1));
+    ASSERT_EQ(w.size(), 4u);
+    EXPECT_TRUE(printed_as(w[1], icpt, slack));
+    EXPECT_TRUE(printed_as(w[3], icpt_err, slack));
+    w = words_of(line_after(r.out, "Polynomial coefficients:", 2));
+    ASSERT_EQ(w.size(), 4u);
+    EXPECT_TRUE(printed_as(w[1], slope, slack));
+    EXPECT_TRUE(printed_as(w[3], slope_err, slack));
+    for (const char *label : {" solution SVD4_Solve ", " solution QR_Golub"}) {
+        w = words_of(line_after(r.out, label, 1));
+        ASSERT_EQ(w.size(), 2u) << label;
+        EXPECT_TRUE(printed_as(w[0], slope, slack)) << label;
+        EXPECT_TRUE(printed_as(w[1], icpt, slack)) << label;
+    }
+}
+
 TEST_F(Pallow, LaterFitsUseThePointsReadFirst)
 {
     // The file is read once: rewritten while pallow waits after its first
@@ -118,8 +181,8 @@ TEST_F(Pallow, Refusals)
     put("header.txt", "x y\n0 1\n1 3\n2 5\n");
     put("two.txt", "0 1\n1 3\n");
     put("same_x.txt", "2 1\n2 3\n2 5\n2 7\n");
-    // Abscissae whose squares underflow: the fits cannot be computed.
-    put("tiny.txt", "0 1\n1e-300 3\n2e-300 5\n3e-300 7\n");
+    // A slope beyond the largest double.
+    put("steep.txt", "0 0\n1e-300 1e10\n2e-300 2e10\n3e-300 3e10\n");
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -131,7 +194,7 @@ TEST_F(Pallow, Refusals)
         // Two points leave no degree of freedom for the residual error.
         {{"two.txt"}, 255, " 2 points in two.txt: at least 3 are needed for a straight line\n"},
         {{"same_x.txt"}, 255, " every X of same_x.txt is the same: no straight line can be fitted\n"},
-        {{"tiny.txt"}, 255, "linear_reg: the fit is not finite\n pb: the linear regression is not finite\n"},
+        {{"steep.txt"}, 255, "linear_reg: the fit is not finite\n pb: the linear regression is not finite\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.empty() ? "no argument" : c.args[0]);

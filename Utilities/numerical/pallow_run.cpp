@@ -12,6 +12,31 @@
 #include "tool_support.h"
 #include "xy_data.h"
 
+namespace {
+
+// s = (a, b) of y = a u + b becomes the slope and intercept in x.
+void line_in_x(const scaled_abscissa &sx, double *s)
+{
+    const double a = s[0];
+    s[0] = sx.slope_in_x(a);
+    s[1] = sx.intercept_in_x(a, s[1]);
+}
+
+// err[0..1] = the standard errors of that slope and intercept, from cov,
+// the covariance of (a, b).
+void line_errors_in_x(const scaled_abscissa &sx, mat cov, double *err)
+{
+    // In the order of powers: the intercept's coefficient first.
+    double row0[2] = {cov[1][1], cov[1][0]}, row1[2] = {cov[0][1], cov[0][0]};
+    double *rows[2] = {row0, row1};
+    double e[2];
+    errors_in_x(2, sx, rows, e);
+    err[0] = e[1];
+    err[1] = e[0];
+}
+
+} // namespace
+
 int pallow_main(int argc, char **argv)
 {
     if (argc < 2) {
@@ -50,12 +75,17 @@ int pallow_main(int argc, char **argv)
     printf("linear regression:  Y = %f X (+/- %f) +  %f (+/- %f) \n", line[0], line[1], line[2],
            line[3]);
 
+    // The solvers work in u = (x - mean) / spread, whatever the offset of
+    // x; their slope and intercept, and the errors, are given in x.
+    const scaled_abscissa sx = scale_abscissa(n, x);
     for (int i = 0; i < n; i++) {
-        A[i][0] = x[i];
+        A[i][0] = sx.u(x[i]);
         A[i][1] = 1.0;
     }
-    // y[0..1] receive the standard errors of the two unknowns.
-    double cond = Eigen_Solve(n, 2, s, y, A);
+    mat cov = need_mat(2, 2);
+    double cond = Eigen_Solve(n, 2, s, y, A, cov);
+    line_in_x(sx, s);
+    line_errors_in_x(sx, cov, y);
     require_finite("the solution of Eigen_Solve", 2, s);
     require_finite("the errors of Eigen_Solve", 2, y);
     require_finite("the condition number of Eigen_Solve", 1, &cond);
@@ -71,6 +101,7 @@ int pallow_main(int argc, char **argv)
 
     restore_Y_data(n, path, y0, y);
     cond = SVD4_Solve(n, 2, s, y, A);
+    line_in_x(sx, s);
     require_finite("the solution of SVD4_Solve", 2, s);
     require_finite("the condition number of SVD4_Solve", 1, &cond);
     printf(" solution SVD4_Solve \n");
@@ -80,12 +111,14 @@ int pallow_main(int argc, char **argv)
 
     restore_Y_data(n, path, y0, y);
     QR_Golub_solve(n, 2, s, y, A);
+    line_in_x(sx, s);
     require_finite("the solution of QR_Golub", 2, s);
     printf(" solution QR_Golub\n");
     print_vect(2, s);
     console_wait_key();
 
     free_mat(A);
+    free_mat(cov);
     free_vect(s);
     free_vect(x);
     free_vect(y);

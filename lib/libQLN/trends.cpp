@@ -21,21 +21,10 @@ void QLN_centrage(int start, int end, float x[])
 void QLN_trend(int start, int end, float x[])
 {
     const int N = end - start;
-    // One sample has no slope (the denominator below is 0).
+    // One sample has no slope (the line's denominator is 0).
     if (N < 2)
         return;
-    double Sx = 0, Sxx = 0, Sy = 0, Sxy = 0;
-    for (int i = start; i < end; i++) {
-        const double t = i;
-        Sx += t;
-        Sxx += t * t;
-        Sy += x[i];
-        Sxy += t * x[i];
-    }
-    const double a = (Sxy - Sx * Sy / N) / (Sxx - Sx * Sx / N);
-    const double b = (Sy - a * Sx) / N;
-    for (int i = start; i < end; i++)
-        x[i] = static_cast<float>(x[i] - (a * i + b));
+    remove_index_line(start, end, x);
 }
 
 void QLN_remove_trend(int start, int end, int degree, double dt, float x[])

@@ -8,7 +8,9 @@
 void QLN_centrage(int start, int end, float x[]);
 
 // Subtracts the least-squares line a i + b fitted against the absolute index
-// i. A range of fewer than two samples is left unchanged.
+// i (its sums taken in i shifted by its mean and divided by its spread, so
+// that a range far into a long trace keeps its digits). A range of fewer
+// than two samples is left unchanged.
 void QLN_trend(int start, int end, float x[]);
 
 // Subtracts the least-squares polynomial of the given degree in t = k dt,

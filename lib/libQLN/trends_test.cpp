@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "captured_output.h"
 #include "signal_checks.h"
 #include "trends.h"
@@ -49,6 +51,30 @@ TEST(Trends, LineRemovalAgainstAbsoluteIndex)
     QLN_trend(1, 2, z.data());
     QLN_trend(2, 2, z.data());
     EXPECT_EQ(z, (std::vector<float>{1, 2, 3}));
+}
+
+// A line in the absolute index plus (1, -1, -1, 1) repeated, which has no
+// part along 1 or i: the line removed leaves that pattern exactly, also
+// 2^27 samples into a trace (some 15 days at 100 Hz), where sums of i^2
+// taken around zero pass 2^53 and put the line up to 0.1 off. The trace
+// is mapped, not allocated: only the pages of the range are touched.
+TEST(Trends, LineRemovalFarIntoATrace)
+{
+    const float pattern[4] = {1, -1, -1, 1};
+    const int N = 100;
+    for (const int start : {0, 1 << 27}) {
+        const size_t bytes = (size_t(start) + N) * sizeof(float);
+        void *map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        ASSERT_NE(map, MAP_FAILED);
+        float *x = static_cast<float *>(map);
+        for (int k = 0; k < N; k++)
+            x[start + k] = 100.0f + 0.25f * k + pattern[k % 4];
+        QLN_trend(start, start + N, x);
+        for (int k = 0; k < N; k++)
+            EXPECT_NEAR(x[start + k], pattern[k % 4], 1e-6) << start << " " << k;
+        munmap(map, bytes);
+    }
 }
 
 TEST(Trends, PolynomialRemoval)

@@ -50,8 +50,10 @@ void Eigen_Inv(int n, vecteur lambda, mat V, mat Inv);
 // Least-squares x (m) through (A'A)^-1 A'b; prints the residual error sigma
 // (n - 2 degrees of freedom; "Eigen_Solve: the residual error is not
 // finite\n" instead when it is not) and leaves the standard errors of x in
-// b[0..m-1]. Returns the condition number of A; 0.0 when m < 1 or m > n.
-dReaL Eigen_Solve(int n, int m, vecteur x, vecteur b, mat A);
+// b[0..m-1]; cov (m x m), when given, receives the covariance of x,
+// sigma^2 (A'A)^-1, whose diagonal those errors are the roots of. Returns
+// the condition number of A; 0.0 when m < 1 or m > n.
+dReaL Eigen_Solve(int n, int m, vecteur x, vecteur b, mat A, mat cov = nullptr);
 // x = A^-1 b for the symmetric A (n x n) through its eigen decomposition.
 // Returns |lambda[0] / lambda[n-1]|.
 dReaL Eigen_Solve_square(int n, vecteur x, vecteur b, mat A);

@@ -21,7 +21,7 @@ void Eigen_Inv(int n, vecteur lambda, mat V, mat Inv)
     prod_mat(n, n, n, V, T.get(), Inv);
 }
 
-dReaL Eigen_Solve(int n, int m, vecteur x, vecteur b, mat A)
+dReaL Eigen_Solve(int n, int m, vecteur x, vecteur b, mat A, mat cov)
 {
     if (!lsq_dims_ok("Eigen_Solve", n, m))
         return 0.0;
@@ -45,6 +45,10 @@ dReaL Eigen_Solve(int n, int m, vecteur x, vecteur b, mat A)
         printf("Residual error on regression : %f\n", sigma);
     for (int i = 0; i < m; i++)
         b[i] = sqrt(N.get()[i][i]) * sigma;
+    if (cov)
+        for (int i = 0; i < m; i++)
+            for (int j = 0; j < m; j++)
+                cov[i][j] = N.get()[i][j] * sigma * sigma;
     return c;
 }
 

@@ -6,6 +6,7 @@
 #include "least_squares.h"
 #include "mat_print.h"
 #include "mat_scratch.h"
+#include "scaled_abscissa.h"
 
 namespace {
 
@@ -19,32 +20,71 @@ T required(T storage)
     return storage;
 }
 
-// Header line, then the Vandermonde matrix of the points and its first m
-// rows; a null matrix, after a message, when a power of an abscissa is not
-// finite.
-scratch_mat vandermonde_head(const char *who, int m, int n, vecteur x)
+// Header line, then the first m rows of the Vandermonde matrix of the
+// points in x, the powers the printed coefficients multiply. 0, after a
+// message, when one of them is not finite.
+int vandermonde_head(const char *who, int m, int n, vecteur x)
 {
     printf("compute best fit polynomial order : %d on %d pts \n", m - 1, n);
-    scratch_mat V = required(scratch_mat(alloc_mat(n, m)));
-    Vandermonde_matrix(n, m, x, V.get());
-    for (int i = 0; i < n; i++)
-        if (!finite_to_print(who, "the Vandermonde matrix", m, V.get()[i]))
-            return scratch_mat();
+    scratch_mat H = required(scratch_mat(alloc_mat(m, m)));
+    Vandermonde_matrix(m, m, x, H.get());
+    for (int i = 0; i < m; i++)
+        if (!finite_to_print(who, "the Vandermonde matrix", m, H.get()[i]))
+            return 0;
     printf(" vandermonde \n");
-    print_mat(m, m, V.get());
-    return V;
+    print_mat(m, m, H.get());
+    return 1;
 }
 
-// y[i] = the polynomial at x[i]; then the coefficients on one line. 0, after
-// a message and without the fitted values, when a coefficient is not finite.
-int fitted_values(const char *who, int m, int n, vecteur c, vecteur x, vecteur y)
+// The head in x printed, then the Vandermonde matrix the fit solves with,
+// in u of *s (set here); null, after a message, when a power of either is
+// not finite.
+scratch_mat head_and_scaled_vandermonde(const char *who, int m, int n, vecteur x,
+                                        scaled_abscissa *s)
 {
-    if (!finite_to_print(who, "a coefficient", m, c))
+    if (!vandermonde_head(who, m, n, x))
+        return scratch_mat();
+    *s = scale_abscissa(n, x);
+    scratch_mat U = required(scratch_mat(alloc_mat(n, m)));
+    for (int i = 0; i < n; i++) {
+        const dReaL u = s->u(x[i]);
+        for (int j = 0; j < m; j++)
+            U.get()[i][j] = expo_f(u, j);
+        if (!finite_to_print(who, "the Vandermonde matrix", m, U.get()[i]))
+            return scratch_mat();
+    }
+    return U;
+}
+
+// The coefficients a[0..m) in u given in x, into c; 0 after a message when
+// one is not finite.
+int coefficients_to_print(const char *who, int m, const scaled_abscissa &s, vecteur a, vecteur c)
+{
+    if (!finite_to_print(who, "a coefficient", m, a))
         return 0;
+    coefficients_in_x(m, s, a, c);
+    return finite_to_print(who, "a coefficient", m, c);
+}
+
+// y[i] = the polynomial a (in u of s) at x[i].
+void fitted_values(int m, int n, const scaled_abscissa &s, vecteur a, vecteur x, vecteur y)
+{
     for (int i = 0; i < n; i++)
-        y[i] = Horner(m, c, x[i]);
+        y[i] = Horner(m, a, s.u(x[i]));
+}
+
+// The coefficients a (in u of s), then given in x on one line, and the
+// fitted values into y. 0, after a message and without the fitted values,
+// when a coefficient is not finite.
+int print_and_fit(const char *who, int m, int n, const scaled_abscissa &s, vecteur a, vecteur x,
+                  vecteur y)
+{
+    scratch_vect c = required(scratch_vect(alloc_vect(m)));
+    if (!coefficients_to_print(who, m, s, a, c.get()))
+        return 0;
+    fitted_values(m, n, s, a, x, y);
     printf("polynomial coefficients: \n");
-    print_vect(m, c);
+    print_vect(m, c.get());
     printf("\n\n");
     return 1;
 }
@@ -55,20 +95,25 @@ int smoothing_poly(int m, int n, vecteur x, vecteur y)
 {
     if (!lsq_dims_ok("smoothing_poly", n, m))
         return 0;
-    scratch_vect c = required(scratch_vect(alloc_vect(m + 1)));
-    scratch_mat V = vandermonde_head("smoothing_poly", m, n, x);
-    if (!V)
+    scratch_vect a = required(scratch_vect(alloc_vect(m + 1)));
+    scratch_vect c = required(scratch_vect(alloc_vect(m)));
+    scratch_vect err = required(scratch_vect(alloc_vect(m)));
+    scratch_mat cov = required(scratch_mat(alloc_mat(m, m)));
+    scaled_abscissa s;
+    scratch_mat U = head_and_scaled_vandermonde("smoothing_poly", m, n, x, &s);
+    if (!U)
         return 0;
-    Eigen_Solve(n, m, c.get(), y, V.get()); // y[0..m) receives the errors
-    if (!finite_to_print("smoothing_poly", "a coefficient", m, c.get())
-        || !finite_to_print("smoothing_poly", "an error", m, y))
+    Eigen_Solve(n, m, a.get(), y, U.get(), cov.get()); // y[0..m) receives the errors in u
+    if (!coefficients_to_print("smoothing_poly", m, s, a.get(), c.get()))
+        return 0;
+    errors_in_x(m, s, cov.get(), err.get());
+    if (!finite_to_print("smoothing_poly", "an error", m, err.get()))
         return 0;
     printf("Polynomial coefficients: \n");
     for (int j = 0; j < m; j++)
-        printf("A%d: %g +/- %g\n", j, c.get()[j], y[j]);
+        printf("A%d: %g +/- %g\n", j, c.get()[j], err.get()[j]);
     printf("\n\n");
-    for (int i = 0; i < n; i++)
-        y[i] = Horner(m, c.get(), x[i]);
+    fitted_values(m, n, s, a.get(), x, y);
     return 1;
 }
 
@@ -76,12 +121,13 @@ int smoothing_poly0(int m, int n, vecteur x, vecteur y)
 {
     if (!lsq_dims_ok("smoothing_poly0", n, m))
         return 0;
-    scratch_vect c = required(scratch_vect(alloc_vect(m + 1)));
-    scratch_mat V = vandermonde_head("smoothing_poly0", m, n, x);
-    if (!V)
+    scratch_vect a = required(scratch_vect(alloc_vect(m + 1)));
+    scaled_abscissa s;
+    scratch_mat U = head_and_scaled_vandermonde("smoothing_poly0", m, n, x, &s);
+    if (!U)
         return 0;
-    QR_Golub_solve(n, m, c.get(), y, V.get());
-    return fitted_values("smoothing_poly0", m, n, c.get(), x, y);
+    QR_Golub_solve(n, m, a.get(), y, U.get());
+    return print_and_fit("smoothing_poly0", m, n, s, a.get(), x, y);
 }
 
 int smoothing_poly1(int m, int n, vecteur x, vecteur y)
@@ -89,22 +135,24 @@ int smoothing_poly1(int m, int n, vecteur x, vecteur y)
     if (!lsq_dims_ok("smoothing_poly1", n, m))
         return 0;
     printf("compute best fit polynomial order : %d on %d pts \n", m - 1, n);
-    scratch_vect c = required(scratch_vect(alloc_vect(m + 1)));
+    scratch_vect a = required(scratch_vect(alloc_vect(m + 1)));
     scratch_mat N = required(scratch_mat(alloc_mat(m, m)));
     scratch_vect r = required(scratch_vect(alloc_vect(m)));
+    const scaled_abscissa s = scale_abscissa(n, x);
     mat Nm = N.get();
+    // Power sums of u, each accumulated in point order.
     for (int i = 0; i < m; i++)
         for (int j = i; j < m; j++)
             for (int k = 0; k < n; k++)
-                Nm[i][j] += expo_f(x[k], i + j);
+                Nm[i][j] += expo_f(s.u(x[k]), i + j);
     for (int i = 0; i < m; i++)
         for (int j = 0; j < i; j++)
             Nm[i][j] = Nm[j][i];
     for (int i = 0; i < m; i++)
         for (int k = 0; k < n; k++)
-            r.get()[i] += expo_f(x[k], i) * y[k];
-    QR_Golub_solve(m, m, c.get(), r.get(), Nm);
-    return fitted_values("smoothing_poly1", m, n, c.get(), x, y);
+            r.get()[i] += expo_f(s.u(x[k]), i) * y[k];
+    QR_Golub_solve(m, m, a.get(), r.get(), Nm);
+    return print_and_fit("smoothing_poly1", m, n, s, a.get(), x, y);
 }
 
 dReaL Horner(int m, vecteur c, dReaL x)

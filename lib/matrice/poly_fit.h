@@ -5,22 +5,27 @@
 
 #include "mat_types.h"
 
+// Every fit works in u = (x - mean) / spread (scaled_abscissa.h), whatever
+// the offset of x: the matrix, sums and solution are formed in u, the
+// printed coefficients and errors are those of powers of x, and the fitted
+// values are computed from the polynomial in u.
+//
 // Fits a polynomial of m coefficients to the n points (x[i], y[i]) through
-// the normal equations (Eigen_Solve); prints the head of the Vandermonde
-// matrix and the coefficients with their standard errors; y[0..n) receives
-// the fitted values. Returns 1; 0 after a message, y untouched, when m < 1
-// or m > n. Prints no figure that is not finite: returns 0 after
-// "smoothing_poly: ... is not finite\n" when a power of an abscissa (y
-// untouched), a coefficient or an error is not (y then holds what the
-// solver left). Ends the program (status -1) when its storage cannot be
-// had.
+// the normal equations (Eigen_Solve); prints the first m rows of the
+// Vandermonde matrix of x and the coefficients with their standard errors;
+// y[0..n) receives the fitted values. Returns 1; 0 after a message, y
+// untouched, when m < 1 or m > n. Prints no figure that is not finite:
+// returns 0 after "smoothing_poly: ... is not finite\n" when a printed power
+// of an abscissa or a power of u (y untouched), a coefficient or an error is
+// not (y then holds what the solver left). Ends the program (status -1)
+// when its storage cannot be had.
 int smoothing_poly(int m, int n, vecteur x, vecteur y);
-// The same fit solved by Householder QR; prints the coefficients only.
-// The same returns and refusals.
+// The same fit solved by Householder QR; prints the same head, then the
+// coefficients without errors. The same returns and refusals.
 int smoothing_poly0(int m, int n, vecteur x, vecteur y);
 // The same fit through the normal equations of power sums, solved by
-// Householder QR; prints the coefficients only. The same returns, and 0
-// after a message when a coefficient is not finite.
+// Householder QR; prints the coefficients only (no head). The same
+// returns, and 0 after a message when a coefficient is not finite.
 int smoothing_poly1(int m, int n, vecteur x, vecteur y);
 
 // c[0] + c[1] x + ... + c[m-1] x^(m-1) by Horner's rule; c[0] when m <= 1.

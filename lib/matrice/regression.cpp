@@ -5,25 +5,31 @@
 
 #include "mat_print.h"
 
-void linear_reg(int n, vecteur x, vecteur y, dReaL *A, dReaL *B, dReaL *errA, dReaL *errB)
+dReaL line_fit(int n, const dReaL *x, const dReaL *y, dReaL *A, dReaL *B, dReaL *errA,
+               dReaL *errB)
 {
-    dReaL sx = 0.0, sy = 0.0, sxy = 0.0, sxx = 0.0;
-    for (int i = 0; i < n; i++) {
-        sx += x[i];
-        sy += y[i];
-        sxy += x[i] * y[i];
-        sxx += x[i] * x[i];
-    }
-    const dReaL dn = n;
-    const dReaL D = sxx - sx * sx / dn;
-    *A = (sxy - sx * sy / dn) / D;
-    *B = sy / dn - (*A) * sx / dn;
+    // The sums are taken in u = (x - mean) / spread, then the line and its
+    // errors are given in x.
+    const scaled_abscissa s = scale_abscissa(n, x);
+    line_sums sums;
+    for (int i = 0; i < n; i++)
+        sums.add(s.u(x[i]), y[i]);
+    const dReaL a = sums.slope();
+    const dReaL b = sums.intercept(a);
     dReaL ssr = 0.0;
     for (int i = 0; i < n; i++)
-        ssr += pow(y[i] - ((*A) * x[i] + *B), 2.0);
+        ssr += pow(y[i] - (a * s.u(x[i]) + b), 2.0);
     const dReaL sigma = sqrt(ssr / static_cast<dReaL>(n - 2));
-    *errB = sqrt(sxx / (dn * D)) * sigma;
-    *errA = sigma / sqrt(D);
+    *A = s.slope_in_x(a);
+    *B = s.intercept_in_x(a, b);
+    *errA = sums.slope_error(s, sigma);
+    *errB = sums.intercept_error(s, sigma);
+    return sigma;
+}
+
+void linear_reg(int n, vecteur x, vecteur y, dReaL *A, dReaL *B, dReaL *errA, dReaL *errB)
+{
+    const dReaL sigma = line_fit(n, x, y, A, B, errA, errB);
     const dReaL fit[5] = {*A, *B, sigma, *errA, *errB};
     if (!finite_to_print("linear_reg", "the fit", 5, fit))
         return;
