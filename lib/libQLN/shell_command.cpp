@@ -22,30 +22,42 @@ bool is_path_text(const char *text)
 int run_command(const char *command)
 {
     flush_standard_output();
-    // As system() runs it, but a child that Ctrl-C or Ctrl-\ ended ends
-    // the program too: the program ignores those two while it waits, so
-    // that only the child sees them, then acts on what ended the child.
-    struct sigaction ignore, old_int, old_quit;
-    memset(&ignore, 0, sizeof ignore);
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &old_int);
-    sigaction(SIGQUIT, &ignore, &old_quit);
     sigset_t chld, old_mask;
     sigemptyset(&chld);
     sigaddset(&chld, SIGCHLD);
     sigprocmask(SIG_BLOCK, &chld, &old_mask);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        sigaction(SIGINT, &old_int, nullptr);
-        sigaction(SIGQUIT, &old_quit, nullptr);
-        sigprocmask(SIG_SETMASK, &old_mask, nullptr);
-        execl("/bin/sh", "sh", "-c", command, static_cast<char *>(nullptr));
-        _exit(127);
+    pid_t pid = -1;
+    {
+        // Stops are held until the command's group is registered: one that
+        // comes meanwhile is passed on to it.
+        const stops_held held;
+        pid = fork();
+        if (pid == 0) {
+            // A group of its own, which every stop of the program reaches
+            // whole; out of the terminal's foreground, it must neither stop
+            // on the terminal nor wait for it.
+            setpgid(0, 0);
+            // The program's stop handlers are not the command's: a stop
+            // before the exec ends the command alone.
+            for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+                struct sigaction now;
+                if (sigaction(sig, nullptr, &now) == 0 && now.sa_handler != SIG_IGN)
+                    signal(sig, SIG_DFL);
+            }
+            signal(SIGTTIN, SIG_IGN);
+            signal(SIGTTOU, SIG_IGN);
+            sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+            execl("/bin/sh", "sh", "-c", command, static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        if (pid > 0) {
+            // Either side may come first; the second finds it done.
+            setpgid(pid, pid);
+            stop_cleanup_child(pid);
+        }
     }
     int status = -1;
     if (pid > 0) {
-        stop_cleanup_child(pid);
         while (waitpid(pid, &status, 0) < 0) {
             if (errno != EINTR) {
                 status = -1;
@@ -54,13 +66,14 @@ int run_command(const char *command)
         }
         stop_cleanup_child(0);
     }
-    sigaction(SIGINT, &old_int, nullptr);
-    sigaction(SIGQUIT, &old_quit, nullptr);
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
-    if (status != -1 && WIFSIGNALED(status)
-        && (WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGQUIT)) {
+    int stop = stop_cleanup_deferred();
+    if (stop == 0 && status != -1 && WIFSIGNALED(status)
+        && (WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGQUIT))
+        stop = WTERMSIG(status);
+    if (stop != 0) {
         flush_standard_output();
-        stop_by_signal(WTERMSIG(status));
+        stop_by_signal(stop);
     }
     if (status == -1 || !WIFEXITED(status))
         return -1;
