@@ -295,7 +295,8 @@ TEST_F(Program, UnreadableResponseOrUncreatableModulus)
     ASSERT_EQ(mkdir((work + "/Modul/RESP.XX.KONO.00.BHZ_1989_241_2999_999.txt").c_str(), 0700), 0);
     RunResult r = run();
     EXPECT_EQ(r.status, 255);
-    EXPECT_NE(r.out.find(" pb to open Modul/RESP.XX.KONO.00.BHZ_1989_241_2999_999.txt\n"),
+    EXPECT_NE(r.out.find(" pb to open Modul/RESP.XX.KONO.00.BHZ_1989_241_2999_999.txt: "
+                         "not a regular file\n"),
               std::string::npos)
         << r.out;
 
@@ -333,7 +334,7 @@ TEST_F(Program, FileSizeLimitKeepsTheEarlierModulusFile)
         run_program("/bin/sh", {"-c", "exec prlimit --fsize=4096 \"$0\"", ORLUNE_EXE}, work));
     EXPECT_EQ(r.status, 255) << r.out;
     const std::string path = "Modul/RESP.XX.KONO.00.BHZ_1989_241_2999_999.txt";
-    EXPECT_NE(r.out.find(" pb to write " + path + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" pb to write " + path + ": File too large\n"), std::string::npos) << r.out;
     EXPECT_EQ(files_in(work + "/Modul"), earlier);
 }
 

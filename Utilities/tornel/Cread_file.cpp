@@ -139,7 +139,7 @@ int Cread_file::read_init_file(const char *path, init *pInit)
 {
     FILE *f = open_input(path, "r");
     if (f == nullptr) {
-        printf("pb to open %s\n", TORNEL_INI);
+        printf("pb to open %s: %s\n", TORNEL_INI, open_failure(errno));
         return 0;
     }
     std::string line;

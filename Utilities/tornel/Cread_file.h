@@ -23,7 +23,7 @@ public:
     // 16. Each value is a whole word: an integer, or a finite number for the
     // corners ("8000Hz", "1S0" and "nan" are no values). A value the file
     // ends before keeps its default, 0 (a line says so). Returns 1; 0 after
-    // "pb to open tornel.ini" when it cannot be opened; -1, *pInit
+    // "pb to open tornel.ini: <reason>" when it cannot be opened; -1, *pInit
     // untouched, after a message naming the file, the line and the token
     // when a value is not a whole word of its kind, the rate is not
     // positive, the channel count is not 1 (only one channel is written),

@@ -214,8 +214,10 @@ TEST_F(Program, WithoutTornelIniNothingIsDone)
         }
         const RunResult r = run({src, out, "*"});
         EXPECT_EQ(r.status, 255);
-        EXPECT_TRUE(r.out.find("pb to open tornel.ini\n pb: no trace can be converted without "
-                               "tornel.ini, looked for in " + work + "\n")
+        EXPECT_TRUE(r.out.find(std::string("pb to open tornel.ini: ")
+                               + (as_directory ? "not a regular file" : "No such file or directory")
+                               + "\n pb: no trace can be converted without tornel.ini, looked for in "
+                               + work + "\n")
                     != std::string::npos)
             << r.out;
         EXPECT_EQ(r.out.find("file to convert"), std::string::npos);
@@ -291,7 +293,8 @@ TEST_F(Program, FileSizeLimitFailsTheTraceAndKeepsTheEarlierWav)
         work);
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     for (const char *sta : {"BIG", "NEW"}) {
-        EXPECT_NE(r.out.find(" pb to write " + out + "/" + wav(sta) + "\n"), std::string::npos)
+        EXPECT_NE(r.out.find(" pb to write " + out + "/" + wav(sta) + ": File too large\n"),
+                  std::string::npos)
             << r.out;
     }
     EXPECT_NE(r.out.find(" conversion of " + src + "/big.sac failed\n"), std::string::npos);
@@ -330,8 +333,8 @@ TEST_F(Program, StoppedRunLeavesTheEarlierWavAsItWas)
 
 // With TMP a shared sticky directory (as /tmp), a wkx_lst_dir.txt another
 // user left there cannot be replaced: the run lists through a file of its
-// own, says where, converts every trace, and never opens, changes or
-// removes the other user's file. tornel runs as uid 65534 (setpriv); the
+// own, says where, converts every trace, removes its own listing as it
+// ends, and never opens, changes or removes the other user's file. tornel runs as uid 65534 (setpriv); the
 // planted file, world-writable, belongs to root.
 TEST_F(Program, AnotherUsersListingFileInASharedTmp)
 {
@@ -364,7 +367,10 @@ TEST_F(Program, AnotherUsersListingFileInASharedTmp)
                                     work);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find(" " + planted + " cannot be replaced ("), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("): the listing is in " + planted + "."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("): the listing is in " + shared + "/.wkx_lst_dir.txt."), std::string::npos)
+        << r.out;
+    // The run's own listing went with the run.
+    EXPECT_EQ(directory_entries(shared), std::vector<std::string>{"wkx_lst_dir.txt"});
     EXPECT_TRUE(file_exists(out + "/" + wav("AAA")));
     char events[4096];
     EXPECT_LT(read(watch, events, sizeof events), 0) << "the planted file was touched";
