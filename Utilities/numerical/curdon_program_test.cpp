@@ -205,8 +205,8 @@ TEST_F(Curdon, Refusals)
         {{"REGULAR", "0.5", "header.txt"}, 255, " 0 points in header.txt: at least 2 are needed\n"},
         {{"REGULAR", "0.5", "one.txt"}, 255, " 1 points in one.txt: at least 2 are needed\n"},
         {{"NON_REGULAR", "0.5", "two.txt"}, 255, " 2 points in two.txt: at least 3 are needed\n"},
-        {{"REGULAR", "0.5", "missing.txt"}, 255, " pb to open missing.txt\n"},
-        {{"REGULAR", "0.5", "fifo.txt"}, 255, " pb to open fifo.txt\n"},
+        {{"REGULAR", "0.5", "missing.txt"}, 255, " pb to open missing.txt: No such file or directory\n"},
+        {{"REGULAR", "0.5", "fifo.txt"}, 255, " pb to open fifo.txt: not a regular file\n"},
         // Beyond 10000000 new points, by one and by far.
         {{"REGULAR", "0.5", "far.txt"}, 255,
          " too many new points: Dt: 0.5 old_Npt:2 old_Dt:8.88889e+07 gives more than 10000000\n"},
@@ -246,7 +246,7 @@ TEST_F(Curdon, OutputNeverThroughALinkNorCut)
     ASSERT_EQ(symlink(at("victim.txt").c_str(), at("sq.txt_interp").c_str()), 0);
     const RunResult linked = curdon({"REGULAR", "0.5", "sq.txt"});
     EXPECT_EQ(linked.status, 255);
-    EXPECT_NE(linked.out.find("write_data in sq.txt_interp\n pb to open sq.txt_interp\n"),
+    EXPECT_NE(linked.out.find("write_data in sq.txt_interp\n pb to open sq.txt_interp: a symbolic link\n"),
               std::string::npos);
     EXPECT_EQ(read_file(at("victim.txt")), "keep\n");
 

@@ -77,8 +77,8 @@ TEST_F(Morrit, Refusals)
         {{"tiny.txt", "1"}, 255,
          "smoothing_poly: a coefficient is not finite\n"
          " pb: the polynomial fit of tiny.txt is not finite: nothing written\n"},
-        {{"missing.txt", "1"}, 255, " pb to open missing.txt\n"},
-        {{"linked.txt", "1"}, 255, "write_data in linked.txt_estim\n pb to open linked.txt_estim\n"},
+        {{"missing.txt", "1"}, 255, " pb to open missing.txt: No such file or directory\n"},
+        {{"linked.txt", "1"}, 255, "write_data in linked.txt_estim\n pb to open linked.txt_estim: a symbolic link\n"},
         {{long_name, "1"}, 255, " output path too long: " + long_name + "_estim\n"},
     };
     for (const Case &c : cases) {
