@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,9 +20,31 @@ bool is_path_text(const char *text)
            && strpbrk(text, "*?") == nullptr;
 }
 
+namespace {
+
+// Waits for every process of the command's group that is the program's to
+// wait for (the program adopts the orphans of its commands); with block
+// unset, only for those already ended.
+void reap_group(pid_t group, bool block)
+{
+    for (;;) {
+        const pid_t got = waitpid(-group, nullptr, block ? 0 : WNOHANG);
+        if (got > 0 || (got < 0 && errno == EINTR))
+            continue;
+        return;
+    }
+}
+
+} // namespace
+
 int run_command(const char *command)
 {
     flush_standard_output();
+    // The orphans of a command (the processes its interpreter started, when
+    // the interpreter ends first) come back to the program, so that a stop
+    // can wait for them too. Set each time: a forked process does not
+    // inherit it.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     sigset_t chld, old_mask;
     sigemptyset(&chld);
     sigaddset(&chld, SIGCHLD);
@@ -57,6 +80,7 @@ int run_command(const char *command)
         }
     }
     int status = -1;
+    int stop = 0;
     if (pid > 0) {
         while (waitpid(pid, &status, 0) < 0) {
             if (errno != EINTR) {
@@ -64,13 +88,22 @@ int run_command(const char *command)
                 break;
             }
         }
+        stop = stop_cleanup_deferred();
+        // A command ended by Ctrl-C or Ctrl-\ ends the program as well:
+        // what is left of it is stopped the same way.
+        if (stop == 0 && status != -1 && WIFSIGNALED(status)
+            && (WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGQUIT)) {
+            stop = WTERMSIG(status);
+            kill(-pid, stop);
+        }
+        // Stopped, the program ends only once every process of the command
+        // has; otherwise it leaves none of them behind as a zombie.
+        reap_group(pid, stop != 0);
         stop_cleanup_child(0);
+        if (stop == 0)
+            stop = stop_cleanup_deferred();
     }
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
-    int stop = stop_cleanup_deferred();
-    if (stop == 0 && status != -1 && WIFSIGNALED(status)
-        && (WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGQUIT))
-        stop = WTERMSIG(status);
     if (stop != 0) {
         flush_standard_output();
         stop_by_signal(stop);
