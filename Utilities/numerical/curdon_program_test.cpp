@@ -262,14 +262,14 @@ TEST_F(Curdon, OutputNeverThroughALinkNorCut)
 }
 
 // Stopped while it writes its resampled file (frozen once the file is
-// partly written, then the signal), curdon leaves the earlier file byte for
-// byte and nothing of its own beside it.
+// partly written, then the signal: SIGTERM, Ctrl-C, Ctrl-\), curdon leaves
+// the earlier file byte for byte and nothing of its own beside it.
 TEST_F(Curdon, StopWhileWritingLeavesTheEarlierFile)
 {
     // 200000 points at DT 0.001: 1999990 new points, some 40 MB of lines.
     put("big.txt", many_points(200000));
     const std::string earlier = "0.000000\t1.000000\n";
-    for (const int sig : {SIGTERM, SIGINT}) {
+    for (const int sig : {SIGTERM, SIGINT, SIGQUIT}) {
         SCOPED_TRACE(strsignal(sig));
         put("big.txt_interp", earlier);
         const StoppedRun r = run_stopped_at_write(CURDON_EXE, {"REGULAR", "0.001", "big.txt"},

@@ -338,7 +338,7 @@ TEST_F(Program, FileSizeLimitKeepsTheEarlierModulusFile)
     EXPECT_EQ(files_in(work + "/Modul"), earlier);
 }
 
-// A run stopped by SIGTERM or SIGINT halfway through a modulus file (the
+// A run stopped by SIGTERM, SIGINT or SIGPIPE halfway through a modulus file (the
 // signal comes with its first write) leaves the earlier table of that name
 // byte for byte, or none, and no file of its own beside it.
 TEST_F(Program, StoppedRunLeavesTheEarlierModulusFile)
@@ -354,6 +354,7 @@ TEST_F(Program, StoppedRunLeavesTheEarlierModulusFile)
     } cases[] = {
         {SIGTERM, "answers", "RESP.XX.KONO.00.BHZ_1989_241_2999_999.txt"},
         {SIGINT, "answers", "RESP.XX.KONO.00.BHZ_1989_241_2999_999.txt"},
+        {SIGPIPE, "answers", "RESP.XX.KONO.00.BHZ_1989_241_2999_999.txt"},
         {SIGTERM, "answers_lh", "RESP.XX.KONO.00.LHZ_1989_241_2005_001.txt"},
     };
     for (const auto &c : cases) {

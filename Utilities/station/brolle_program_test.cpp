@@ -268,7 +268,7 @@ TEST_F(Brolle, StopWhileWritingLeavesTheTargetAsItWas)
     ASSERT_TRUE(write_file(root.file("answers.txt"), input));
     const std::string earlier_a = "a converted earlier", earlier_b = "b converted earlier",
                       earlier_c = "c converted earlier";
-    for (const int sig : {SIGTERM, SIGINT}) {
+    for (const int sig : {SIGTERM, SIGINT, SIGQUIT, SIGPIPE}) {
         SCOPED_TRACE(strsignal(sig));
         ASSERT_TRUE(write_file(dst + "/a.sac", earlier_a));
         ASSERT_TRUE(write_file(dst + "/b.sac", earlier_b));

@@ -302,7 +302,7 @@ TEST_F(Program, FileSizeLimitFailsTheTraceAndKeepsTheEarlierWav)
     EXPECT_EQ(files_in(out), earlier);
 }
 
-// A run stopped by SIGTERM or SIGINT halfway through a WAV file (the
+// A run stopped by SIGTERM, SIGINT or SIGQUIT halfway through a WAV file (the
 // signal comes with its first write; 20044 bytes are to be written)
 // leaves the earlier file of that name byte for byte, or none, and no file
 // of its own beside it.
@@ -317,7 +317,8 @@ TEST_F(Program, StoppedRunLeavesTheEarlierWavAsItWas)
     const struct {
         int sig;
         const char *trace, *station;
-    } cases[] = {{SIGTERM, "a.sac", "AAA"}, {SIGINT, "a.sac", "AAA"}, {SIGTERM, "c.sac", "CCC"}};
+    } cases[] = {{SIGTERM, "a.sac", "AAA"}, {SIGINT, "a.sac", "AAA"}, {SIGQUIT, "a.sac", "AAA"},
+                 {SIGTERM, "c.sac", "CCC"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(strsignal(c.sig)) + " in " + c.trace);
         const StoppedRun r = run_stopped_at_write(TORNEL_EXE, {src, out, c.trace}, work,
