@@ -36,8 +36,10 @@ std::vector<std::string> hidden_under(const std::string &dir)
     return found;
 }
 
-// KORMA on the example event with 12 descriptors: it gives up (255) on the
-// first trace it cannot open, and its staging directories go with it.
+// KORMA on the example event with few descriptors (12 down to 8: the run
+// then gives up where its next file cannot be opened): however it ends,
+// its staging directories and private files go with it, and at least one
+// of these runs gives up (255) after making them.
 TEST(Leftovers, AGiveUpWithNoDescriptorLeftRemovesTheRunsDirectories)
 {
     TempDir work;
@@ -48,17 +50,25 @@ TEST(Leftovers, AGiveUpWithNoDescriptorLeftRemovesTheRunsDirectories)
         ASSERT_EQ(mkdir(work.file(d).c_str(), 0700), 0);
     ScopedEnv cfg("TOLVACFGDIR", "examples/config");
     ScopedEnv qln_tmp("QLN_TMP", "build-example/run/tmp"), tmp("TMP", "build-example/run/tmp");
-    RunOptions opt;
-    opt.timeout = 300;
-    const RunResult r = run_program_with(
-        "/bin/sh",
-        {"-c", "ulimit -n 12 && exec \"$0\" \"$@\"", KORMA_EXE, "SAC_ASCII", "examples/event/data",
-         "15/06/2011", "10:12:30", "-21.30", "-174.80", "25", "*.LHZ.*", "tonga"},
-        work.path(), opt);
-    EXPECT_EQ(r.status, 255) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
-    EXPECT_TRUE(contains(r.out, "pb to open")) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
-    EXPECT_EQ(hidden_under(work.file("build-example/run")), std::vector<std::string>());
-    EXPECT_EQ(hidden_under(work.file("build-example/run/results")), std::vector<std::string>());
+    bool gave_up = false;
+    for (int limit = 12; limit >= 8; limit--) {
+        SCOPED_TRACE(limit);
+        RunOptions opt;
+        opt.timeout = 300;
+        // Descriptors a test runner leaves open are closed first: KORMA
+        // gets the same ones wherever the test runs.
+        const std::string wrapper = "exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; ulimit -n "
+                                    + std::to_string(limit) + " && exec \"$0\" \"$@\"";
+        const RunResult r = run_program_with(
+            "/bin/sh",
+            {"-c", wrapper, KORMA_EXE, "SAC_ASCII", "examples/event/data", "15/06/2011",
+             "10:12:30", "-21.30", "-174.80", "25", "*.LHZ.*", "tonga"},
+            work.path(), opt);
+        gave_up = gave_up || r.status == 255;
+        EXPECT_EQ(hidden_under(work.file("build-example/run")), std::vector<std::string>());
+        EXPECT_EQ(hidden_under(work.file("build-example/run/results")), std::vector<std::string>());
+    }
+    EXPECT_TRUE(gave_up);
 }
 
 // A program run on inputs of its own in a fresh working directory.

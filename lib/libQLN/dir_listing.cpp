@@ -63,8 +63,15 @@ int listing_through_file(const char *listing_path, const char *dir, const char *
     FILE *f = own.open(listing_path, "w+", result_file::replace_any | result_file::owner_only);
     if (f == nullptr)
         return -1;
-    for (const std::string &entry : dir_entries(dir, pattern, form, listing_path))
+    int unread = 0;
+    for (const std::string &entry : dir_entries(dir, pattern, form, listing_path, &unread))
         fprintf(f, "%s\n", entry.c_str());
+    // A directory that exists but cannot be read now (no descriptor left)
+    // is no empty one; a missing one lists nothing, as it always has.
+    if (unread != 0 && unread != ENOENT && unread != ENOTDIR) {
+        errno = unread;
+        return -1;
+    }
     int count = -1;
     errno = EIO;
     if (fflush(f) == 0 && ferror(f) == 0 && fseek(f, 0, SEEK_SET) == 0)
@@ -144,13 +151,18 @@ int own_listing_entry(const char *dir, const char *name, const char *listing_pat
 }
 
 std::vector<std::string> dir_entries(const char *dir, const char *pattern, listing_form form,
-                                     const char *listing_path)
+                                     const char *listing_path, int *error)
 {
     const char *where = (dir[0] != '\0') ? dir : ".";
     std::vector<std::string> names;
+    if (error != nullptr)
+        *error = 0;
     DIR *d = opendir(where);
     if (d == nullptr) {
-        printf(" pb to open directory %s: %s\n", printable_text(where).c_str(), strerror(errno));
+        const int e = errno;
+        printf(" pb to open directory %s: %s\n", printable_text(where).c_str(), strerror(e));
+        if (error != nullptr)
+            *error = e;
         return names;
     }
     while (const struct dirent *e = readdir(d)) {

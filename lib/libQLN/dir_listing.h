@@ -34,8 +34,10 @@ int listing_values_inert(const char *dir, const char *pattern, const char *listi
 // shared /tmp, a directory), the run's own file stands in for it until the
 // run ends, and " <listing_path> cannot be replaced (<reason>): the listing
 // is in <own file>" says where.
-// Returns read's count; -1, with nothing left behind, when the file cannot
-// be made, written or read back (or read returns -1).
+// Returns read's count (a missing dir lists nothing); -1, with nothing
+// left behind and errno set, when an existing dir cannot be read (no
+// descriptor left) or the file cannot be made, written or read back (or
+// read returns -1).
 int listing_through_file(const char *listing_path, const char *dir, const char *pattern,
                          listing_form form, const std::function<int(FILE *)> &read);
 
@@ -63,9 +65,11 @@ int own_listing_entry(const char *dir, const char *name, const char *listing_pat
 // The entries of dir ("" = ".") matching pattern and listable (see
 // listable_entry), the listing's own files left out (own_listing_entry),
 // sorted bytewise, in the form given; with a null pattern, every entry but
-// "." and "..", unchecked. Empty, after a message, when dir cannot be read.
+// "." and "..", unchecked. Empty, after " pb to open directory <dir>:
+// <reason>", when dir cannot be read (with no descriptor left, say): the
+// reason's errno then in *error when error is given, 0 there otherwise.
 std::vector<std::string> dir_entries(const char *dir, const char *pattern, listing_form form,
-                                     const char *listing_path = nullptr);
+                                     const char *listing_path = nullptr, int *error = nullptr);
 
 // Number of the entries that dir_entries(dir, pattern, ..., listing_path)
 // gives, counted without a message: how many a listing would hold with no

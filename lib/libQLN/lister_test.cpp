@@ -344,6 +344,35 @@ TEST_F(ListerFixture, ListingFileInWorkingDirectoryWithoutTmp)
     }
 }
 
+// A directory that cannot be read for want of a descriptor is no empty
+// one: the run ends, saying why.
+TEST_F(ListerFixture, ADirectoryThatCannotBeReadEndsTheProgram)
+{
+    make({"a.sac"});
+    EXPECT_EXIT(
+        {
+            if (freopen(tmp.file("out.txt").c_str(), "w", stdout) == nullptr)
+                _exit(3);
+            Row table[2];
+            int spare = -1;
+            while (true) {
+                const int fd = dup(STDERR_FILENO);
+                if (fd < 0)
+                    break;
+                spare = fd;
+            }
+            // One descriptor for the listing file, none for the directory.
+            close(spare);
+            list_dir_unix3(2, data.path().c_str(), "*.sac", table);
+        },
+        testing::ExitedWithCode(255), "");
+    const std::string out = read_file(tmp.file("out.txt"));
+    EXPECT_NE(out.find(" pb to open directory " + data.path() + ": Too many open files\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("number of files"), std::string::npos) << out;
+}
+
 TEST_F(ListerFixture, UnwritableListingFileEndsTheProgram)
 {
     make({"a.sac"});

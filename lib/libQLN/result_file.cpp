@@ -33,18 +33,14 @@ std::string stem_name(const std::string &name)
     return "." + name.substr(0, NAME_MAX - 25) + "~" + hex + ".";
 }
 
-// Takes the private file's lock on fd, made at path: the sign to other
-// runs' sweeps that a live run writes it. False when another run's sweep
-// took the file first (its lock is taken, or the name no longer leads to
-// it): path is then no longer this run's. A file system without locks
-// holds none, and its sweeps remove nothing either.
-bool hold_private(int fd, const std::string &path)
+// Takes the private file's lock on fd, just made: the sign to other runs'
+// sweeps that a live run writes it, held until the file is closed. False
+// when another run's sweep holds it (it took the file for a dead run's in
+// the instant before the lock): the name is then no longer this run's. A
+// file system without locks holds none, and its sweeps remove nothing.
+bool hold_private(int fd)
 {
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return errno != EWOULDBLOCK;
-    struct stat mine, named;
-    return fstat(fd, &mine) == 0 && lstat(path.c_str(), &named) == 0 && mine.st_dev == named.st_dev
-           && mine.st_ino == named.st_ino;
+    return flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
 }
 
 // The stream functions of a result file: plain transfers on the private
@@ -154,7 +150,7 @@ int result_file::create(const char *final_path, int options)
         const int fd = make_registered(stem, false, make, &path, &handle);
         if (fd < 0)
             return -1;
-        if (!hold_private(fd, path)) {
+        if (!hold_private(fd)) {
             close(fd);
             stop_cleanup_release(handle);
             continue;
@@ -208,9 +204,9 @@ int result_file::try_commit()
 {
     if (private_.empty())
         return 0;
-    // A second descriptor keeps the file's lock past the close, until the
-    // file has its final name.
-    const int lock_fd = dup(file_ != nullptr ? stream_.fd : fd_);
+    // The lock goes with the close; the rename follows at once. (A sweep
+    // of another run writing this very name that came in between would
+    // leave the rename nothing to move: it fails, and says so.)
     int error = 0;
     if (file_ != nullptr) {
         bool failed = ferror(file_) != 0;
@@ -224,15 +220,8 @@ int result_file::try_commit()
             error = errno;
         fd_ = -1;
     }
-    if (error == 0 && rename(private_.c_str(), final_.c_str()) != 0) {
-        const int e = errno;
-        if (lock_fd >= 0)
-            close(lock_fd);
-        errno = e;
+    if (error == 0 && rename(private_.c_str(), final_.c_str()) != 0)
         return -1;
-    }
-    if (lock_fd >= 0)
-        close(lock_fd);
     if (error != 0) {
         print_write_failure(final_.c_str(), error);
         discard();

@@ -42,8 +42,8 @@ public:
     // held by no live run) are removed (stale_sweep.h). The private file
     // is registered for removal on a stop or a give-up from the moment it
     // exists (make_registered), and this object holds its lock (flock)
-    // until it has its final name, so that no other run takes it for a
-    // dead run's. Null on failure, nothing made.
+    // while it is open, so that no other run takes it for a dead run's.
+    // Null on failure, nothing made.
     FILE *open(const char *final_path, const char *mode = "w", int options = 0);
 
     // The same for a caller that writes whole blocks itself: the private
