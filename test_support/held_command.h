@@ -9,7 +9,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <string>
 #include <sys/stat.h>
@@ -105,6 +107,37 @@ public:
             if (fd >= 0 && write(fd, "\n", 1) != 1) {
                 // The stand-in is gone, or never came.
             }
+    }
+
+    // What a stop sent to a program running the stand-in came to.
+    struct Stop {
+        bool started = false; // the stand-in had started
+        std::string said;     // what it said next: the stop it received
+        bool waited = false;  // the program still ran while the stand-in held on
+    };
+
+    // Once the stand-in has started, sends sig to the program pid (with
+    // to_group, to its whole process group, as a terminal does), then,
+    // while the stand-in holds on, calls while_held; lets it go and waits
+    // for the program's end, its wait status in *status. A stand-in that
+    // never starts ends the program (SIGKILL).
+    Stop stop(pid_t pid, int sig, bool to_group, const std::function<void()> &while_held,
+              int *status)
+    {
+        Stop seen;
+        seen.started = next_line(pid, status) == "started";
+        if (seen.started) {
+            kill(to_group ? -pid : pid, sig);
+            seen.said = next_line(pid, status);
+            seen.waited = waitpid(pid, status, WNOHANG) == 0;
+            while_held();
+        } else {
+            kill(-pid, SIGKILL);
+        }
+        let_go();
+        if (waitpid(pid, status, WNOHANG) == 0)
+            waitpid(pid, status, 0);
+        return seen;
     }
 
 private:

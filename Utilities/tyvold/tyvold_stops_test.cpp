@@ -100,20 +100,13 @@ TEST_F(Stops, StopWhileGmtDrawsLeavesNothingBehind)
         const pid_t pid = start(gmt);
         ASSERT_GT(pid, 0);
         int status = 0;
-        const std::string started = gmt.next_line(pid, &status);
-        if (started == "started") {
-            kill(c.to_group ? -pid : pid, c.sig);
-            EXPECT_EQ(gmt.next_line(pid, &status), c.name) << read_file(said);
-            // GMT still at work in tyvold's directory: tyvold waits.
-            EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "tyvold ended before GMT";
+        // GMT still at work in tyvold's directory: tyvold waits.
+        const HeldCommand::Stop seen = gmt.stop(pid, c.sig, c.to_group, [&] {
             EXPECT_EQ(entries_starting(work, "tyvold_gmt.").size(), 1u);
-        } else {
-            ADD_FAILURE() << "GMT did not start: " << read_file(said);
-            kill(-pid, SIGKILL);
-        }
-        gmt.let_go();
-        if (waitpid(pid, &status, WNOHANG) == 0)
-            waitpid(pid, &status, 0);
+        }, &status);
+        ASSERT_TRUE(seen.started) << read_file(said);
+        EXPECT_EQ(seen.said, c.name) << read_file(said);
+        EXPECT_TRUE(seen.waited) << "tyvold ended before GMT";
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig)
             << "wait status " << status << "\n" << read_file(said);
         EXPECT_FALSE(contains(read_file(said), "files plotted")) << read_file(said);

@@ -233,7 +233,7 @@ int result_file::try_commit()
     return 1;
 }
 
-std::string result_file::set_aside()
+void result_file::close_file()
 {
     if (file_ != nullptr)
         fclose(file_);
@@ -241,6 +241,11 @@ std::string result_file::set_aside()
         close(fd_);
     file_ = nullptr;
     fd_ = -1;
+}
+
+std::string result_file::set_aside()
+{
+    close_file();
     std::string path;
     path.swap(private_);
     handle_ = -1;
@@ -249,12 +254,7 @@ std::string result_file::set_aside()
 
 void result_file::discard()
 {
-    if (file_ != nullptr)
-        fclose(file_);
-    else if (fd_ >= 0)
-        close(fd_);
-    file_ = nullptr;
-    fd_ = -1;
+    close_file();
     if (!private_.empty())
         unlink(private_.c_str());
     stop_cleanup_release(handle_);

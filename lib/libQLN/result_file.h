@@ -84,6 +84,8 @@ public:
 
 private:
     int create(const char *final_path, int options);
+    // Closes the stream or descriptor, whatever it holds.
+    void close_file();
 
     std::string final_, private_;
     FILE *file_ = nullptr;

@@ -64,20 +64,14 @@ TEST(RunCommand, AStopWaitsForTheWholeCommandThenEndsTheProgram)
         }
         ASSERT_GT(pid, 0);
         int status = 0;
-        const std::string started = held.next_line(pid, &status);
-        if (started == "started") {
-            kill(c.to_group ? -pid : pid, c.sig);
-            EXPECT_EQ(held.next_line(pid, &status), c.said);
-            // The program waits, its private file still there.
-            EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program ended before its command";
+        // While the command holds on, the program waits, its private file
+        // still there.
+        const HeldCommand::Stop seen = held.stop(pid, c.sig, c.to_group, [&] {
             EXPECT_EQ(entries_starting(dir.path(), ".res.txt.").size(), 1u);
-        } else {
-            ADD_FAILURE() << "the command did not start: " << read_file(out);
-            kill(-pid, SIGKILL);
-        }
-        held.let_go();
-        if (waitpid(pid, &status, WNOHANG) == 0)
-            waitpid(pid, &status, 0);
+        }, &status);
+        ASSERT_TRUE(seen.started) << read_file(out);
+        EXPECT_EQ(seen.said, c.said);
+        EXPECT_TRUE(seen.waited) << "the program ended before its command";
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << status;
         EXPECT_FALSE(contains(read_file(out), "went on")) << read_file(out);
         EXPECT_TRUE(entries_starting(dir.path(), ".").empty());
