@@ -259,6 +259,15 @@ TEST_F(Curdon, OutputNeverThroughALinkNorCut)
     EXPECT_EQ(long_name.out.find("points read"), std::string::npos);
     EXPECT_NE(long_name.out.find(" output path too long: " + name + "_interp\n"),
               std::string::npos);
+
+    // A 245-character name: its 252-character result leaves no room for
+    // the usual private name beside it, and takes a shorter one.
+    const std::string name245(245, 'e');
+    put(name245, "0 0\n1 1\n2 4\n");
+    const RunResult long_ok = curdon({"REGULAR", "0.5", name245});
+    EXPECT_EQ(long_ok.status, 1) << long_ok.out;
+    EXPECT_EQ(read_file(at(name245 + "_interp")).substr(0, 18), "0.000000\t0.000000\n");
+    EXPECT_EQ(hidden_entries(dir.path()), std::vector<std::string>());
 }
 
 // Stopped while it writes its resampled file (frozen once the file is
