@@ -363,6 +363,9 @@ TEST_F(ListerFixture, ADirectoryThatCannotBeReadEndsTheProgram)
             }
             // One descriptor for the listing file, none for the directory.
             close(spare);
+            // Out of descriptors, the give-up ends the child at once, not
+            // through the test framework's own clean-up.
+            qln_set_fatal_hook([] { _exit(255); });
             list_dir_unix3(2, data.path().c_str(), "*.sac", table);
         },
         testing::ExitedWithCode(255), "");
