@@ -56,13 +56,14 @@ void ask_word(const char *prompt, char *dst, size_t size)
 int open_target(result_file &target, const struct stat &in_st, const char *in_path,
                 const char *out_path)
 {
-    struct stat out_st;
-    if (lstat(out_path, &out_st) == 0 && in_st.st_dev == out_st.st_dev
-        && in_st.st_ino == out_st.st_ino)
-        qln_fatal(" %s is the file %s itself: not written\n", out_path, in_path);
     const int out = target.open_fd(out_path);
     if (out < 0)
         open_failed(out_path);
+    const struct stat *earlier = target.replaced();
+    if (earlier != nullptr && in_st.st_dev == earlier->st_dev && in_st.st_ino == earlier->st_ino) {
+        target.discard();
+        qln_fatal(" %s is the file %s itself: not written\n", out_path, in_path);
+    }
     return out;
 }
 

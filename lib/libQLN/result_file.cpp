@@ -117,6 +117,7 @@ int put_in_place(const char *from, const char *final_path)
 int result_file::create(const char *final_path, int options)
 {
     discard();
+    replaces_ = false;
     struct stat st;
     bool replaces = false;
     if (lstat(final_path, &st) == 0) {
@@ -161,6 +162,9 @@ int result_file::create(const char *final_path, int options)
         private_ = path;
         handle_ = handle;
         fd_ = fd;
+        replaces_ = replaces;
+        if (replaces)
+            replaced_ = st;
         return fd;
     }
     errno = EEXIST;

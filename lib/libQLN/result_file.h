@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
 class result_file {
 public:
@@ -69,6 +70,10 @@ public:
     // Removes the private file; the final path is left as it was.
     void discard();
 
+    // The status of the regular file at the final name that the open
+    // found and the commit is to replace; null when there was none.
+    const struct stat *replaced() const { return replaces_ ? &replaced_ : nullptr; }
+
     bool is_open() const { return file_ != nullptr || fd_ >= 0; }
     FILE *stream() const { return file_; }
     const std::string &private_path() const { return private_; }
@@ -92,6 +97,8 @@ private:
     stream_state stream_;
     int fd_ = -1;
     int handle_ = -1;
+    struct stat replaced_ {};
+    bool replaces_ = false;
 };
 
 // The private name of a file written beside final_path, less its six last
