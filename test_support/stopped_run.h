@@ -25,7 +25,8 @@
 namespace stopped_run_detail {
 
 // In the child: signals at their default action and unblocked (a test run
-// in the background would otherwise pass SIGINT on ignored), standard
+// in the background would otherwise pass SIGINT on ignored), no core dump,
+// standard
 // input from input_path ("" = /dev/null), standard output and error into
 // out_path and err_path, then program with args in cwd; with trace set,
 // traced by the parent from a stop just before the program starts.
@@ -34,8 +35,11 @@ namespace stopped_run_detail {
                                     const std::string &input_path, const std::string &out_path,
                                     const std::string &err_path, bool trace = false)
 {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ, SIGPIPE})
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ, SIGPIPE})
         signal(sig, SIG_DFL);
+    // A stop by SIGQUIT dumps no core into the test's directories.
+    const struct rlimit no_core = {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);

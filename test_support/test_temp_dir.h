@@ -94,6 +94,16 @@ inline std::map<std::string, std::string> files_in(const std::string &dir)
     return m;
 }
 
+// Names of the entries of dir starting with prefix, sorted.
+inline std::vector<std::string> entries_starting(const std::string &dir, const std::string &prefix)
+{
+    std::vector<std::string> found;
+    for (const std::string &n : directory_entries(dir))
+        if (n.compare(0, prefix.size(), prefix) == 0)
+            found.push_back(n);
+    return found;
+}
+
 inline bool file_exists(const std::string &path)
 {
     struct stat st;

@@ -1,10 +1,13 @@
 // Rules on results every program holds, tried on the programs themselves:
 // a file-size limit is a failed write (a message, the failure's status,
-// the earlier results kept or new ones whole), and a failed write to
-// standard output is a failure.
+// the earlier results kept or new ones whole), what a killed run left
+// beside a result goes with the next run that writes it, and a failed
+// write to standard output is a failure.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -181,6 +184,50 @@ TEST(ResultRules, AFileSizeLimitIsAFailedWriteNotADeath)
             left.insert(left.end(), h.begin(), h.end());
         }
         EXPECT_TRUE(left.empty()) << c.name << ": " << (left.empty() ? "" : left[0]);
+    }
+}
+
+// Each program writes its results twice. Before the second run, beside
+// each result lie a private file a killed run left (this user's, free),
+// one a live run holds (its lock taken) and one of another name: the
+// second run removes the first only. (tyvold's grid, colour table and
+// script come whole out of its own directory: only its figures and grids
+// in DIR_OUT are written beside their names.)
+TEST(ResultRules, AKilledRunsPrivateFilesGoWithTheNextRunThatWritesTheResult)
+{
+    Inputs in;
+    for (const Case &c : in.cases()) {
+        SCOPED_TRACE(c.name);
+        const std::string w = in.work(std::string("k_") + c.name);
+        RunOptions opt;
+        opt.input = c.input;
+        opt.timeout = 120;
+        run_program_with(c.exe, c.args, w, opt);
+        const Case first_output_only{c.name, c.exe, c.args, c.input, {c.outputs[0]}, c.limit};
+        std::vector<std::string> dead, kept;
+        std::vector<int> held;
+        for (const auto &kv : results(w, first_output_only)) {
+            const std::string path = w + "/" + kv.first;
+            const size_t slash = path.rfind('/');
+            const std::string dir = path.substr(0, slash), name = path.substr(slash + 1);
+            dead.push_back(dir + "/." + name + ".Dead01");
+            kept.push_back(dir + "/." + name + ".Live01");
+            kept.push_back(dir + "/." + name + "x.Dead01");
+            for (const std::string &p : {dead.back(), kept[kept.size() - 2], kept.back()})
+                ASSERT_TRUE(write_file(p, "left\n"));
+            const int fd = open(kept[kept.size() - 2].c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_EQ(flock(fd, LOCK_EX), 0);
+            held.push_back(fd);
+        }
+        ASSERT_FALSE(dead.empty());
+        const RunResult again = run_program_with(c.exe, c.args, w, opt);
+        for (int fd : held)
+            close(fd);
+        EXPECT_NE(again.status, 255) << again.out;
+        for (const std::string &p : dead)
+            EXPECT_FALSE(file_exists(p)) << p;
+        for (const std::string &p : kept)
+            EXPECT_TRUE(file_exists(p)) << p;
     }
 }
 

@@ -12,7 +12,7 @@
 #include "korma_format.h"
 #include "mm_accumulator.h"
 #include "safe_files.h"
-#include "korma_staging.h"
+#include "shown_name.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ FILE *open_table(const char *path)
 {
     FILE *fp = open_output(path, "a");
     if (fp == nullptr) {
-        printf(" pb to open %s: %s in calcul_mm ", shown_path(path).c_str(),
+        printf(" pb to open %s: %s in calcul_mm ", shown_name(path).c_str(),
                file_failure_reason(errno));
         CUtil().stop_with_message("calcul_mm", -1);
     }

@@ -105,7 +105,14 @@ void CMmProcess::process_stations(mm_config *cfg)
     }
     // The horizontal search of every station matches these names: the
     // directory is read once, not once a station.
-    const std::vector<std::string> entries = dir_entries(cfg->data_dir, nullptr, LISTING_NAMES);
+    int unread = 0;
+    const std::vector<std::string> entries =
+        dir_entries(cfg->data_dir, nullptr, LISTING_NAMES, nullptr, &unread);
+    // A directory that cannot be read again (no descriptor left) would give
+    // no station its horizontals.
+    if (unread != 0)
+        qln_fatal(" pb: data directory %s cannot be read again\n",
+                  printable_text(cfg->data_dir).c_str());
     data_entries = &entries;
 
     // The list holds 500 names: say how many matching files it leaves out.

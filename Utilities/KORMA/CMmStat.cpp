@@ -14,7 +14,7 @@
 #include "fatal.h"
 #include "mm_accumulator.h"
 #include "safe_files.h"
-#include "korma_staging.h"
+#include "shown_name.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ FILE *open_table(const char *path, const char *mode)
 {
     FILE *fp = open_output(path, mode);
     if (fp == nullptr)
-        qln_fatal(" pb to open %s: %s\n", shown_path(path).c_str(), file_failure_reason(errno));
+        qln_fatal(" pb to open %s: %s\n", shown_name(path).c_str(), file_failure_reason(errno));
     return fp;
 }
 
@@ -223,7 +223,7 @@ int CMmStat::cal_mm_stat(char wave, const char *result_path, mm_accumulator *acc
 {
     FILE *fp = open_output(result_path, "a");
     if (fp == nullptr) {
-        printf(" pb to open %s: %s in calcul_mm ", shown_path(result_path).c_str(),
+        printf(" pb to open %s: %s in calcul_mm ", shown_name(result_path).c_str(),
                file_failure_reason(errno));
         CUtil().stop_with_message("cal_mm_stat", -1);
     }

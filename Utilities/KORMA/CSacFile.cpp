@@ -36,12 +36,10 @@ FILE *open_channel_file()
     const char *dir = env_value("QLN_TMP");
     if (dir == nullptr)
         qln_fatal("pb to open %s (QLN_TMP unset or empty)\n", kTempName);
-    std::string path;
-    FILE *t = create_temp_file(dir, kTempName, &path);
+    FILE *t = create_unnamed_temp_file(dir, kTempName);
     if (t == nullptr)
         qln_fatal("pb to open %s/%s.XXXXXX: %s\n", printable_text(dir).c_str(), kTempName,
                   strerror(errno));
-    unlink(path.c_str());
     return t;
 }
 

@@ -226,7 +226,7 @@ TEST_F(Convert, LinksFifosAndFailedWrites)
         setrlimit(RLIMIT_FSIZE, &limit);
         sac.sac_bin_to_ascii(path.c_str(), "x.bin", &cfg);
     });
-    EXPECT_NE(printed.find(" pb to write " + out + "\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find(" pb to write " + out + ": File too large\n"), std::string::npos) << printed;
     EXPECT_FALSE(file_exists(out));
 }
 

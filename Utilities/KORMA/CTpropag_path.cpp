@@ -17,7 +17,7 @@
 #include "korma_format.h"
 #include "path_names.h"
 #include "safe_files.h"
-#include "korma_staging.h"
+#include "shown_name.h"
 #include "text_fields.h"
 
 namespace {
@@ -215,7 +215,7 @@ void CTpropag::Cobloc2(double epi_lat, double epi_lon, double sta_lat, double st
                     : nullptr;
     if (log == nullptr)
         qln_fatal("ERROR in function Cobloc2\n pb to open  %s: %s\n",
-                  shown_path(join_path(std::string(log_dir), "cobloc.log").c_str()).c_str(),
+                  shown_name(join_path(std::string(log_dir), "cobloc.log").c_str()).c_str(),
                   file_failure_reason(errno));
     if (sta_lon < 0.0)
         sta_lon += 360.0;

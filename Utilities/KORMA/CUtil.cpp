@@ -11,7 +11,7 @@
 
 #include "CDirList.h"
 #include "console.h"
-#include "korma_staging.h"
+#include "shown_name.h"
 #include "libQLN.h"
 
 namespace {
@@ -105,7 +105,7 @@ void CUtil::log_and_print(const char *path, const char *format, ...)
 
 void CUtil::close_result(FILE *f, const char *path)
 {
-    if (!close_output(f, shown_path(path).c_str()))
+    if (!close_output(f, shown_name(path).c_str()))
         qln_fatal("%s", "");
 }
 

@@ -53,7 +53,7 @@ public:
 
     // Closes an output of the run (table, window, spectrum, modulus file,
     // log) opened with open_output. Exits with -1 after " pb to write %s\n"
-    // naming the final file (shown_path) when a write, the flush or the
+    // naming the final file (shown_name) when a write, the flush or the
     // close failed: a run whose results did not reach the disk does not
     // claim success.
     void close_result(FILE *f, const char *path);

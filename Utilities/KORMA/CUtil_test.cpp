@@ -150,7 +150,7 @@ TEST(CUtil, LogLineToAnUnopenableFileExits)
 {
     CUtil u;
     EXPECT_EXIT(on_stderr([&] { u.log_line("/nonexistent_dir/run.log", "x\n"); }),
-                testing::ExitedWithCode(255), "^ pb to open :/nonexistent_dir/run.log\n$");
+                testing::ExitedWithCode(255), "^ pb to open :/nonexistent_dir/run.log: No such file or directory\n$");
 }
 
 TEST(CUtil, StationInListComparesWholeWords)
@@ -171,7 +171,7 @@ TEST(CUtil, StationInListComparesWholeWords)
     ASSERT_TRUE(write_file(empty, ""));
     EXPECT_FALSE(u.station_in_list("ANMO", empty.c_str()));
     EXPECT_EXIT(on_stderr([&] { u.station_in_list("ANMO", dir.file("none").c_str()); }),
-                testing::ExitedWithCode(255), "^pb to open :.*/none\n$");
+                testing::ExitedWithCode(255), "^pb to open :.*/none: No such file or directory\n$");
 }
 
 TEST(CUtil, StopWithMessageEndsAtEndOfInput)

@@ -10,7 +10,7 @@
 #include "fatal.h"
 #include "path_names.h"
 #include "safe_files.h"
-#include "korma_staging.h"
+#include "shown_name.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ void end_rewrite(FILE *f, const char *path)
 {
     const auto it = rewritten.find(path);
     if (it == rewritten.end() || it->second != f) {
-        if (!close_output(f, shown_path(path).c_str()))
+        if (!close_output(f, shown_name(path).c_str()))
             qln_fatal("%s", "");
         return;
     }
@@ -100,7 +100,7 @@ void end_rewrite(FILE *f, const char *path)
         const int e = errno;
         rewritten.erase(it);
         fclose(f);
-        qln_fatal(" pb to write %s: %s\n", shown_path(path).c_str(), strerror(e));
+        qln_fatal(" pb to write %s: %s\n", shown_name(path).c_str(), strerror(e));
     }
 }
 

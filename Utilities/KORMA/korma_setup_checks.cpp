@@ -11,7 +11,6 @@
 
 #include "dir_listing.h"
 #include "korma_model.h"
-#include "korma_staging.h"
 #include "lister.h"
 #include "path_names.h"
 #include "safe_files.h"
@@ -122,21 +121,13 @@ bool station_inputs_usable(const mm_config *cfg)
 
 bool can_create_files_in(const char *dir, std::string *why)
 {
-    std::string path = join_path(std::string(dir), ".KORMA_try.XXXXXX");
-    int fd, e;
-    {
-        // Made and removed with stops held, so that no stop leaves it behind.
-        const stops_held held;
-        fd = mkostemp(&path[0], O_CLOEXEC);
-        e = errno;
-        if (fd >= 0) {
-            close(fd);
-            unlink(path.c_str());
-        }
+    FILE *f = create_unnamed_temp_file(dir, ".KORMA_try");
+    if (f == nullptr) {
+        *why = strerror(errno);
+        return false;
     }
-    if (fd < 0)
-        *why = strerror(e);
-    return fd >= 0;
+    fclose(f);
+    return true;
 }
 
 int check_run_inputs(const mm_config *cfg)

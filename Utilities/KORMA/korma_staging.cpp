@@ -19,6 +19,8 @@
 #include "file_copy.h"
 #include "path_names.h"
 #include "safe_files.h"
+#include "shown_name.h"
+#include "stale_sweep.h"
 #include "stop_cleanup.h"
 #include "text_fields.h"
 
@@ -30,9 +32,6 @@ const char kStageStem[] = ".KORMA_stage.";
 // The table every run of the event appends to: copied in first.
 const char kAppendedTable[] = "Res_R_linear_fit.txt";
 
-// The staging of the running run, for the names its messages give.
-const run_staging *active_staging = nullptr;
-
 std::string shown(const std::string &path)
 {
     return printable_text(path.c_str());
@@ -42,50 +41,6 @@ std::string shown(const std::string &path)
 std::string base_name(const std::string &path)
 {
     return path.substr(static_cast<size_t>(get_name(path.c_str())));
-}
-
-// True when this process holds the lock of dir: a lock asked for through
-// a descriptor of its own is refused because another descriptor holds it,
-// and that can only be this run's, which took it first. False when no lock
-// can be taken there (flock refused with another reason, ENOLCK on some
-// network file systems): the directory is then not known to be this run's
-// alone.
-bool holds_lock(const std::string &dir)
-{
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    close(fd);
-    return held;
-}
-
-// What killed runs left in dir: this user's directories whose names start
-// with prefix (never through a link), in a directory whose lock this run
-// holds. Each is given to look_first, which may take care of it (true);
-// the others are removed, with a line naming each.
-void sweep_stale(const std::string &dir, const char *prefix,
-                 const std::function<bool(const std::string &)> &look_first)
-{
-    if (!holds_lock(dir))
-        return;
-    DIR *d = opendir(dir.c_str());
-    if (d == nullptr)
-        return;
-    std::vector<std::string> found;
-    while (const dirent *e = readdir(d))
-        if (strncmp(e->d_name, prefix, strlen(prefix)) == 0)
-            found.push_back(join_path(dir, e->d_name));
-    closedir(d);
-    std::sort(found.begin(), found.end());
-    for (const std::string &path : found) {
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()
-            || look_first(path))
-            continue;
-        remove_tree(path.c_str());
-        printf(" %s removed: left by a run that was killed\n", shown(path).c_str());
-    }
 }
 
 // The plan file in a staging directory, "" when it holds none.
@@ -129,8 +84,8 @@ bool undo_commit(const commit_plan &plan)
 // its staging removed when it was not decided. A directory of the commit
 // whose lock this run does not hold goes into *needed, unless it is in
 // asked (its lock was asked for and not had): the commit is then left.
-void settle_commit(const std::string &stage, const std::vector<std::string> &asked,
-                   std::vector<std::string> *needed)
+void settle_commit(const std::string &stage, const dir_locks &locks,
+                   const std::vector<std::string> &asked, std::vector<std::string> *needed)
 {
     commit_plan plan;
     if (!read_plan(plan_in(stage), &plan)) {
@@ -140,7 +95,7 @@ void settle_commit(const std::string &stage, const std::vector<std::string> &ask
     }
     const std::vector<std::string> dirs = plan.final_dirs();
     for (const std::string &d : dirs) {
-        if (holds_lock(d))
+        if (locks.holds(d.c_str()))
             continue;
         if (std::find(asked.begin(), asked.end(), d) != asked.end())
             printf(" %s: an interrupted commit is left as it is: %s cannot be locked\n",
@@ -189,8 +144,6 @@ void settle_commit(const std::string &stage, const std::vector<std::string> &ask
 run_staging::~run_staging()
 {
     remove_stages();
-    if (active_staging == this)
-        active_staging = nullptr;
 }
 
 void run_staging::remove_stages()
@@ -198,6 +151,7 @@ void run_staging::remove_stages()
     for (const stage_dir &d : stages_) {
         remove_tree(d.path.c_str());
         stop_cleanup_release(d.handle);
+        forget_private_dir(d.path);
     }
     stages_.clear();
     final_dirs_.clear();
@@ -214,27 +168,22 @@ int run_staging::stage_for(const char *dir)
                 && other.st_ino == st.st_ino))
             return static_cast<int>(i);
     }
-    std::string path = join_path(std::string(dir), std::string(kStageStem) + "XXXXXX");
-    if (path.size() >= QLN_PATH) {
+    const std::string stem = join_path(std::string(dir), kStageStem);
+    if (stem.size() + 6 >= QLN_PATH) {
         printf(" pb: path too long for a staging directory in %s\n", shown(dir).c_str());
         return -1;
     }
+    std::string path;
     int handle = -1;
-    const char *made;
-    int e;
-    {
-        // Registered for removal from its creation on.
-        const stops_held held;
-        made = mkdtemp(&path[0]);
-        e = errno;
-        if (made != nullptr)
-            handle = stop_cleanup_add(path.c_str(), true);
-    }
-    if (made == nullptr) {
+    if (make_registered(stem, true, [](const char *name) { return mkdir(name, 0700); }, &path,
+                        &handle)
+        < 0) {
         printf(" pb to create a staging directory in %s: %s\n", shown(dir).c_str(),
-               strerror(e));
+               strerror(errno));
         return -1;
     }
+    // Messages name the final files, never the staged ones.
+    show_private_dir_as(path, dir);
     final_dirs_.push_back(dir);
     stages_.push_back({path, handle});
     return static_cast<int>(stages_.size()) - 1;
@@ -294,7 +243,6 @@ bool run_staging::make_staged_files()
 bool run_staging::begin(mm_config *cfg)
 {
     final_ = *cfg;
-    active_staging = this;
     const std::string event = cfg->result_dir, logs = cfg->log_dir;
     const struct {
         char *field;
@@ -330,14 +278,6 @@ bool run_staging::begin(mm_config *cfg)
               stages_[stage_for(event.c_str())].path.c_str());
     copy_text(cfg->log_dir, sizeof cfg->log_dir, stages_[stage_for(logs.c_str())].path.c_str());
     return make_staged_files();
-}
-
-const char *run_staging::final_of(const char *path) const
-{
-    for (const staged_file &f : files_)
-        if (f.staged == path)
-            return f.final.c_str();
-    return nullptr;
 }
 
 bool run_staging::prepare(commit_plan *plan)
@@ -429,26 +369,6 @@ bool run_staging::commit()
     return false;
 }
 
-stops_held::stops_held()
-{
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
-        sigaddset(&stops, sig);
-    sigprocmask(SIG_BLOCK, &stops, &before_);
-}
-
-stops_held::~stops_held()
-{
-    sigprocmask(SIG_SETMASK, &before_, nullptr);
-}
-
-std::string shown_path(const char *path)
-{
-    const char *final = active_staging != nullptr ? active_staging->final_of(path) : nullptr;
-    return printable_text(final != nullptr ? final : path);
-}
-
 void lock_and_settle(dir_locks *locks, std::vector<std::string> lock_dirs,
                      const std::vector<std::string> &homes)
 {
@@ -458,13 +378,20 @@ void lock_and_settle(dir_locks *locks, std::vector<std::string> lock_dirs,
             names.push_back(d.c_str());
         locks->take(names.data(), static_cast<int>(names.size()));
         std::vector<std::string> needed;
-        for (const std::string &home : homes)
-            sweep_stale(home, kStageStem, [&](const std::string &stage) {
-                if (plan_in(stage).empty())
-                    return false;
-                settle_commit(stage, lock_dirs, &needed);
-                return true;
-            });
+        for (const std::string &home : homes) {
+            // A staging directory with a plan holds an interrupted commit:
+            // settled, never just removed.
+            sweep_stale(stale_entries{home, kStageStem, 6, true, locks},
+                        [&](const std::string &stage) {
+                            if (plan_in(stage).empty()) {
+                                printf(" %s removed: left by a run that was killed\n",
+                                       shown(stage).c_str());
+                                return true;
+                            }
+                            settle_commit(stage, *locks, lock_dirs, &needed);
+                            return false;
+                        });
+        }
         if (needed.empty())
             return;
         // The other directories of an interrupted commit: all locks taken

@@ -6,7 +6,6 @@
 #ifndef KORMA_STAGING_H
 #define KORMA_STAGING_H
 
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -14,20 +13,6 @@
 #include "korma_records.h"
 
 class dir_locks;
-
-// The stop signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE) wait while
-// one lives: what it guards is done whole, and nothing it makes is left
-// unregistered or half done by a stop.
-class stops_held {
-public:
-    stops_held();
-    ~stops_held();
-    stops_held(const stops_held &) = delete;
-    stops_held &operator=(const stops_held &) = delete;
-
-private:
-    sigset_t before_;
-};
 
 class run_staging {
 public:
@@ -72,8 +57,6 @@ public:
     // The configuration as it was before begin: the final paths.
     const mm_config &final_config() const { return final_; }
 
-    // The final path of the staged file at path; null when path is none.
-    const char *final_of(const char *path) const;
 
 private:
     // One file of the run: its staged and final paths, and what becomes of
@@ -104,10 +87,6 @@ private:
     std::vector<stage_dir> stages_;
     std::vector<staged_file> files_;
 };
-
-// The name a message gives the file at path: its final name when it is a
-// staged file of the run, else path itself; escaped as every echo is.
-std::string shown_path(const char *path);
 
 // Takes the locks of the run's directories (lock_dirs) and, holding them,
 // settles what killed runs left in the directories that receive staging

@@ -21,9 +21,9 @@ namespace {
 // staging name that are no directory of their own: a link to one, a file.
 struct Leftovers {
     TempDir home;
-    std::string mine = home.file(".KORMA_stage.mine1"), planned = home.file(".KORMA_stage.mine2"),
-                other = home.file(".KORMA_stage.other"), link = home.file(".KORMA_stage.link"),
-                file = home.file(".KORMA_stage.file"), aim = home.file("aim");
+    std::string mine = home.file(".KORMA_stage.mine01"), planned = home.file(".KORMA_stage.mine02"),
+                other = home.file(".KORMA_stage.othr01"), link = home.file(".KORMA_stage.link01"),
+                file = home.file(".KORMA_stage.file01"), aim = home.file("aim");
 
     Leftovers()
     {
@@ -53,9 +53,9 @@ TEST(Settle, RemovesOnlyThisUsersStagingUnderTheLock)
     EXPECT_EQ(out, " " + l.mine + " removed: left by a run that was killed\n " + l.planned
                        + " removed: left by a run that was killed\n"
                        + (other_user ? "" : " " + l.other + " removed: left by a run that was killed\n"));
-    std::vector<std::string> left = {".KORMA_stage.file", ".KORMA_stage.link", "aim"};
+    std::vector<std::string> left = {".KORMA_stage.file01", ".KORMA_stage.link01", "aim"};
     if (other_user)
-        left.insert(left.begin() + 2, ".KORMA_stage.other");
+        left.insert(left.begin() + 2, ".KORMA_stage.othr01");
     EXPECT_EQ(directory_entries(l.home.path()), left);
     EXPECT_EQ(read_file(l.aim + "/kept"), "x\n");
 }

@@ -205,8 +205,8 @@ TEST_F(Curdon, Refusals)
         {{"REGULAR", "0.5", "header.txt"}, 255, " 0 points in header.txt: at least 2 are needed\n"},
         {{"REGULAR", "0.5", "one.txt"}, 255, " 1 points in one.txt: at least 2 are needed\n"},
         {{"NON_REGULAR", "0.5", "two.txt"}, 255, " 2 points in two.txt: at least 3 are needed\n"},
-        {{"REGULAR", "0.5", "missing.txt"}, 255, " pb to open missing.txt\n"},
-        {{"REGULAR", "0.5", "fifo.txt"}, 255, " pb to open fifo.txt\n"},
+        {{"REGULAR", "0.5", "missing.txt"}, 255, " pb to open missing.txt: No such file or directory\n"},
+        {{"REGULAR", "0.5", "fifo.txt"}, 255, " pb to open fifo.txt: not a regular file\n"},
         // Beyond 10000000 new points, by one and by far.
         {{"REGULAR", "0.5", "far.txt"}, 255,
          " too many new points: Dt: 0.5 old_Npt:2 old_Dt:8.88889e+07 gives more than 10000000\n"},
@@ -246,7 +246,7 @@ TEST_F(Curdon, OutputNeverThroughALinkNorCut)
     ASSERT_EQ(symlink(at("victim.txt").c_str(), at("sq.txt_interp").c_str()), 0);
     const RunResult linked = curdon({"REGULAR", "0.5", "sq.txt"});
     EXPECT_EQ(linked.status, 255);
-    EXPECT_NE(linked.out.find("write_data in sq.txt_interp\n pb to open sq.txt_interp\n"),
+    EXPECT_NE(linked.out.find("write_data in sq.txt_interp\n pb to open sq.txt_interp: a symbolic link\n"),
               std::string::npos);
     EXPECT_EQ(read_file(at("victim.txt")), "keep\n");
 
@@ -259,17 +259,26 @@ TEST_F(Curdon, OutputNeverThroughALinkNorCut)
     EXPECT_EQ(long_name.out.find("points read"), std::string::npos);
     EXPECT_NE(long_name.out.find(" output path too long: " + name + "_interp\n"),
               std::string::npos);
+
+    // A 245-character name: its 252-character result leaves no room for
+    // the usual private name beside it, and takes a shorter one.
+    const std::string name245(245, 'e');
+    put(name245, "0 0\n1 1\n2 4\n");
+    const RunResult long_ok = curdon({"REGULAR", "0.5", name245});
+    EXPECT_EQ(long_ok.status, 1) << long_ok.out;
+    EXPECT_EQ(read_file(at(name245 + "_interp")).substr(0, 18), "0.000000\t0.000000\n");
+    EXPECT_EQ(hidden_entries(dir.path()), std::vector<std::string>());
 }
 
 // Stopped while it writes its resampled file (frozen once the file is
-// partly written, then the signal), curdon leaves the earlier file byte for
-// byte and nothing of its own beside it.
+// partly written, then the signal: SIGTERM, Ctrl-C, Ctrl-\), curdon leaves
+// the earlier file byte for byte and nothing of its own beside it.
 TEST_F(Curdon, StopWhileWritingLeavesTheEarlierFile)
 {
     // 200000 points at DT 0.001: 1999990 new points, some 40 MB of lines.
     put("big.txt", many_points(200000));
     const std::string earlier = "0.000000\t1.000000\n";
-    for (const int sig : {SIGTERM, SIGINT}) {
+    for (const int sig : {SIGTERM, SIGINT, SIGQUIT}) {
         SCOPED_TRACE(strsignal(sig));
         put("big.txt_interp", earlier);
         const StoppedRun r = run_stopped_at_write(CURDON_EXE, {"REGULAR", "0.001", "big.txt"},

@@ -131,8 +131,8 @@ TEST_F(Morrit, Refusals)
         {{"steep.txt", "1"}, 255,
          "smoothing_poly: a coefficient is not finite\n"
          " pb: the polynomial fit of steep.txt is not finite: nothing written\n"},
-        {{"missing.txt", "1"}, 255, " pb to open missing.txt\n"},
-        {{"linked.txt", "1"}, 255, "write_data in linked.txt_estim\n pb to open linked.txt_estim\n"},
+        {{"missing.txt", "1"}, 255, " pb to open missing.txt: No such file or directory\n"},
+        {{"linked.txt", "1"}, 255, "write_data in linked.txt_estim\n pb to open linked.txt_estim: a symbolic link\n"},
         {{long_name, "1"}, 255, " output path too long: " + long_name + "_estim\n"},
     };
     for (const Case &c : cases) {
@@ -149,13 +149,13 @@ TEST_F(Morrit, Refusals)
 }
 
 // Stopped while it writes the fitted curve (frozen once the file is partly
-// written, then the signal), morrit leaves the earlier file byte for byte
-// and nothing of its own beside it.
+// written, then the signal: SIGTERM, Ctrl-C, a closed pipe), morrit leaves
+// the earlier file byte for byte and nothing of its own beside it.
 TEST_F(Morrit, StopWhileWritingLeavesTheEarlierFile)
 {
     put("big.txt", many_points(1000000));
     const std::string earlier = "0.000000\t1.000000\n";
-    for (const int sig : {SIGTERM, SIGINT}) {
+    for (const int sig : {SIGTERM, SIGINT, SIGPIPE}) {
         SCOPED_TRACE(strsignal(sig));
         put("big.txt_estim", earlier);
         const StoppedRun r = run_stopped_at_write(MORRIT_EXE, {"big.txt", "1"}, dir.path(), "",

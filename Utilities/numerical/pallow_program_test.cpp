@@ -189,7 +189,7 @@ TEST_F(Pallow, Refusals)
         std::string last_line;
     } cases[] = {
         {{}, 0, "narg: 1, usage: pallow FILE_to_read \n"},
-        {{"missing.txt"}, 255, " pb to open missing.txt\n"},
+        {{"missing.txt"}, 255, " pb to open missing.txt: No such file or directory\n"},
         {{"header.txt"}, 255, " 0 points in header.txt: at least 3 are needed for a straight line\n"},
         // Two points leave no degree of freedom for the residual error.
         {{"two.txt"}, 255, " 2 points in two.txt: at least 3 are needed for a straight line\n"},

@@ -1,6 +1,7 @@
 #include "xy_data.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -19,12 +20,19 @@ namespace {
 // buffer holds them.
 const size_t kLineWindow = 1023;
 
+// The end of the run after " pb to open <path>: <reason>\n".
+[[noreturn]] void open_failed(const char *path)
+{
+    const int error = errno;
+    qln_fatal(" pb to open %s: %s\n", printable_text(path).c_str(), open_failure(error));
+}
+
 // The file at path, past a byte-order mark at its start.
 FILE *open_data(const char *path)
 {
     FILE *f = open_input(path, "r");
     if (f == nullptr)
-        qln_fatal(" pb to open %s\n", path);
+        open_failed(path);
     skip_byte_order_mark(f);
     return f;
 }
@@ -212,15 +220,15 @@ int write_XY_data(int n, const char *path, double *x, double *y)
     result_file out;
     FILE *f = out.open(path, "w");
     if (f == nullptr)
-        qln_fatal(" pb to open %s\n", path);
+        open_failed(path);
     int i = 0;
     while (i < n && fprintf(f, "%lf\t%lf\n", x[i], y[i]) > 1)
         i++;
-    // A failed fprintf leaves the stream's error flag set: commit then
-    // prints " pb to write %s\n" itself.
     if (i < n) {
+        const int error = errno;
         out.discard();
-        qln_fatal(" pb to write %s\n", path);
+        print_write_failure(path, error);
+        qln_fatal("%s", "");
     }
     if (!out.commit())
         qln_fatal("%s", "");

@@ -3,7 +3,7 @@
 // does not give two finite numbers; nothing after that line counts. Files
 // are written one point a line, "%lf\t%lf\n" (X, a tab, Y, six decimals).
 // Each routine prints its progress lines and ends the program with status
-// -1 (" pb to open %s\n") when its file cannot be opened.
+// -1 (" pb to open <path>: <reason>\n") when its file cannot be opened.
 #ifndef NUMERICAL_XY_DATA_H
 #define NUMERICAL_XY_DATA_H
 
@@ -33,7 +33,7 @@ void restore_Y_data(int n, const char *path, const double *y0, double *y);
 // never through a symbolic link). Prints "write_data in %s\n" and "%d
 // points written in %s\n". Returns n. A value that is not finite ends with
 // -1 before anything is opened; a failed write (a full disk, a file-size
-// limit) ends with -1 after " pb to write %s\n", the earlier file at path
+// limit) ends with -1 after " pb to write <path>: <reason>\n", the earlier file at path
 // as it was; a stop by a signal leaves it as it was too.
 int write_XY_data(int n, const char *path, double *x, double *y);
 

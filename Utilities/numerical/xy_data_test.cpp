@@ -151,15 +151,16 @@ TEST(XYDataDeath, UnopenableInputsEndTheRun)
     TempDir dir;
     const std::string missing = dir.file("missing.txt");
     EXPECT_EQ(output_of_exit(dir.file("o1"), [&] { count_XY_data(missing.c_str()); }),
-              " pb to open " + missing + "\n");
+              " pb to open " + missing + ": No such file or directory\n");
     double x[1], y[1];
     EXPECT_EQ(output_of_exit(dir.file("o2"), [&] { read_XY_data(1, missing.c_str(), x, y); }),
-              " read data in " + missing + "\n pb to open " + missing + "\n");
+              " read data in " + missing + "\n pb to open " + missing
+                  + ": No such file or directory\n");
     // A FIFO with no writer is refused at once instead of waited on.
     const std::string fifo = dir.file("fifo.txt");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(output_of_exit(dir.file("o3"), [&] { count_XY_data(fifo.c_str()); }),
-              " pb to open " + fifo + "\n");
+              " pb to open " + fifo + ": not a regular file\n");
     // A file that shrank since it was counted.
     const std::string data = dir.file("data.txt");
     ASSERT_TRUE(write_file(data, "1 2\n"));
@@ -183,7 +184,7 @@ TEST(XYDataDeath, WriteRefusesRatherThanWriteAmiss)
     ASSERT_TRUE(write_file(victim, "keep\n"));
     ASSERT_EQ(symlink(victim.c_str(), out.c_str()), 0);
     EXPECT_EQ(output_of_exit(dir.file("o2"), [&] { write_XY_data(2, out.c_str(), x, y); }),
-              "write_data in " + out + "\n pb to open " + out + "\n");
+              "write_data in " + out + "\n pb to open " + out + ": a symbolic link\n");
     EXPECT_EQ(read_file(victim), "keep\n");
 }
 
@@ -199,7 +200,7 @@ TEST(XYDataDeath, FailedWriteIsNotReportedAsWritten)
         setrlimit(RLIMIT_FSIZE, &limit);
         write_XY_data(2000, out.c_str(), x.data(), y.data());
     });
-    EXPECT_EQ(printed, "write_data in " + out + "\n pb to write " + out + "\n");
+    EXPECT_EQ(printed, "write_data in " + out + "\n pb to write " + out + ": File too large\n");
 }
 
 } // namespace

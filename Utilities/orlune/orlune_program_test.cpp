@@ -316,7 +316,8 @@ TEST_F(Program, UnreadableResponseOrUncreatableModulus)
     ASSERT_EQ(mkdir((work + "/Modul/RESP.XX.KONO.00.BHZ_1989_241_2999_999.txt").c_str(), 0700), 0);
     RunResult r = run();
     EXPECT_EQ(r.status, 255);
-    EXPECT_NE(r.out.find(" pb to open Modul/RESP.XX.KONO.00.BHZ_1989_241_2999_999.txt\n"),
+    EXPECT_NE(r.out.find(" pb to open Modul/RESP.XX.KONO.00.BHZ_1989_241_2999_999.txt: "
+                         "not a regular file\n"),
               std::string::npos)
         << r.out;
 
@@ -354,11 +355,11 @@ TEST_F(Program, FileSizeLimitKeepsTheEarlierModulusFile)
         run_program("/bin/sh", {"-c", "exec prlimit --fsize=4096 \"$0\"", ORLUNE_EXE}, work));
     EXPECT_EQ(r.status, 255) << r.out;
     const std::string path = "Modul/RESP.XX.KONO.00.BHZ_1989_241_2999_999.txt";
-    EXPECT_NE(r.out.find(" pb to write " + path + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" pb to write " + path + ": File too large\n"), std::string::npos) << r.out;
     EXPECT_EQ(files_in(work + "/Modul"), earlier);
 }
 
-// A run stopped by SIGTERM or SIGINT halfway through a modulus file (the
+// A run stopped by SIGTERM, SIGINT or SIGPIPE halfway through a modulus file (the
 // signal comes with its first write) leaves the earlier table of that name
 // byte for byte, or none, and no file of its own beside it.
 TEST_F(Program, StoppedRunLeavesTheEarlierModulusFile)
@@ -374,6 +375,7 @@ TEST_F(Program, StoppedRunLeavesTheEarlierModulusFile)
     } cases[] = {
         {SIGTERM, "answers", "RESP.XX.KONO.00.BHZ_1989_241_2999_999.txt"},
         {SIGINT, "answers", "RESP.XX.KONO.00.BHZ_1989_241_2999_999.txt"},
+        {SIGPIPE, "answers", "RESP.XX.KONO.00.BHZ_1989_241_2999_999.txt"},
         {SIGTERM, "answers_lh", "RESP.XX.KONO.00.LHZ_1989_241_2005_001.txt"},
     };
     for (const auto &c : cases) {

@@ -1,6 +1,7 @@
 #include "orlune_response.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -346,15 +347,20 @@ void f_transfert(const char *, const char *path, const char *name, const resp_he
     // The table is written beside its name and put in place whole: a run
     // that fails or is stopped leaves an earlier table as it was, or none.
     result_file table;
+    errno = ENAMETOOLONG;
     FILE *out = strlen(path) < QLN_PATH ? table.open(path, "w") : nullptr;
-    if (out == nullptr)
-        qln_fatal_after_key(" pb to open %s\n", path);
+    if (out == nullptr) {
+        const int error = errno;
+        qln_fatal_after_key(" pb to open %s: %s\n", printable_text(path).c_str(),
+                            open_failure(error));
+    }
     printf("writing de %s df: %f Fe:%f fmax: %f\n", path, ratio, r->Fe, r->fmax);
     fprintf(out, "#Freq_Hz\t%s_%d_%03d_%d_%03d\n", name, r->start_year, r->start_day,
             r->end_year, r->end_day);
     for (int i = 0; i < n; i++)
         fprintf(out, "%E\t%E \n", freq[static_cast<size_t>(i)], modulus[static_cast<size_t>(i)]);
-    // commit has said " pb to write <path>" and removed what was written.
+    // commit has said " pb to write <path>: <reason>" and removed what was
+    // written.
     if (!table.commit())
         qln_fatal_after_key(
             " %s is not written; an earlier file of that name is left as it was\n", path);

@@ -64,8 +64,9 @@ dcpx resgeo(double f, double A0, int nzeros, int npoles, const dcpx *zeros, cons
 // then nfreq rows "%E\t%E \n" of f and |H(f)|, f from fmin in the ratio
 // (fmax/fmin)^(1/(nfreq - 1)). The first argument is not used. Ends the run
 // with -1 when a modulus is not finite (message naming name, nothing
-// written), or, after a key, when the file cannot be created (" pb to open")
-// or written (" pb to write"). The file is written beside path and renamed
+// written), or, after a key, when the file cannot be created (" pb to open
+// <path>: <reason>") or written (" pb to write <path>: <reason>"). The file
+// is written beside path and renamed
 // into place whole: a failed or stopped run leaves the earlier file at path
 // as it was, or none.
 void f_transfert(const char *, const char *path, const char *name, const resp_header *r);

@@ -461,7 +461,7 @@ TEST(ModulusDeathTest, FailuresEndTheRun)
     ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
     const resp_header r = simple_record();
     EXPECT_EQ(output_of_exit(out, [&] { f_transfert("D", link.c_str(), NAME, &r); }),
-              " pb to open " + link + "\n");
+              " pb to open " + link + ": a symbolic link\n");
     EXPECT_EQ(read_file(target), "kept\n");
 
     // A write that fails (file size limit below the table's 7 kB): the
@@ -472,7 +472,7 @@ TEST(ModulusDeathTest, FailuresEndTheRun)
         setrlimit(RLIMIT_FSIZE, &limit);
         f_transfert("D", path.c_str(), NAME, &r);
     });
-    EXPECT_NE(printed.find(" pb to write " + path + "\n " + path
+    EXPECT_NE(printed.find(" pb to write " + path + ": File too large\n " + path
                            + " is not written; an earlier file of that name is left as it was\n"),
               std::string::npos)
         << printed;

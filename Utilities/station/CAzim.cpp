@@ -1,5 +1,6 @@
 #include "CAzim.h"
 
+#include <cerrno>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -40,7 +41,8 @@ double CAzim::yelt(double *dist, double lat1, double lon1, double lat2, double l
 bool CAzim::ident_sta(const char *path, const char *name, double *lat, double *lon)
 {
     if (!coords_.load(path)) {
-        printf("pb to open %s \n", path);
+        const int error = errno;
+        printf("pb to open %s (%s)\n", printable_text(path).c_str(), open_failure(error));
         return false;
     }
     if (!coords_.find(name, lat, lon)) {
@@ -54,8 +56,10 @@ int CAzim::get_config(configiinit *cfg)
 {
     printf(" %d ", 200);
     FILE *f = open_input(config_file, "r");
-    if (f == nullptr)
-        qln_fatal("xpb to open %s\n", config_file);
+    if (f == nullptr) {
+        const int error = errno;
+        qln_fatal("xpb to open %s: %s\n", printable_text(config_file).c_str(), open_failure(error));
+    }
     skip_byte_order_mark(f);
     std::string line;
     while (read_text_line(f, line)) {

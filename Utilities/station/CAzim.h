@@ -22,8 +22,8 @@ public:
     // with name in its first 5 characters is the station) and stores its
     // latitude and longitude. The file is read at the first look-up and
     // kept for the run (read again only for another path). Returns false,
-    // with *lat and *lon untouched, after "pb to open %s \n" when the file
-    // cannot be opened, or after "Erreur station %s non existante\n" when
+    // with *lat and *lon untouched, after "pb to open <path> (<reason>)\n"
+    // when the file cannot be opened, or after "Erreur station %s non existante\n" when
     // the station is not found before the end of the file or a record
     // without a valid latitude and longitude. A record name over
     // ZANDOR_COORD_NAME characters met on the way is skipped with a message.
@@ -35,8 +35,8 @@ public:
     // escaped, see printable_text), stores the values of STATION_COORD,
     // STATION_LIST and LOG_FILE (a later line wins; other keys are
     // ignored), then prints the three names. Each value is one word, a
-    // path. Exits -1 after "xpb to open zandor.ini\n" when the file cannot
-    // be opened, or after a message naming the file and the key when one of
+    // path. Exits -1 after "xpb to open zandor.ini: <reason>\n" when the
+    // file cannot be opened, or after a message naming the file and the key when one of
     // the three has no value, text after its value, or a value longer than
     // QLN_PATH - 1 characters. Returns 1.
     int get_config(configiinit *cfg);

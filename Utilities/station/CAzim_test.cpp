@@ -42,7 +42,7 @@ TEST(CAzim, LooksStationsUpByTheirFirstFiveCharacters)
         {&good, "TAIL", true, -7.25, -8.0, skipped},
         {&good, "LONGN", false, 0, 0, skipped + "Erreur station LONGN non existante\n"},
         {&good, "NOPE", false, 0, 0, skipped + "Erreur station NOPE non existante\n"},
-        {&missing, "TAIL", false, 0, 0, "pb to open " + missing + " \n"},
+        {&missing, "TAIL", false, 0, 0, "pb to open " + missing + " (No such file or directory)\n"},
     };
     CAzim azim;
     for (const auto &c : cases) {

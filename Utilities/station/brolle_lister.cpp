@@ -1,5 +1,6 @@
 #include "brolle_lister.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -47,8 +48,11 @@ int list_dir_unix(int max, const char *directory, char names[][BROLLE_PATH], con
     printf(" ls %s/%s > %s \n", directory, pattern, listing.c_str());
     const int count = listing_through_file(listing.c_str(), directory, pattern, LISTING_PATHS,
                                            [&](FILE *f) { return read_paths(f, max, names); });
-    if (count < 0)
-        qln_fatal_after_key(" pb to open %s\n", listing.c_str());
+    if (count < 0) {
+        const int error = errno;
+        qln_fatal_after_key(" pb to open %s: %s\n", printable_text(listing.c_str()).c_str(),
+                            strerror(error));
+    }
     const int left = listing_left_out(count, max, directory, pattern, listing.c_str());
     printf("%s", left_out_message(left, pattern, directory, max, "converted").c_str());
     return count;

@@ -15,7 +15,7 @@ enum { BROLLE_PATH = 160, BROLLE_MAX_FILES = 3000 };
 // file is written fresh and renamed into place, never through a link.
 // Returns the count; -1, after a message, when directory, pattern or the
 // listing path holds a character a command interpreter would act on.
-// Exits -1 after " pb to open %s\n" and a key when the listing file
+// Exits -1 after " pb to open <path>: <reason>\n" and a key when the listing file
 // cannot be written.
 int list_dir_unix(int max, const char *directory, char names[][BROLLE_PATH], const char *pattern);
 

@@ -152,7 +152,7 @@ TEST_F(Brolle, SourceFileIsNeverItsOwnTarget)
     } cases[] = {
         {"same directory", src, " " + in + " is the file " + in + " itself: not written\n"},
         {"hard link", dst, " " + out + " is the file " + in + " itself: not written\n"},
-        {"symbolic link", dst, " pb to open : " + out + " \n"},
+        {"symbolic link", dst, " pb to open : " + out + " (a symbolic link)\n"},
     };
     for (const auto &c : cases) {
         remove(out.c_str());
@@ -268,7 +268,7 @@ TEST_F(Brolle, StopWhileWritingLeavesTheTargetAsItWas)
     ASSERT_TRUE(write_file(root.file("answers.txt"), input));
     const std::string earlier_a = "a converted earlier", earlier_b = "b converted earlier",
                       earlier_c = "c converted earlier";
-    for (const int sig : {SIGTERM, SIGINT}) {
+    for (const int sig : {SIGTERM, SIGINT, SIGQUIT, SIGPIPE}) {
         SCOPED_TRACE(strsignal(sig));
         ASSERT_TRUE(write_file(dst + "/a.sac", earlier_a));
         ASSERT_TRUE(write_file(dst + "/b.sac", earlier_b));
@@ -307,7 +307,8 @@ TEST_F(Brolle, FailedWriteLeavesTheTargetAsItWas)
         run_with_file_size_limit(BROLLE_EXE, {}, work, root.file("answers.txt"), 65536);
     EXPECT_EQ(limited.status, 255) << limited.wstatus;
     const std::string message =
-        " pb to write " + dst + "/b.sac (" + std::to_string((65536 - 632) / 4) + " points written)\n";
+        " pb to write " + dst + "/b.sac (" + std::to_string((65536 - 632) / 4)
+        + " points written): File too large\n";
     EXPECT_TRUE(limited.out.size() >= message.size()
                 && limited.out.substr(limited.out.size() - message.size()) == message)
         << limited.out;
@@ -349,8 +350,9 @@ TEST_F(Brolle, FailedWriteLeavesTheTargetAsItWas)
 
 // With QLN_TMP a shared sticky directory (as /tmp is) where another user
 // left wkx_lst_dir.txt, which the run may not replace, brolle converts from
-// a listing file of its own and says where it is; the other user's file is
-// never opened nor changed (inotify sees nothing of it).
+// a listing file of its own, says where it is and removes it as it ends;
+// the other user's file is never opened nor changed (inotify sees nothing
+// of it).
 TEST_F(Brolle, AnotherUsersListingInASharedTmpIsNeverOpened)
 {
     if (getuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0)
@@ -390,12 +392,9 @@ TEST_F(Brolle, AnotherUsersListingInASharedTmpIsNeverOpened)
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(read_file(dst + "/a.sac"), reversed(a));
     const std::string kept = " " + planted + " cannot be replaced (Operation not permitted): "
-                             + "the listing is in " + planted + ".";
-    const size_t at = r.out.find(kept);
-    ASSERT_NE(at, std::string::npos) << r.out;
-    const std::string own = r.out.substr(at + kept.size() - planted.size() - 1,
-                                         planted.size() + 1 + 6);
-    EXPECT_EQ(read_file(own), src + "/a.sac\n");
+                             + "the listing is in " + shared + "/.wkx_lst_dir.txt.";
+    EXPECT_NE(r.out.find(kept), std::string::npos) << r.out;
+    EXPECT_EQ(directory_entries(shared), std::vector<std::string>{"wkx_lst_dir.txt"});
     EXPECT_EQ(seen, -1) << "the other user's file was opened, read or changed";
     struct stat after;
     ASSERT_EQ(stat(planted.c_str(), &after), 0);

@@ -1,5 +1,6 @@
 #include "brolle_run.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,13 @@ void ask_word(const char *prompt, char *dst, size_t size)
     }
 }
 
+// The end of the run after " pb to open : <path> (<reason>)".
+[[noreturn]] void open_failed(const char *path)
+{
+    const int error = errno;
+    qln_fatal(" pb to open : %s (%s)\n", printable_text(path).c_str(), open_failure(error));
+}
+
 // Opens the private file of target beside out_path, the converted copy of
 // the input whose status is in_st. The source given again as its own
 // target (the same directory twice, a hard link) is refused before
@@ -48,13 +56,14 @@ void ask_word(const char *prompt, char *dst, size_t size)
 int open_target(result_file &target, const struct stat &in_st, const char *in_path,
                 const char *out_path)
 {
-    struct stat out_st;
-    if (lstat(out_path, &out_st) == 0 && in_st.st_dev == out_st.st_dev
-        && in_st.st_ino == out_st.st_ino)
-        qln_fatal(" %s is the file %s itself: not written\n", out_path, in_path);
     const int out = target.open_fd(out_path);
     if (out < 0)
-        qln_fatal(" pb to open : %s \n", out_path);
+        open_failed(out_path);
+    const struct stat *earlier = target.replaced();
+    if (earlier != nullptr && in_st.st_dev == earlier->st_dev && in_st.st_ino == earlier->st_ino) {
+        target.discard();
+        qln_fatal(" %s is the file %s itself: not written\n", out_path, in_path);
+    }
     return out;
 }
 
@@ -76,7 +85,7 @@ void convert_sac_file(const char *in_path, const char *target_dir)
     struct stat in_st;
     const int in = open_input_fd(in_path, &in_st);
     if (in < 0)
-        qln_fatal(" pb to open : %s \n", in_path);
+        open_failed(in_path);
     sac_bin_header hdr;
     if (read_full(in, &hdr, sizeof hdr) != sizeof hdr)
         qln_fatal(" pb to read header of %s \n", in_path);
@@ -104,19 +113,22 @@ void convert_sac_file(const char *in_path, const char *target_dir)
     const int out = open_target(target, in_st, in_path, out_path);
 
     printf(" writting header (size: %d)\n", static_cast<int>(sizeof hdr));
+    errno = 0;
     const size_t written = write_full(out, data, size);
+    const int error = errno != 0 ? errno : EIO;
     free(data);
     if (written < sizeof hdr) {
         target.discard();
-        qln_fatal(" pb to write header of : %s (%d written)\n", out_path, 0);
+        qln_fatal(" pb to write header of : %s (%d written): %s\n",
+                  printable_text(out_path).c_str(), 0, strerror(error));
     }
     if (written != size) {
         target.discard();
-        qln_fatal(" pb to write %s (%d points written)\n", out_path,
-                  static_cast<int>((written - sizeof hdr) / sizeof(float)));
+        qln_fatal(" pb to write %s (%d points written): %s\n", printable_text(out_path).c_str(),
+                  static_cast<int>((written - sizeof hdr) / sizeof(float)), strerror(error));
     }
-    // commit prints " pb to write <target>" when the close or the rename
-    // fails.
+    // commit prints " pb to write <target>: <reason>" when the close or the
+    // rename fails.
     if (!target.commit())
         qln_fatal("%s", "");
     printf(" %d points written\n", static_cast<int>(npts));

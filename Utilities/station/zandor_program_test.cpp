@@ -138,11 +138,12 @@ TEST_F(Zandor, MissingFilesEndTheRunWithStatusMinusOne)
         const char *ini; // null: no zandor.ini
         std::string out;
     } cases[] = {
-        {nullptr, " 200 xpb to open zandor.ini\n"},
-        {"STATION_LIST list.txt\n", " 200 STATION_LIST list.txt\n \nlist.txt \n \n2 pb to open :\n"},
+        {nullptr, " 200 xpb to open zandor.ini: No such file or directory\n"},
+        {"STATION_LIST list.txt\n",
+         " 200 STATION_LIST list.txt\n \nlist.txt \n \n2 pb to open :: No such file or directory\n"},
         {"LOG_FILE zandor.log\nSTATION_LIST none.txt\n",
          " 200 LOG_FILE zandor.log\nSTATION_LIST none.txt\n \nnone.txt \nzandor.log \n"
-         "1 pb to open :none.txt\n"},
+         "1 pb to open :none.txt: No such file or directory\n"},
     };
     for (const auto &c : cases) {
         remove(dir.file("zandor.ini").c_str());
@@ -166,7 +167,7 @@ TEST_F(Zandor, LogThroughALinkIsRefused)
     ASSERT_EQ(symlink(dir.file("victim.txt").c_str(), dir.file("zandor.log").c_str()), 0);
     const RunResult r = run("0 0\n");
     EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.out, std::string(kIniEcho) + "2 pb to open :zandor.log\n");
+    EXPECT_EQ(r.out, std::string(kIniEcho) + "2 pb to open :zandor.log: a symbolic link\n");
     EXPECT_EQ(read_file(dir.file("victim.txt")), "keep\n");
 }
 
@@ -201,7 +202,7 @@ TEST_F(Zandor, LogGetsWholeLinesOnlyUnderAFileSizeLimit)
     const LimitedRun r = run_with_file_size_limit(ZANDOR_EXE, {}, dir.path(),
                                                   dir.file("answers.txt"), 12 + 88 + 40);
     EXPECT_EQ(r.status, 255) << r.wstatus;
-    EXPECT_EQ(r.out, std::string(kIniEcho) + kPrompt + kEqu1 + kTen1 + " pb to write zandor.log\n");
+    EXPECT_EQ(r.out, std::string(kIniEcho) + kPrompt + kEqu1 + kTen1 + " pb to write zandor.log: File too large\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(log(), std::string("earlier run\n") + kEqu1);
 }

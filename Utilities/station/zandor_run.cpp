@@ -1,5 +1,6 @@
 #include "zandor_run.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,8 +21,10 @@ namespace {
 // the file at once: a run stopped by Ctrl-C keeps every line it printed.
 void log_write(int log_fd, const char *log_path, const std::string &text)
 {
-    if (!append_whole(log_fd, text.data(), text.size()))
-        qln_fatal(" pb to write %s\n", log_path);
+    if (!append_whole(log_fd, text.data(), text.size())) {
+        print_write_failure(log_path, errno);
+        qln_fatal("%s", "");
+    }
 }
 
 // Ends the run (-1) when the log opened at log is one of the run's inputs,
@@ -133,16 +136,22 @@ int zandor_main()
     // Opened for appending; written through its descriptor only, a line
     // at a time (log_write).
     FILE *log = open_output(cfg.log_file, "a");
-    if (log == nullptr)
-        qln_fatal("2 pb to open :%s\n", cfg.log_file);
+    if (log == nullptr) {
+        const int error = errno;
+        qln_fatal("2 pb to open :%s: %s\n", printable_text(cfg.log_file).c_str(),
+                  open_failure(error));
+    }
     refuse_log_on_input(log, created, cfg);
     const int log_fd = fileno(log);
     // An epicentre line that does not scan keeps the previous one.
     double epi_lat = 0.0, epi_lon = 0.0;
     for (;;) {
         FILE *list = open_input(cfg.station_list, "r");
-        if (list == nullptr)
-            qln_fatal("1 pb to open :%s\n", cfg.station_list);
+        if (list == nullptr) {
+            const int error = errno;
+            qln_fatal("1 pb to open :%s: %s\n", printable_text(cfg.station_list).c_str(),
+                      open_failure(error));
+        }
         skip_byte_order_mark(list);
         if (!ask_lat_lon(" lat lon epicenter ?\n", &epi_lat, &epi_lon)) {
             fclose(list);

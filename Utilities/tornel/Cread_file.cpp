@@ -163,7 +163,7 @@ int Cread_file::read_init_file(const char *path, init *pInit)
 {
     FILE *f = open_input(path, "r");
     if (f == nullptr) {
-        printf("pb to open %s\n", TORNEL_INI);
+        printf("pb to open %s: %s\n", TORNEL_INI, open_failure(errno));
         return 0;
     }
     // A byte-order mark would only stand in the first of the lines skipped.

@@ -24,7 +24,7 @@ public:
     // word: an integer, or a finite number for the corners ("8000Hz",
     // "1S0" and "nan" are no values). A value the file ends before keeps
     // its default, 0 (a line says so). Returns 1; 0 after "pb to open
-    // tornel.ini" when it cannot be opened; -1, *pInit untouched, after a
+    // tornel.ini: <reason>" when it cannot be opened; -1, *pInit untouched, after a
     // message naming the file, the line and the token when a value is not
     // a whole word of its kind, a label is a number (a value followed by a
     // second one; after the last value, the next word on its line), the

@@ -51,7 +51,7 @@ TEST_F(ReadFileTest, MissingFileLeavesTheSettingsAsTheyWere)
     int r = 1;
     out = captured([&] { r = Cread_file().read_init_file(dir.file("none.ini").c_str(), &cfg); });
     EXPECT_EQ(r, 0);
-    EXPECT_EQ(out, "pb to open tornel.ini\n");
+    EXPECT_EQ(out, "pb to open tornel.ini: No such file or directory\n");
     EXPECT_EQ(cfg.iDigit, 0);
     EXPECT_EQ(cfg.lFrequency, 0);
 }

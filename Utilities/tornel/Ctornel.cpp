@@ -191,7 +191,8 @@ StatusIO Ctornel::Convert2WaveFile(const char *WaveFilePath, const char *WaveFil
     CWaveFile wav;
     if (!is_name_part(WaveFileName) || wav.SetFileName(WaveFileName) != 0
         || wav.SetFilePath(WaveFilePath) != 0) {
-        printf("pb to open:%s/%s\n", WaveFilePath, printable_text(WaveFileName).c_str());
+        printf("pb to open:%s/%s: not a usable file name\n", printable_text(WaveFilePath).c_str(),
+               printable_text(WaveFileName).c_str());
         return IO_INVALID_FILE_NAME;
     }
     const int32_t npt = pSac->npt;
@@ -207,9 +208,12 @@ StatusIO Ctornel::Convert2WaveFile(const char *WaveFilePath, const char *WaveFil
     }
     StatusIO s = wav.OpenFile(WRITE);
     if (s != IO_SUCCESS) {
-        printf("pb to open:%s/%s\n", WaveFilePath, printable_text(WaveFileName).c_str());
+        const int error = errno;
+        printf("pb to open:%s/%s.wav: %s\n", printable_text(WaveFilePath).c_str(),
+               printable_text(WaveFileName).c_str(), open_failure(error));
         return s;
     }
+    errno = 0;
     s = wav.WriteHeader();
     for (int32_t i = 0; i < npt && s == IO_SUCCESS; i++)
         s = wav.WriteSample(X[i]);
@@ -218,7 +222,8 @@ StatusIO Ctornel::Convert2WaveFile(const char *WaveFilePath, const char *WaveFil
     // that name stays as it was.
     if (s == IO_SUCCESS)
         return wav.CloseFile();
-    printf(" pb to write %s\n",
-           join_path(std::string(WaveFilePath), printable_text(WaveFileName) + ".wav").c_str());
+    print_write_failure(
+        join_path(std::string(WaveFilePath), std::string(WaveFileName) + ".wav").c_str(),
+        errno != 0 ? errno : EIO);
     return s;
 }

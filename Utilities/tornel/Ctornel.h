@@ -40,8 +40,9 @@ public:
     // lFrequency samples per second. The header is checked before the file
     // is opened. The file is written beside its name and put in place
     // whole. Any failure prints its message (" pb: no WAV header ...",
-    // "pb to open:" and the path, " pb to write " and the path), leaves the
-    // name as it was and returns the failing status; else IO_SUCCESS.
+    // "pb to open:" and the path, " pb to write " and the path, each with
+    // the reason), leaves the name as it was and returns the failing
+    // status; else IO_SUCCESS.
     StatusIO Convert2WaveFile(const char *WaveFilePath, const char *WaveFileName,
                               long lFrequency, int nBit, int nChannel, const float *X,
                               const sac *pSac);

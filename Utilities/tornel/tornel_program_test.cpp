@@ -215,8 +215,10 @@ TEST_F(Program, WithoutTornelIniNothingIsDone)
         }
         const RunResult r = run({src, out, "*"});
         EXPECT_EQ(r.status, 255);
-        EXPECT_TRUE(r.out.find("pb to open tornel.ini\n pb: no trace can be converted without "
-                               "tornel.ini, looked for in " + work + "\n")
+        EXPECT_TRUE(r.out.find(std::string("pb to open tornel.ini: ")
+                               + (as_directory ? "not a regular file" : "No such file or directory")
+                               + "\n pb: no trace can be converted without tornel.ini, looked for in "
+                               + work + "\n")
                     != std::string::npos)
             << r.out;
         EXPECT_EQ(r.out.find("file to convert"), std::string::npos);
@@ -292,7 +294,8 @@ TEST_F(Program, FileSizeLimitFailsTheTraceAndKeepsTheEarlierWav)
         work);
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     for (const char *sta : {"BIG", "NEW"}) {
-        EXPECT_NE(r.out.find(" pb to write " + out + "/" + wav(sta) + "\n"), std::string::npos)
+        EXPECT_NE(r.out.find(" pb to write " + out + "/" + wav(sta) + ": File too large\n"),
+                  std::string::npos)
             << r.out;
     }
     EXPECT_NE(r.out.find(" conversion of " + src + "/big.sac failed\n"), std::string::npos);
@@ -300,7 +303,7 @@ TEST_F(Program, FileSizeLimitFailsTheTraceAndKeepsTheEarlierWav)
     EXPECT_EQ(files_in(out), earlier);
 }
 
-// A run stopped by SIGTERM or SIGINT halfway through a WAV file (the
+// A run stopped by SIGTERM, SIGINT or SIGQUIT halfway through a WAV file (the
 // signal comes with its first write; 20044 bytes are to be written)
 // leaves the earlier file of that name byte for byte, or none, and no file
 // of its own beside it.
@@ -315,7 +318,8 @@ TEST_F(Program, StoppedRunLeavesTheEarlierWavAsItWas)
     const struct {
         int sig;
         const char *trace, *station;
-    } cases[] = {{SIGTERM, "a.sac", "AAA"}, {SIGINT, "a.sac", "AAA"}, {SIGTERM, "c.sac", "CCC"}};
+    } cases[] = {{SIGTERM, "a.sac", "AAA"}, {SIGINT, "a.sac", "AAA"}, {SIGQUIT, "a.sac", "AAA"},
+                 {SIGTERM, "c.sac", "CCC"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(strsignal(c.sig)) + " in " + c.trace);
         const StoppedRun r = run_stopped_at_write(TORNEL_EXE, {src, out, c.trace}, work,
@@ -331,8 +335,8 @@ TEST_F(Program, StoppedRunLeavesTheEarlierWavAsItWas)
 
 // With TMP a shared sticky directory (as /tmp), a wkx_lst_dir.txt another
 // user left there cannot be replaced: the run lists through a file of its
-// own, says where, converts every trace, and never opens, changes or
-// removes the other user's file. tornel runs as uid 65534 (setpriv); the
+// own, says where, converts every trace, removes its own listing as it
+// ends, and never opens, changes or removes the other user's file. tornel runs as uid 65534 (setpriv); the
 // planted file, world-writable, belongs to root.
 TEST_F(Program, AnotherUsersListingFileInASharedTmp)
 {
@@ -365,7 +369,10 @@ TEST_F(Program, AnotherUsersListingFileInASharedTmp)
                                     work);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find(" " + planted + " cannot be replaced ("), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("): the listing is in " + planted + "."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("): the listing is in " + shared + "/.wkx_lst_dir.txt."), std::string::npos)
+        << r.out;
+    // The run's own listing went with the run.
+    EXPECT_EQ(directory_entries(shared), std::vector<std::string>{"wkx_lst_dir.txt"});
     EXPECT_TRUE(file_exists(out + "/" + wav("AAA")));
     char events[4096];
     EXPECT_LT(read(watch, events, sizeof events), 0) << "the planted file was touched";

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "libQLN.h"
 #include "result_file.h"
 #include "stop_cleanup.h"
 
@@ -26,6 +27,13 @@ const char *tf_log_dir()
 }
 
 namespace {
+
+// The end of the run after "pb to open :<path> (<reason>)".
+[[noreturn]] void open_failed(const char *path)
+{
+    const int error = errno;
+    qln_fatal("pb to open :%s (%s)\n", printable_text(path).c_str(), open_failure(error));
+}
 
 // Why the trace text file's own name cannot take the run's file: null when
 // it can (nothing there yet, or a regular file of the run's own user).
@@ -69,16 +77,18 @@ int write_signal_aside(const tf_param *p, const date70 &d, float mini, float max
                signal_file, why, QLN_PATH - 1);
         return 0;
     }
-    FILE *f = create_temp_file(dir, file_name.c_str(), &own);
+    int handle = -1;
+    FILE *f = create_temp_file(dir, file_name.c_str(), &own, &handle);
     if (f == nullptr)
-        qln_fatal("pb to open :%s \n", signal_file);
-    const int handle = stop_cleanup_add(own.c_str());
+        open_failed(signal_file);
     write_signal_lines(f, p, d, mini, maxi);
-    if (!close_output(f, own.c_str())) {
+    // A failure names the trace text file the run was to write.
+    if (!close_output(f, signal_file)) {
         unlink(own.c_str());
         stop_cleanup_release(handle);
         qln_fatal(" the trace text file %s is incomplete\n", own.c_str());
     }
+    // The run's trace text from now on: it stays when the run ends.
     stop_cleanup_release(handle);
     printf(" %s is %s, left as it stands: the trace text is in %s\n", signal_file, why,
            own.c_str());
@@ -113,7 +123,7 @@ int TF_write_signal(const tf_param *p, double t0, const char *name, char *signal
                                   open_error == ELOOP ? "a symbolic link" : "not a regular file",
                                   signal_file);
     if (f == nullptr)
-        qln_fatal("pb to open :%s \n", signal_file);
+        open_failed(signal_file);
     write_signal_lines(f, p, d, mini, maxi);
     if (!out.commit())
         qln_fatal(" the trace text file %s is incomplete\n", signal_file);
@@ -131,7 +141,8 @@ int TF_Export2ASCII(double t0, const tf_param *p, const char *name, tf_plot *plo
     result_file grid;
     FILE *f = grid.open(plot->tf_file);
     if (f == nullptr) {
-        printf("pb to open :%s \n", plot->tf_file);
+        const int error = errno;
+        printf("pb to open :%s (%s)\n", printable_text(plot->tf_file).c_str(), open_failure(error));
         return 0;
     }
     fprintf(f, "#time_s freq Spectra DB\n");

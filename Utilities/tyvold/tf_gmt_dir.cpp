@@ -4,13 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
+#include "dir_locks.h"
+#include "file_copy.h"
 #include "libQLN.h"
+#include "result_file.h"
+#include "stale_sweep.h"
 #include "stop_cleanup.h"
 
 namespace {
@@ -22,34 +23,12 @@ const char dir_prefix[] = "tyvold_gmt.";
 // file.
 void copy_conf(const std::string &path)
 {
-    FILE *in = open_input(conf_name, "rb");
-    if (in == nullptr) {
-        if (errno == EINVAL)
-            printf(" ./%s is not a regular file: not used\n", conf_name);
-        else if (errno != ENOENT)
-            printf(" ./%s cannot be read (%s): not used\n", conf_name, strerror(errno));
+    if (copy_file(conf_name, path.c_str(), 0600) || errno == ENOENT)
         return;
-    }
-    FILE *out = open_output(path.c_str(), "wb");
-    bool ok = out != nullptr;
-    char buf[4096];
-    size_t n;
-    while (ok && (n = fread(buf, 1, sizeof buf, in)) > 0)
-        ok = fwrite(buf, 1, n, out) == n;
-    ok = ok && !ferror(in);
-    fclose(in);
-    if (out != nullptr && close_output(out, path.c_str()) == 0)
-        ok = false;
-    if (!ok) {
-        printf(" ./%s cannot be copied for GMT: not used\n", conf_name);
-        unlink(path.c_str());
-    }
-}
-
-int remove_entry(const char *path, const struct stat *, int, struct FTW *)
-{
-    ::remove(path);
-    return 0;
+    if (errno == EINVAL)
+        printf(" ./%s is not a regular file: not used\n", conf_name);
+    else
+        printf(" ./%s cannot be copied for GMT (%s): not used\n", conf_name, strerror(errno));
 }
 
 } // namespace
@@ -57,33 +36,26 @@ int remove_entry(const char *path, const struct stat *, int, struct FTW *)
 bool tf_gmt_dir::make()
 {
     remove();
-    char name[] = "tyvold_gmt.XXXXXX";
-    if (mkdtemp(name) == nullptr)
+    std::string name;
+    int handle = -1;
+    if (make_registered(dir_prefix, true, [](const char *p) { return mkdir(p, 0700); }, &name,
+                        &handle)
+        < 0)
         return false;
     dir_ = name;
-    cleanup_ = stop_cleanup_add(name, true);
+    cleanup_ = handle;
     copy_conf(file(conf_name));
     return true;
 }
 
-void tf_gmt_dir::remove_leftovers()
+void tf_gmt_dir::remove_leftovers(const dir_locks &locks)
 {
-    DIR *d = opendir(".");
-    if (d == nullptr)
-        return;
-    std::vector<std::string> dead;
-    const size_t prefix = strlen(dir_prefix);
-    while (const struct dirent *e = readdir(d)) {
-        struct stat st;
-        if (strncmp(e->d_name, dir_prefix, prefix) == 0 && strlen(e->d_name) == prefix + 6
-            && lstat(e->d_name, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid())
-            dead.push_back(e->d_name);
-    }
-    closedir(d);
-    for (const std::string &name : dead) {
+    stale_entries leftovers;
+    leftovers.prefix = dir_prefix;
+    leftovers.directories = true;
+    leftovers.locks = &locks;
+    for (const std::string &name : sweep_stale(leftovers))
         printf(" removed ./%s, left by a run that was killed\n", name.c_str());
-        nftw(name.c_str(), remove_entry, 8, FTW_DEPTH | FTW_PHYS);
-    }
 }
 
 std::string tf_gmt_dir::file(const char *name) const
@@ -100,18 +72,14 @@ int tf_gmt_dir::run(const char *script) const
 
 bool tf_gmt_dir::place(const char *name) const
 {
-    if (rename(file(name).c_str(), name) == 0)
-        return true;
-    printf(" pb to put %s in place: %s\n", name, strerror(errno));
-    return false;
+    return put_in_place(file(name).c_str(), name) == 1;
 }
 
 void tf_gmt_dir::remove()
 {
     if (dir_.empty())
         return;
-    // Depth first, links removed as links.
-    nftw(dir_.c_str(), remove_entry, 8, FTW_DEPTH | FTW_PHYS);
+    remove_tree(dir_.c_str());
     dir_.clear();
     stop_cleanup_release(cleanup_);
     cleanup_ = -1;

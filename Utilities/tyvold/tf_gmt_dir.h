@@ -8,6 +8,8 @@
 
 #include <string>
 
+class dir_locks;
+
 class tf_gmt_dir {
 public:
     tf_gmt_dir() = default;
@@ -15,20 +17,21 @@ public:
     tf_gmt_dir &operator=(const tf_gmt_dir &) = delete;
     ~tf_gmt_dir() { remove(); }
 
-    // Creates "tyvold_gmt.XXXXXX" (mode 0700) in the working directory and
-    // copies a ./gmt.conf that is a regular file into it (any other file
-    // at that name is never opened, only named: " ./gmt.conf is not a
-    // regular file: not used\n"). A stop (SIGINT, SIGTERM, SIGHUP, a
-    // child's Ctrl-C) or a give-up removes it. False, with nothing made,
-    // when the directory cannot be created.
+    // Creates "tyvold_gmt.XXXXXX" (mode 0700) in the working directory,
+    // registered for removal from the moment it exists (make_registered),
+    // and copies a ./gmt.conf that is a regular file into it (any other
+    // file at that name is never opened, only named: " ./gmt.conf is not a
+    // regular file: not used\n"). A stop or a give-up removes it. False,
+    // with nothing made, when the directory cannot be created.
     bool make();
 
     // Removes the "tyvold_gmt.XXXXXX" directories of the working directory
     // that belong to the run's user, each after " removed ./%s, left by a
-    // run that was killed\n". Only for a caller holding the working
-    // directory's lock: every live run holds it while its directory
-    // exists, so any found then is a killed run's.
-    static void remove_leftovers();
+    // run that was killed\n", when locks holds the working directory's
+    // lock: every live run holds it while its directory exists, so any
+    // found then is a killed run's. Without that lock (a file system
+    // without locks) nothing is removed.
+    static void remove_leftovers(const dir_locks &locks);
 
     // name inside the directory.
     std::string file(const char *name) const;
@@ -41,7 +44,8 @@ public:
 
     // Renames name from the directory to the working directory: an entry
     // there by that name (a link, a FIFO) is replaced, never written
-    // through. False after " pb to put %s in place: %s\n" (name, reason).
+    // through. False after " pb to write <name>: <reason>\n"
+    // (put_in_place).
     bool place(const char *name) const;
 
     // Removes the directory with everything left in it.

@@ -1,6 +1,7 @@
 #include "tf_plot.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -75,18 +76,21 @@ bool path_from_script_dir(const char *path, char *dst, size_t size)
 
 // Copies the figure GMT made at `made` into the file `out` opened for
 // final (its descriptor fd) and puts it in place. False after
-// " pb to write <final>"; the earlier figure is then as it was.
+// " pb to write <final>: <reason>"; the earlier figure is then as it was.
 bool deliver_figure(const std::string &made, int fd, result_file &out, const char *final)
 {
     struct stat st;
     const int in = open_input_fd(made.c_str(), &st);
-    bool ok = in >= 0;
+    int error = in >= 0 ? 0 : errno;
     char buf[1 << 16];
     long long copied = 0;
-    while (ok) {
+    while (error == 0) {
+        errno = 0;
         const size_t n = read_full(in, buf, sizeof buf);
-        if (n > 0 && !write_all(fd, buf, n))
-            ok = false;
+        if (n < sizeof buf && errno != 0)
+            error = errno;
+        if (n > 0 && error == 0 && !write_all(fd, buf, n))
+            error = errno != 0 ? errno : EIO;
         copied += static_cast<long long>(n);
         if (n < sizeof buf)
             break;
@@ -94,9 +98,10 @@ bool deliver_figure(const std::string &made, int fd, result_file &out, const cha
     if (in >= 0)
         close(in);
     // A read that stopped early is no end of the file.
-    ok = ok && copied == static_cast<long long>(st.st_size);
-    if (!ok) {
-        printf(" pb to write %s\n", final);
+    if (error == 0 && copied != static_cast<long long>(st.st_size))
+        error = EIO;
+    if (error != 0) {
+        print_write_failure(final, error);
         out.discard();
         return false;
     }
@@ -270,17 +275,11 @@ int gmt_plot_time_freq(const char *name, tf_plot *plot)
     result_file fig;
     const int fig_fd = fig.open_fd(figure);
     if (fig_fd < 0) {
-        printf("pb to open :%s \n", figure);
+        const int error = errno;
+        printf("pb to open :%s (%s)\n", printable_text(figure).c_str(), open_failure(error));
         return 0;
     }
 
-    // The run holds the working directory: a directory of this kind found
-    // now is a killed run's.
-    static bool swept = false;
-    if (!swept) {
-        swept = true;
-        tf_gmt_dir::remove_leftovers();
-    }
     tf_gmt_dir gmt;
     if (!gmt.make())
         qln_fatal_after_key("%s gmt batch ", plot->tf_file);

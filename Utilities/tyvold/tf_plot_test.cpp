@@ -261,7 +261,7 @@ TEST_F(OutputStage, GridThatCannotBeWrittenGivesNoFigure)
     int ok = -1;
     const std::string out = captured([&] { ok = TF_Export2ASCII(kStart, &r.p, "x.sac", &plot); });
     EXPECT_EQ(ok, 0);
-    EXPECT_NE(out.find("pb to open :" + not_dir + "/x.sac.TF \n"), std::string::npos) << out;
+    EXPECT_NE(out.find("pb to open :" + not_dir + "/x.sac.TF (Not a directory)\n"), std::string::npos) << out;
     // A link planted at the grid's name is not followed.
     const std::string victim = root.file("victim");
     ASSERT_TRUE(write_file(victim, "keep"));
@@ -290,7 +290,7 @@ TEST_F(OutputStage, TraceTextFileThatCannotBeOpenedEndsTheRun)
     const std::string out = output_of_exit(root.file("out.txt"), [&] {
         TF_Export2ASCII(kStart, &r.p, "x.sac", &plot);
     });
-    EXPECT_NE(out.find("pb to open :" + root.file("missing/log") + "/x.sac_signal.txt \n"),
+    EXPECT_NE(out.find("pb to open :" + root.file("missing/log") + "/x.sac_signal.txt (No such file or directory)\n"),
               std::string::npos)
         << out;
 }

@@ -1,5 +1,6 @@
 #include "tf_readback.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -90,7 +91,8 @@ int read_signal_file(const char *path, tf_plot *plot)
 {
     FILE *f = open_input(path, "r");
     if (f == nullptr) {
-        printf(" pb to open : %s \n", path);
+        const int error = errno;
+        printf(" pb to open : %s (%s)\n", printable_text(path).c_str(), open_failure(error));
         return -1;
     }
     std::string line;
@@ -125,7 +127,8 @@ int read_TF_file(const char *path, tf_plot *plot)
     plot->kmax = 0;
     FILE *f = open_input(path, "r");
     if (f == nullptr) {
-        printf(" pb to open : %s \n", path);
+        const int error = errno;
+        printf(" pb to open : %s (%s)\n", printable_text(path).c_str(), open_failure(error));
         return -1;
     }
     std::string line;

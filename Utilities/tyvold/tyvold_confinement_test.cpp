@@ -111,9 +111,10 @@ TEST_F(GmtFiles, FullDiskLeavesEarlierResultsWhole)
         std::string message;
         std::vector<std::string> earlier_files; // kept as they were
     } cases[] = {
-        {out, "16k", 0, " pb to write " + out + "/a.sac.ps\n", {"a.sac.ps"}},
+        {out, "16k", 0, " pb to write " + out + "/a.sac.ps: No space left on device\n", {"a.sac.ps"}},
         {work, "4k", 0, " gmt script failed for a.sac (status ", {}},
-        {log, "16k", 255, " pb to write " + log + "/a.sac_signal.txt\n", {"a.sac_signal.txt"}},
+        {log, "16k", 255, " pb to write " + log + "/a.sac_signal.txt: No space left on device\n",
+         {"a.sac_signal.txt"}},
     };
     // The band from 1/32 to 1/16 Hz: three rows a window, a grid file of a
     // few kilobytes.

@@ -531,10 +531,10 @@ TEST_F(Tyvold, FailuresAreReportedNotCounted)
         std::string message;
     } cases[] = {
         {"QLN_LOG parent missing", 255,
-         "pb to open :" + root.file("none/log") + "/good.sac_signal.txt \n"},
+         "pb to open :" + root.file("none/log") + "/good.sac_signal.txt (No such file or directory)\n"},
         {"GMT refuses its options", 0, " gmt script failed for good.sac (status "},
         {"GMT missing", 0, " gmt script failed for good.sac (status 127)\n"},
-        {"link at the figure", 0, "pb to open :" + out + "/good.sac.ps \n"},
+        {"link at the figure", 0, "pb to open :" + out + "/good.sac.ps (a symbolic link)\n"},
         {"script cannot be written", 255, out + "/good.sac.TF gmt batch "},
     };
     put("good.sac", two_tones());

@@ -13,6 +13,7 @@
 #include "tf_analysis.h"
 #include "dir_locks.h"
 #include "tf_export.h"
+#include "tf_gmt_dir.h"
 #include "tf_list_dir.h"
 #include "tf_plot.h"
 
@@ -135,6 +136,13 @@ int main_app(int first, double t0, tf_param *p, const sac *h, const char *name,
     const char *shared[] = {".", plot.log_dir, log_dir};
     dir_locks locks;
     locks.take(shared, 3);
+    // Holding the working directory, the first trace of the run removes
+    // what runs killed there left.
+    static bool swept = false;
+    if (!swept) {
+        swept = true;
+        tf_gmt_dir::remove_leftovers(locks);
+    }
     if (TF_Export2ASCII(t0, p, name, &plot) == 0)
         return 0;
     return gmt_plot_time_freq(name, &plot);

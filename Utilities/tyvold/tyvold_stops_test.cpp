@@ -1,53 +1,45 @@
 // tyvold stopped while GMT draws, runs after a killed one, and the fixed
 // names of its trace text files in a shared /tmp: the program runs as a
-// subprocess; a stand-in for GMT on PATH tells the test when it has
-// started and waits for the test, so that the stop comes at a known point.
+// subprocess; a stand-in for GMT on PATH (held_command.h) tells the test
+// when it has started and when the stop reached it, and holds on after
+// the stop until the test lets it go, so that every step comes at a known
+// point.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <poll.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "held_command.h"
 #include "text_lines.h"
 #include "tyvold_test_util.h"
 
 namespace {
 
-// Stands for GMT: says it has started, then waits until the test lets it
-// go, and fails.
-const char fake_gmt[] = "#!/bin/sh\n"
-                        "echo started > \"$TYVOLD_TEST_READY\"\n"
-                        "read go < \"$TYVOLD_TEST_GO\"\n"
-                        "exit 1\n";
-
 struct Stops : Tyvold {
-    std::string bin, ready, go, said;
+    std::string bin, said;
     const std::string earlier = "an earlier run's file\n%%EOF\n";
 
     void SetUp() override
     {
         Tyvold::SetUp();
         bin = root.file("bin");
-        ready = root.file("ready");
-        go = root.file("go");
         said = root.file("said.txt");
         ASSERT_EQ(mkdir(bin.c_str(), 0700), 0);
-        ASSERT_TRUE(write_file(bin + "/gmt", fake_gmt));
+        ASSERT_TRUE(write_file(bin + "/gmt", std::string("#!/bin/sh\n") + HeldCommand::script));
         ASSERT_EQ(chmod((bin + "/gmt").c_str(), 0755), 0);
-        ASSERT_EQ(mkfifo(ready.c_str(), 0600), 0);
-        ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
     }
 
     // Starts tyvold in a process group of its own (as a shell starts a
     // job), the stand-in first on PATH, its output into said.
-    pid_t start()
+    pid_t start(HeldCommand &gmt)
     {
         const std::vector<std::string> a = args();
         fflush(stdout);
@@ -55,6 +47,10 @@ struct Stops : Tyvold {
         if (pid != 0)
             return pid;
         setpgid(0, 0);
+        const struct rlimit no_core = {0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+        for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP})
+            signal(sig, SIG_DFL);
         const int in = open("/dev/null", O_RDONLY);
         const int out_fd = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || out_fd < 0 || chdir(work.c_str()) != 0)
@@ -63,57 +59,13 @@ struct Stops : Tyvold {
         dup2(out_fd, STDOUT_FILENO);
         dup2(out_fd, STDERR_FILENO);
         setenv("PATH", (bin + ":" + getenv("PATH")).c_str(), 1);
-        setenv("TYVOLD_TEST_READY", ready.c_str(), 1);
-        setenv("TYVOLD_TEST_GO", go.c_str(), 1);
+        gmt.in_child();
         std::vector<char *> v = {const_cast<char *>(TYVOLD_EXE)};
         for (const std::string &s : a)
             v.push_back(const_cast<char *>(s.c_str()));
         v.push_back(nullptr);
         execv(TYVOLD_EXE, v.data());
         _exit(127);
-    }
-
-    // True once the stand-in has started (within a minute); false when
-    // tyvold ended before, its wait status in *status.
-    bool gmt_started(pid_t pid, int *status)
-    {
-        const int fd = open(ready.c_str(), O_RDONLY | O_NONBLOCK);
-        if (fd < 0)
-            return false;
-        bool started = false;
-        for (int tenths = 0; tenths < 600 && !started; tenths++) {
-            struct pollfd p = {fd, POLLIN, 0};
-            char c;
-            if (poll(&p, 1, 100) > 0 && (p.revents & POLLIN) != 0 && read(fd, &c, 1) == 1)
-                started = true;
-            else if (waitpid(pid, status, WNOHANG) == pid)
-                break;
-        }
-        close(fd);
-        return started;
-    }
-
-    // Waits for tyvold to end (a minute at most, then kills it); its wait
-    // status. The stand-in, if still waiting, is let go, and whatever is
-    // left of the job is ended.
-    int finish(pid_t pid)
-    {
-        int status = 0;
-        bool ended = false;
-        for (int tenths = 0; tenths < 600 && !ended; tenths++) {
-            ended = waitpid(pid, &status, WNOHANG) == pid;
-            if (!ended)
-                usleep(100000);
-        }
-        if (!ended) {
-            kill(-pid, SIGKILL);
-            waitpid(pid, &status, 0);
-        }
-        const int fd = open(go.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0)
-            close(fd);
-        kill(-pid, SIGKILL);
-        return status;
     }
 
     // Entries of dir whose names start with a dot: private files of a run.
@@ -123,26 +75,39 @@ struct Stops : Tyvold {
     }
 };
 
-// Ctrl-C (SIGINT to the whole job, GMT included), SIGTERM and SIGHUP (to
-// tyvold) while GMT draws the first of two traces: tyvold ends by that
-// signal, draws nothing more, leaves no directory or private file of its
-// own, and the earlier figure, grid and colour table are as they were.
+// Ctrl-C (SIGINT to tyvold's process group, as a terminal sends it), and
+// SIGINT, SIGQUIT, SIGTERM and SIGHUP sent to tyvold alone (kill, timeout,
+// a supervisor) while GMT draws the first of two traces: the stop reaches
+// GMT, tyvold waits until GMT has ended, then ends by that signal, draws
+// nothing more, leaves no directory or private file of its own, and the
+// earlier figure, grid and colour table are as they were.
 TEST_F(Stops, StopWhileGmtDrawsLeavesNothingBehind)
 {
     put("a.sac", two_tones());
     put("b.sac", two_tones());
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(strsignal(sig));
+    const struct {
+        int sig;
+        bool to_group;
+        const char *name;
+    } cases[] = {{SIGINT, true, "INT"},   {SIGINT, false, "INT"}, {SIGQUIT, false, "QUIT"},
+                 {SIGTERM, false, "TERM"}, {SIGHUP, false, "HUP"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.sig)) + (c.to_group ? " to the job" : " to tyvold"));
         for (const std::string &f : {out + "/a.sac.ps", work + "/TF.grd", work + "/tempo.cpt"})
             ASSERT_TRUE(write_file(f, earlier));
-        const pid_t pid = start();
+        HeldCommand gmt(root.path());
+        ASSERT_TRUE(gmt.ready());
+        const pid_t pid = start(gmt);
+        ASSERT_GT(pid, 0);
         int status = 0;
-        const bool started = gmt_started(pid, &status);
-        if (started)
-            kill(sig == SIGINT ? -pid : pid, sig);
-        status = finish(pid);
-        ASSERT_TRUE(started) << read_file(said);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig)
+        // GMT still at work in tyvold's directory: tyvold waits.
+        const HeldCommand::Stop seen = gmt.stop(pid, c.sig, c.to_group, [&] {
+            EXPECT_EQ(entries_starting(work, "tyvold_gmt.").size(), 1u);
+        }, &status);
+        ASSERT_TRUE(seen.started) << read_file(said);
+        EXPECT_EQ(seen.said, c.name) << read_file(said);
+        EXPECT_TRUE(seen.waited) << "tyvold ended before GMT";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig)
             << "wait status " << status << "\n" << read_file(said);
         EXPECT_FALSE(contains(read_file(said), "files plotted")) << read_file(said);
         EXPECT_TRUE(entries_starting(work, "tyvold_gmt.").empty());

@@ -39,16 +39,6 @@ inline std::string command_output(const std::string &dir, const std::string &com
     return out;
 }
 
-// Names of the entries of dir starting with prefix.
-inline std::vector<std::string> entries_starting(const std::string &dir, const std::string &prefix)
-{
-    std::vector<std::string> found;
-    for (const std::string &n : directory_entries(dir))
-        if (n.compare(0, prefix.size(), prefix) == 0)
-            found.push_back(n);
-    return found;
-}
-
 // The numbers "gmt grdinfo -C" gives of the grid at path: x and y ranges,
 // z range, increments, columns and rows; empty when it fails.
 inline std::vector<double> grid_info(const std::string &path)

@@ -13,7 +13,9 @@
 
 #include "fatal.h"
 #include "path_names.h"
+#include "result_file.h"
 #include "safe_files.h"
+#include "text_fields.h"
 
 namespace {
 
@@ -54,33 +56,40 @@ int listing_values_inert(const char *dir, const char *pattern, const char *listi
 int listing_through_file(const char *listing_path, const char *dir, const char *pattern,
                          listing_form form, const std::function<int(FILE *)> &read)
 {
-    std::string own;
-    char where[QLN_PATH];
-    if (strlen(listing_path) >= sizeof where)
-        return -1;
-    get_path(where, listing_path);
-    const size_t w = strlen(where);
-    if (w > 1 && where[w - 1] == '/')
-        where[w - 1] = '\0';
-    FILE *f = create_temp_file(where, listing_path + get_name(listing_path), &own);
+    // The run's own file, beside the listing's name and registered for
+    // removal from the start; whatever stands at the name is left to the
+    // rename.
+    result_file own;
+    FILE *f = own.open(listing_path, "w+", result_file::replace_any | result_file::owner_only);
     if (f == nullptr)
         return -1;
-    int count = -1;
-    for (const std::string &entry : dir_entries(dir, pattern, form, listing_path))
+    int unread = 0;
+    for (const std::string &entry : dir_entries(dir, pattern, form, listing_path, &unread))
         fprintf(f, "%s\n", entry.c_str());
+    // A directory that exists but cannot be read now (no descriptor left)
+    // is no empty one; a missing one lists nothing, as it always has.
+    if (unread != 0 && unread != ENOENT && unread != ENOTDIR) {
+        errno = unread;
+        return -1;
+    }
+    int count = -1;
+    errno = EIO;
     if (fflush(f) == 0 && ferror(f) == 0 && fseek(f, 0, SEEK_SET) == 0)
         count = read(f);
-    if (fclose(f) != 0)
-        count = -1;
-    if (count >= 0 && rename(own.c_str(), listing_path) != 0) {
-        // Another user's file (a shared /tmp refuses to replace it) or a
-        // directory at the name: the run's own file stands in for it.
-        printf(" %s cannot be replaced (%s): the listing is in %s\n", listing_path,
-               strerror(errno), own.c_str());
-        return count;
-    }
     if (count < 0)
-        unlink(own.c_str());
+        return -1;
+    const int placed = own.try_commit();
+    if (placed > 0)
+        return count;
+    if (placed == 0)
+        return -1;
+    // Another user's file (a shared /tmp refuses to replace it) or a
+    // directory at the name: the run's own file stands in for it until the
+    // run ends.
+    const std::string why = strerror(errno);
+    const std::string aside = own.set_aside();
+    printf(" %s cannot be replaced (%s): the listing is in %s\n",
+           printable_text(listing_path).c_str(), why.c_str(), printable_text(aside.c_str()).c_str());
     return count;
 }
 
@@ -128,7 +137,11 @@ int own_listing_entry(const char *dir, const char *name, const char *listing_pat
     const char *base = listing_path + get_name(listing_path);
     const size_t n = strlen(base);
     const size_t len = strlen(name);
-    if (strncmp(name, base, n) != 0 || (len != n && (len != n + 7 || name[n] != '.')))
+    // The name itself, a run's private file beside it, or a file an
+    // earlier release made for it (the name, a dot and six characters).
+    const bool listing_file = strcmp(name, base) == 0 || is_private_name(name, base)
+                              || (len == n + 7 && strncmp(name, base, n) == 0 && name[n] == '.');
+    if (!listing_file)
         return 0;
     const std::string listing_dir(listing_path, static_cast<size_t>(base - listing_path));
     return same_directory(dir[0] != '\0' ? dir : ".",
@@ -138,13 +151,18 @@ int own_listing_entry(const char *dir, const char *name, const char *listing_pat
 }
 
 std::vector<std::string> dir_entries(const char *dir, const char *pattern, listing_form form,
-                                     const char *listing_path)
+                                     const char *listing_path, int *error)
 {
     const char *where = (dir[0] != '\0') ? dir : ".";
     std::vector<std::string> names;
+    if (error != nullptr)
+        *error = 0;
     DIR *d = opendir(where);
     if (d == nullptr) {
-        printf(" pb to open directory %s\n", where);
+        const int e = errno;
+        printf(" pb to open directory %s: %s\n", printable_text(where).c_str(), strerror(e));
+        if (error != nullptr)
+            *error = e;
         return names;
     }
     while (const struct dirent *e = readdir(d)) {
@@ -160,20 +178,6 @@ std::vector<std::string> dir_entries(const char *dir, const char *pattern, listi
     closedir(d);
     std::sort(names.begin(), names.end());
     return names;
-}
-
-int write_dir_listing(const char *dir, const char *pattern, const char *listing_path,
-                      listing_form form)
-{
-    const std::vector<std::string> names = dir_entries(dir, pattern, form);
-    FILE *f = open_output(listing_path);
-    if (f == nullptr)
-        return -1;
-    for (const std::string &name : names)
-        fprintf(f, "%s\n", name.c_str());
-    if (!close_output(f, listing_path))
-        return -1;
-    return static_cast<int>(names.size());
 }
 
 int count_listable(const char *dir, const char *pattern, const char *listing_path)

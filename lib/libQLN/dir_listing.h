@@ -26,14 +26,18 @@ int interpreter_inert(const char *text);
 int listing_values_inert(const char *dir, const char *pattern, const char *listing_path);
 
 // Writes dir_entries(dir, pattern, form) one a line to a new file of this
-// run's own beside listing_path, hands the stream, back at its start, to
-// read, then renames the file to listing_path: a link planted at that name
-// is replaced, never followed, and two runs never read each other's list.
-// When the name cannot be replaced (another user's file in a shared /tmp,
-// a directory), the run's own file is left in its place and a line says
-// where.
-// Returns read's count; -1, with nothing left behind, when the file cannot
-// be made, written, read back or put in place (or read returns -1).
+// run's own beside listing_path (result_file: its private name, mode 0600,
+// registered for removal from the start), hands the stream, back at its
+// start, to read, then renames the file to listing_path: a link planted at
+// that name is replaced, never followed, and two runs never read each
+// other's list. When the name cannot be replaced (another user's file in a
+// shared /tmp, a directory), the run's own file stands in for it until the
+// run ends, and " <listing_path> cannot be replaced (<reason>): the listing
+// is in <own file>" says where.
+// Returns read's count (a missing dir lists nothing); -1, with nothing
+// left behind and errno set, when an existing dir cannot be read (no
+// descriptor left) or the file cannot be made, written or read back (or
+// read returns -1).
 int listing_through_file(const char *listing_path, const char *dir, const char *pattern,
                          listing_form form, const std::function<int(FILE *)> &read);
 
@@ -52,17 +56,20 @@ int listing_match(const char *pattern, const char *name);
 int listable_entry(const char *dir, const char *name, int report = 1);
 
 // 1 when name, an entry of dir, is the listing file at listing_path (null:
-// none) or a fresh one made for it (its name, a dot and six characters)
-// and dir is the listing file's own directory: a listing never lists
-// itself, nor another run's listing in the making.
+// none) or a fresh one made for it (a run's private name beside it, see
+// result_file.h, or the name, a dot and six characters) and dir is the
+// listing file's own directory: a listing never lists itself, nor another
+// run's listing in the making.
 int own_listing_entry(const char *dir, const char *name, const char *listing_path);
 
 // The entries of dir ("" = ".") matching pattern and listable (see
 // listable_entry), the listing's own files left out (own_listing_entry),
 // sorted bytewise, in the form given; with a null pattern, every entry but
-// "." and "..", unchecked. Empty, after a message, when dir cannot be read.
+// "." and "..", unchecked. Empty, after " pb to open directory <dir>:
+// <reason>", when dir cannot be read (with no descriptor left, say): the
+// reason's errno then in *error when error is given, 0 there otherwise.
 std::vector<std::string> dir_entries(const char *dir, const char *pattern, listing_form form,
-                                     const char *listing_path = nullptr);
+                                     const char *listing_path = nullptr, int *error = nullptr);
 
 // Number of the entries that dir_entries(dir, pattern, ..., listing_path)
 // gives, counted without a message: how many a listing would hold with no
@@ -90,12 +97,5 @@ int input_directory_usable(const char *what, const char *dir);
 // input_directory_usable, or the end of the run (status -1) after its
 // message: for a program that has nothing to do without its input.
 void require_input_directory(const char *what, const char *dir);
-
-// Writes dir_entries(dir, pattern, form) to listing_path, one a line
-// (open_output: never through a link). Returns the count; 0 with a message
-// when dir cannot be read; -1 when listing_path cannot be opened, or after
-// " pb to write %s\n" when it cannot be written whole.
-int write_dir_listing(const char *dir, const char *pattern, const char *listing_path,
-                      listing_form form);
 
 #endif

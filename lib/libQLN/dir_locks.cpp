@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "program_start.h"
+#include "text_fields.h"
 
 namespace {
 
-struct held_dir {
+struct opened_dir {
     dev_t dev;
     ino_t ino;
     int fd;
@@ -21,10 +23,10 @@ struct held_dir {
 
 } // namespace
 
-void dir_locks::take(const char *const dirs[], int n)
+bool dir_locks::take(const char *const dirs[], int n)
 {
     release();
-    std::vector<held_dir> found;
+    std::vector<opened_dir> found;
     for (int i = 0; i < n; i++) {
         const int fd = open(dirs[i], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         struct stat st;
@@ -36,7 +38,7 @@ void dir_locks::take(const char *const dirs[], int n)
         }
         // A second descriptor of a directory already held would wait on
         // the first: each directory is locked once.
-        const bool seen = std::any_of(found.begin(), found.end(), [&](const held_dir &d) {
+        const bool seen = std::any_of(found.begin(), found.end(), [&](const opened_dir &d) {
             return d.dev == st.st_dev && d.ino == st.st_ino;
         });
         if (seen) {
@@ -45,19 +47,28 @@ void dir_locks::take(const char *const dirs[], int n)
         }
         found.push_back({st.st_dev, st.st_ino, fd, dirs[i]});
     }
-    std::sort(found.begin(), found.end(), [](const held_dir &a, const held_dir &b) {
+    std::sort(found.begin(), found.end(), [](const opened_dir &a, const opened_dir &b) {
         return a.dev != b.dev ? a.dev < b.dev : a.ino < b.ino;
     });
-    for (const held_dir &d : found) {
+    bool all = true;
+    for (const opened_dir &d : found) {
         fds_.push_back(d.fd);
-        // A file system without locks leaves the directory unlocked.
-        if (flock(d.fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
-            continue;
-        printf(" waiting for another run using %s\n", d.path);
-        flush_standard_output();
-        while (flock(d.fd, LOCK_EX) != 0 && errno == EINTR) {
+        int r = flock(d.fd, LOCK_EX | LOCK_NB);
+        if (r != 0 && errno == EWOULDBLOCK) {
+            printf(" waiting for another run using %s\n", printable_text(d.path).c_str());
+            flush_standard_output();
+            while ((r = flock(d.fd, LOCK_EX)) != 0 && errno == EINTR) {
+            }
         }
+        if (r == 0) {
+            held_.push_back({d.dev, d.ino});
+            continue;
+        }
+        all = false;
+        printf(" no lock on %s (%s): runs using it at the same time are not kept apart\n",
+               printable_text(d.path).c_str(), strerror(errno));
     }
+    return all;
 }
 
 void dir_locks::release()
@@ -65,4 +76,14 @@ void dir_locks::release()
     for (int fd : fds_)
         close(fd);
     fds_.clear();
+    held_.clear();
+}
+
+bool dir_locks::holds(const char *dir) const
+{
+    struct stat st;
+    if (stat(dir[0] != '\0' ? dir : ".", &st) != 0)
+        return false;
+    return std::any_of(held_.begin(), held_.end(),
+                       [&](const held &h) { return h.dev == st.st_dev && h.ino == st.st_ino; });
 }

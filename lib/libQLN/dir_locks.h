@@ -5,6 +5,7 @@
 #ifndef QLN_DIR_LOCKS_H
 #define QLN_DIR_LOCKS_H
 
+#include <sys/types.h>
 #include <vector>
 
 // Exclusive locks (flock) on directories, taken in one order fixed by
@@ -20,12 +21,26 @@ public:
 
     // Locks each of the n directories that can be opened (one that cannot
     // is left unlocked: its files then fail on their own). Prints
-    // " waiting for another run using %s\n" before waiting on one.
-    void take(const char *const dirs[], int n);
+    // " waiting for another run using %s\n" before waiting on one. A
+    // directory whose file system refuses the lock (ENOLCK, EOPNOTSUPP:
+    // some network file systems) is left unlocked after
+    // " no lock on %s (<reason>): runs using it at the same time are not kept apart\n":
+    // the run goes on, but holds() is false for it, so that nothing left
+    // there by another run is taken for a killed run's. Returns true when
+    // every directory opened is locked.
+    bool take(const char *const dirs[], int n);
     void release();
 
+    // True when this object holds the lock of the directory at dir.
+    bool holds(const char *dir) const;
+
 private:
+    struct held {
+        dev_t dev;
+        ino_t ino;
+    };
     std::vector<int> fds_;
+    std::vector<held> held_;
 };
 
 #endif

@@ -1,6 +1,7 @@
 // The one copy of a file: a program that must keep an earlier file's bytes
 // while it writes beside them (an appended table copied into a run's
-// staging) copies it through here.
+// staging, a configuration copied for a child command) copies it through
+// here.
 #ifndef QLN_FILE_COPY_H
 #define QLN_FILE_COPY_H
 

@@ -1,12 +1,16 @@
 #include "fourier_series.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "matrice.h"
 #include "path_names.h"
+#include "result_file.h"
 #include "safe_files.h"
+#include "text_fields.h"
 
 namespace {
 
@@ -23,19 +27,21 @@ int coef_path(char path[QLN_PATH])
     return n >= 0 && n < QLN_PATH;
 }
 
-// Writes the coefficient table; returns 1 when every line reached the file.
+// Writes the coefficient table beside its name and puts it in place once
+// whole. Returns 0; the reason it failed otherwise.
 int write_table(const char *path, int ncoef, double f0, const float A[], const float B[])
 {
-    FILE *fp = open_output(path);
+    result_file table;
+    FILE *fp = table.open(path);
     if (fp == nullptr)
-        return 0;
+        return errno;
     fprintf(fp, "Freq_Hz\tA\tB\tsqrt(A*A+B*B)\n");
     for (int k = 1; k < ncoef; k++) {
         const double a = A[k], b = B[k];
         fprintf(fp, "%f\t%f\t%f\t%f\n", k * f0, a, b, std::sqrt(a * a + b * b));
     }
-    const int ok = !ferror(fp);
-    return (fclose(fp) == 0) && ok;
+    const int placed = table.try_commit();
+    return placed > 0 ? 0 : (placed < 0 ? errno : EIO);
 }
 
 } // namespace
@@ -85,12 +91,14 @@ int QLN_CoefFourier(int mode, int start, int end, int ncoef, int npts, double dt
     }
 
     char path[QLN_PATH];
-    const int written = coef_path(path) && write_table(path, ncoef, f0, A, B);
+    const int failure = coef_path(path) ? write_table(path, ncoef, f0, A, B) : ENAMETOOLONG;
+    const bool written = failure == 0;
     if (written) {
         printf(" %d coeffs computed on %d points\n", ncoef, end - start);
         printf(" coeff of Fourier series and spectrum are written in %s \n", path);
     } else {
-        printf(" pb to write the coefficient table %s\n", path);
+        printf(" pb to write the coefficient table %s: %s\n", printable_text(path).c_str(),
+               strerror(failure));
     }
 
     for (int i = start; i < end; i++)

@@ -133,7 +133,8 @@ TEST(FourierSeries, OneCoefficientIsTheMean)
         EXPECT_NE(out.find("written in QLN_Fourier_Coef.txt \n"), std::string::npos);
         for (float v : x)
             EXPECT_EQ(v, 4.0f);
-        EXPECT_NE(linked.find(" pb to write the coefficient table QLN_Fourier_Coef.txt\n"),
+        EXPECT_NE(linked.find(" pb to write the coefficient table QLN_Fourier_Coef.txt: "
+                              "Too many levels of symbolic links\n"),
                   std::string::npos);
         EXPECT_EQ(victim, "keep\n");
     }
@@ -174,7 +175,7 @@ TEST(FourierSeries, UnwritableTableIsReported)
     EXPECT_EQ(ok, 1);
     const std::string path = missing + "/QLN_Fourier_Coef.txt";
     EXPECT_EQ(out, " dF0: 0.250000 1/T:0.250000\n pb to write the coefficient table " + path +
-                       "\n The signal is plotted with 1 coefficients \n \t          Coefficients of Fourier "
+                       ": No such file or directory\n The signal is plotted with 1 coefficients \n \t          Coefficients of Fourier "
                        "series and spectrum could not be written in:  " +
                        path + "\n");
     for (float v : x)

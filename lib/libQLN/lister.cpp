@@ -1,6 +1,7 @@
 #include "lister.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "fatal.h"
 #include "path_names.h"
 #include "safe_files.h"
+#include "text_fields.h"
 
 namespace {
 
@@ -117,8 +119,11 @@ int list_dir_unix3(int max, const char *dir, const char *select, char names[][QL
     print_command(dir, select, listing);
     const int count = listing_through_file(listing.c_str(), dir, select, LISTING_NAMES,
                                            [&](FILE *f) { return read_listing_words(f, max, names); });
-    if (count < 0)
-        qln_fatal(" pb to open temporary_file: %s\n", listing.c_str());
+    if (count < 0) {
+        const int error = errno;
+        qln_fatal(" pb to open temporary_file: %s: %s\n", printable_text(listing.c_str()).c_str(),
+                  strerror(error));
+    }
     printf(" number of files: %d for %s\n", count, select);
     return count;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -126,7 +127,8 @@ TEST_F(ListerFixture, ListingFileIsNeverWrittenThroughALink)
 
 // A name the run cannot replace (here a directory; in a shared /tmp,
 // another user's file): the listing is read from the run's own file, which
-// stays where a line says, and the name is never opened.
+// stands where a line says until the run ends, and the name is never
+// opened.
 TEST_F(ListerFixture, AListingNameThatCannotBeReplacedLeavesTheRunsOwnFile)
 {
     make({"a.sac", "b.sac"});
@@ -139,9 +141,27 @@ TEST_F(ListerFixture, AListingNameThatCannotBeReplacedLeavesTheRunsOwnFile)
     for (const std::string &n : directory_entries(tmp.path()))
         if (n != "wkx_lst_dir.txt")
             own = n;
-    ASSERT_EQ(own.size(), strlen("wkx_lst_dir.txt.XXXXXX"));
+    ASSERT_EQ(own.size(), strlen(".wkx_lst_dir.txt.XXXXXX"));
+    EXPECT_EQ(own.compare(0, 17, ".wkx_lst_dir.txt."), 0) << own;
     EXPECT_EQ(read_file(tmp.file(own)), "a.sac\nb.sac\n");
     EXPECT_NE(out.find("the listing is in " + tmp.file(own)), std::string::npos) << out;
+    unlink(tmp.file(own).c_str());
+
+    // A run that ends, normally or by a give-up, takes its file with it.
+    for (const int status : {0, 255}) {
+        fflush(stdout);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            program_start();
+            std::vector<std::string> rows;
+            list(16, data.path().c_str(), "*.sac", rows);
+            exit(status);
+        }
+        int wstatus = 0;
+        ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+        EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == status) << wstatus;
+        EXPECT_EQ(directory_entries(tmp.path()), std::vector<std::string>{"wkx_lst_dir.txt"});
+    }
 }
 
 TEST_F(ListerFixture, StarDotStarMeansEveryEntry)
@@ -183,8 +203,9 @@ TEST_F(ListerFixture, MaxBoundLeavesOtherRowsUntouched)
 }
 
 // In the directory it is written in, the listing file and the fresh files
-// made for it (its name, a dot, six characters) are never listed; names
-// that only look alike, or the same names elsewhere, are.
+// made for it (a run's private name beside it, or its name, a dot, six
+// characters) are never listed, not even by a pattern for hidden names;
+// names that only look alike, or the same names elsewhere, are.
 TEST_F(ListerFixture, TheListingFileIsNeverListed)
 {
     const std::string listing = data.file("wkx_lst_dir.txt");
@@ -194,19 +215,23 @@ TEST_F(ListerFixture, TheListingFileIsNeverListed)
     } cases[] = {{"wkx_lst_dir.txt", 1},         {"wkx_lst_dir.txt.a1B2c3", 1},
                  {"wkx_lst_dir.txt.a1B2c", 0},   {"wkx_lst_dir.txt.a1B2c3d", 0},
                  {"wkx_lst_dir.txtXa1B2c3", 0},  {"xwkx_lst_dir.txt", 0},
-                 {"wkx_lst_dir.tx", 0}};
+                 {"wkx_lst_dir.tx", 0},          {".wkx_lst_dir.txt.a1B2c3", 1},
+                 {".wkx_lst_dir.txt.a1B2c", 0},  {".wkx_lst_dir.txt.a1-2c3", 0}};
     for (const auto &c : cases) {
         EXPECT_EQ(own_listing_entry(data.path().c_str(), c.name, listing.c_str()), c.own) << c.name;
         EXPECT_EQ(own_listing_entry(tmp.path().c_str(), c.name, listing.c_str()), 0) << c.name;
         EXPECT_EQ(own_listing_entry(data.path().c_str(), c.name, nullptr), 0) << c.name;
     }
     // TMP naming the listed directory: only the traces come back.
-    make({"a.sac", "wkx_lst_dir.txt.a1B2c3", "wkx_lst_dir.txt"});
+    make({"a.sac", "wkx_lst_dir.txt.a1B2c3", "wkx_lst_dir.txt", ".wkx_lst_dir.txt.x1Y2z3",
+          ".a.sac"});
     ScopedEnv here{"TMP", data.path().c_str()};
     std::vector<std::string> got;
     EXPECT_EQ(list(16, data.path().c_str(), "*", got), 1);
     EXPECT_EQ(got[0], "a.sac");
     EXPECT_EQ(count_listable(data.path().c_str(), "*", listing.c_str()), 1);
+    EXPECT_EQ(list(16, data.path().c_str(), ".*", got), 1);
+    EXPECT_EQ(got[0], ".a.sac");
 }
 
 // Matching entries read once gives what listing the directory gives: the
@@ -317,6 +342,38 @@ TEST_F(ListerFixture, ListingFileInWorkingDirectoryWithoutTmp)
         EXPECT_EQ(read_file(tmp.file("wkx_lst_dir.txt")), "a.sac\n");
         remove(tmp.file("wkx_lst_dir.txt").c_str());
     }
+}
+
+// A directory that cannot be read for want of a descriptor is no empty
+// one: the run ends, saying why.
+TEST_F(ListerFixture, ADirectoryThatCannotBeReadEndsTheProgram)
+{
+    make({"a.sac"});
+    EXPECT_EXIT(
+        {
+            if (freopen(tmp.file("out.txt").c_str(), "w", stdout) == nullptr)
+                _exit(3);
+            Row table[2];
+            int spare = -1;
+            while (true) {
+                const int fd = dup(STDERR_FILENO);
+                if (fd < 0)
+                    break;
+                spare = fd;
+            }
+            // One descriptor for the listing file, none for the directory.
+            close(spare);
+            // Out of descriptors, the give-up ends the child at once, not
+            // through the test framework's own clean-up.
+            qln_set_fatal_hook([] { _exit(255); });
+            list_dir_unix3(2, data.path().c_str(), "*.sac", table);
+        },
+        testing::ExitedWithCode(255), "");
+    const std::string out = read_file(tmp.file("out.txt"));
+    EXPECT_NE(out.find(" pb to open directory " + data.path() + ": Too many open files\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("number of files"), std::string::npos) << out;
 }
 
 TEST_F(ListerFixture, UnwritableListingFileEndsTheProgram)

@@ -3,10 +3,13 @@
 // child process, as a user's run would meet it.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <functional>
 #include <string>
 #include <sys/resource.h>
@@ -112,6 +115,80 @@ TEST(ResultFile, RefusesALinkOrADirectoryAtTheFinalName)
     EXPECT_EQ(directory_entries(dir.path()), (std::vector<std::string>{"link", "sub", "victim"}));
 }
 
+// Every name the system allows takes a result: one too long for the usual
+// private name gets a shorter one, still hidden and still known as that
+// name's; one past the system's limit is refused with nothing made.
+TEST(ResultFile, NamesUpToTheSystemsLimit)
+{
+    TempDir dir;
+    for (const size_t len : {size_t(1), size_t(247), size_t(248), size_t(255), size_t(256)}) {
+        SCOPED_TRACE(len);
+        const std::string name(len, 'n');
+        result_file r;
+        FILE *f = r.open(dir.file(name).c_str());
+        if (len > NAME_MAX) {
+            EXPECT_EQ(f, nullptr);
+            EXPECT_EQ(errno, ENAMETOOLONG);
+            EXPECT_TRUE(made_in(dir).empty());
+            continue;
+        }
+        ASSERT_NE(f, nullptr);
+        const std::string own = r.private_path().substr(dir.path().size() + 1);
+        EXPECT_LE(own.size(), size_t(NAME_MAX));
+        EXPECT_EQ(own[0], '.');
+        EXPECT_TRUE(is_private_name(own.c_str(), name.c_str())) << own;
+        EXPECT_FALSE(is_private_name(own.c_str(), (name + "x").c_str())) << own;
+        fputs("whole\n", f);
+        EXPECT_EQ(r.commit(), 1);
+        EXPECT_EQ(read_file(dir.file(name)), "whole\n");
+        EXPECT_EQ(made_in(dir), std::vector<std::string>{name});
+        remove(dir.file(name).c_str());
+    }
+}
+
+// The private files a run killed outright left beside a result (this
+// user's, of that very name, held by no live run) are removed by the next
+// run that writes it; a live writer's, another name's, another user's and
+// anything that is no private name stay.
+TEST(ResultFile, LeftoversOfKilledRunsGoLiveOnesStay)
+{
+    TempDir dir;
+    const std::string final = dir.file("res.txt");
+    std::vector<std::string> kept = {".other.txt.AbC123", ".res.txt.AbC12", ".res.txt.AbC1234",
+                                     "res.txt.AbC123", ".res.txt.Live01"};
+    if (geteuid() == 0)
+        kept.push_back(".res.txt.Theirs");
+    for (const std::string &n : kept)
+        ASSERT_TRUE(write_file(dir.file(n), "x"));
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(dir.file(".res.txt.Theirs").c_str(), 65534, 65534), 0);
+    }
+    ASSERT_TRUE(write_file(dir.file(".res.txt.Dead01"), "left by a killed run"));
+    ASSERT_EQ(symlink("res.txt", dir.file(".res.txt.Link01").c_str()), 0);
+    // A live run holds its private file's lock.
+    const int live = open(dir.file(".res.txt.Live01").c_str(), O_RDONLY);
+    ASSERT_EQ(flock(live, LOCK_EX), 0);
+    // Another writer of the same name, open meanwhile.
+    result_file first;
+    ASSERT_NE(first.open(final.c_str()), nullptr);
+    const std::string firsts = first.private_path();
+
+    result_file r;
+    ASSERT_NE(r.open(final.c_str()), nullptr);
+    close(live);
+    EXPECT_FALSE(file_exists(dir.file(".res.txt.Dead01")));
+    for (const std::string &n : kept)
+        EXPECT_TRUE(file_exists(dir.file(n))) << n;
+    struct stat st;
+    EXPECT_EQ(lstat(dir.file(".res.txt.Link01").c_str(), &st), 0);
+    EXPECT_TRUE(file_exists(firsts));
+    fputs("second\n", r.stream());
+    EXPECT_EQ(r.commit(), 1);
+    fputs("first\n", first.stream());
+    EXPECT_EQ(first.commit(), 1);
+    EXPECT_EQ(read_file(final), "first\n");
+}
+
 TEST(ResultFile, AFileSizeLimitIsAFailedWriteThatLeavesTheEarlierFile)
 {
     TempDir dir;
@@ -155,17 +232,59 @@ TEST(ResultFile, AppendWholeCutsBackALineThatDidNotFit)
     EXPECT_EQ(read_file(log), std::string(4000, 'a') + "\n");
 }
 
+// An append takes the file's lock: it waits while another process holds
+// it (appending a line of its own), and never cuts that line.
+TEST(ResultFile, AppendWholeWaitsForTheFilesLock)
+{
+    TempDir dir;
+    const std::string log = dir.file("run.log");
+    ASSERT_TRUE(write_file(log, "earlier\n"));
+    const int other = open(log.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_EQ(flock(other, LOCK_EX), 0);
+    fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Not the holder's descriptor: the lock goes with it.
+        close(other);
+        const int fd = open(log.c_str(), O_WRONLY | O_APPEND);
+        _exit(append_whole(fd, "mine\n", 5) ? 0 : 3);
+    }
+    ASSERT_GT(pid, 0);
+    // The child waits on the lock: /proc/locks shows its request blocked.
+    bool waits = false;
+    for (int i = 0; i < 6000 && !waits; i++) {
+        waits = read_file("/proc/locks").find("-> FLOCK  ADVISORY  WRITE " + std::to_string(pid) + " ")
+                != std::string::npos;
+        if (!waits)
+            usleep(1000);
+    }
+    EXPECT_TRUE(waits);
+    ASSERT_EQ(write(other, "theirs\n", 7), 7);
+    close(other);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(read_file(log), "earlier\ntheirs\nmine\n");
+}
+
 TEST(StopCleanup, AStopOrAGiveUpRemovesTheRunsPrivateFiles)
 {
-    // SIGINT, SIGTERM and SIGHUP end the program by that signal; exit()
-    // (a give-up) ends it with its status. Each time the private files and
-    // directories go, and the earlier result stays.
-    const int endings[] = {SIGINT, SIGTERM, SIGHUP, 0};
+    // SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE end the program by that
+    // signal; exit() (a give-up) ends it with its status, also when the run
+    // has no descriptor left. Each time the private files and directories
+    // go, and the earlier result stays.
+    const int no_descriptor_left = -1;
+    const int endings[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, 0, no_descriptor_left};
     for (int sig : endings) {
+        SCOPED_TRACE(sig);
         TempDir dir;
         const std::string final = dir.file("res.txt");
         ASSERT_TRUE(write_file(final, "earlier\n"));
         const int status = in_child(dir, [&] {
+            const struct rlimit no_core = {0, 0};
+            setrlimit(RLIMIT_CORE, &no_core);
+            signal(SIGQUIT, SIG_DFL);
+            signal(SIGPIPE, SIG_DFL);
             program_start();
             result_file r;
             fputs("half", r.open(final.c_str()));
@@ -175,20 +294,45 @@ TEST(StopCleanup, AStopOrAGiveUpRemovesTheRunsPrivateFiles)
             mkdir((scratch + "/deep").c_str(), 0700);
             write_file(scratch + "/deep/f", "x");
             stop_cleanup_add(scratch.c_str(), true);
-            if (sig != 0)
+            if (sig == no_descriptor_left)
+                while (dup(STDERR_FILENO) >= 0) {
+                }
+            if (sig > 0)
                 raise(sig);
             return 255;
         });
-        if (sig != 0) {
-            ASSERT_TRUE(WIFSIGNALED(status)) << sig;
+        if (sig > 0) {
+            ASSERT_TRUE(WIFSIGNALED(status));
             EXPECT_EQ(WTERMSIG(status), sig);
         } else {
             ASSERT_TRUE(WIFEXITED(status));
             EXPECT_EQ(WEXITSTATUS(status), 255);
         }
-        EXPECT_EQ(made_in(dir), std::vector<std::string>{"res.txt"}) << sig;
+        EXPECT_EQ(made_in(dir), std::vector<std::string>{"res.txt"});
         EXPECT_EQ(read_file(final), "earlier\n");
     }
+}
+
+// A path that cannot be registered for removal is refused before anything
+// is made under it, never made unregistered.
+TEST(StopCleanup, APathTooLongToRegisterIsNeverMade)
+{
+    TempDir dir;
+    const std::string stem = dir.file(std::string(PATH_MAX, 'x'));
+    bool made = false;
+    std::string path;
+    int handle = 7;
+    errno = 0;
+    EXPECT_EQ(make_registered(stem, false,
+                              [&](const char *) {
+                                  made = true;
+                                  return 0;
+                              },
+                              &path, &handle),
+              -1);
+    EXPECT_EQ(errno, ENAMETOOLONG);
+    EXPECT_FALSE(made);
+    EXPECT_EQ(stop_cleanup_add(stem.c_str()), -1);
 }
 
 TEST(StopCleanup, AChildEndedByCtrlCEndsTheProgramBySigint)

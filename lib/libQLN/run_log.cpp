@@ -12,6 +12,7 @@
 
 #include "fatal.h"
 #include "safe_files.h"
+#include "shown_name.h"
 #include "text_fields.h"
 
 namespace {
@@ -38,11 +39,20 @@ int open_log_file(const char *path)
     struct stat st;
     if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         close(fd);
-        qln_fatal(" pb to open :%s\n", path);
+        qln_fatal(" pb to open :%s: not a regular file\n", shown_name(path).c_str());
     }
-    if (fd < 0)
-        qln_fatal(" pb to open :%s\n", path);
+    if (fd < 0) {
+        const int error = errno;
+        qln_fatal(" pb to open :%s: %s\n", shown_name(path).c_str(), open_failure(error));
+    }
     return fd;
+}
+
+// The end of the run after " pb to write <path>: <reason>".
+[[noreturn]] void write_failed(const char *path, int error)
+{
+    print_write_failure(path, error);
+    qln_fatal("%s", "");
 }
 
 } // namespace
@@ -55,8 +65,11 @@ void log_appendv(const char *path, const char *format, va_list ap)
     if (!keep_logs) {
         const int fd = open_log_file(path);
         const bool written = append_whole(fd, line, len);
-        if (close(fd) != 0 || !written)
-            qln_fatal(" pb to write %s\n", path);
+        const int error = errno;
+        if (!written)
+            write_failed(path, error);
+        if (close(fd) != 0)
+            write_failed(path, errno);
         return;
     }
     int fd = -1;
@@ -68,7 +81,7 @@ void log_appendv(const char *path, const char *format, va_list ap)
         kept_logs.push_back({path, fd});
     }
     if (!append_whole(fd, line, len))
-        qln_fatal(" pb to write %s\n", path);
+        write_failed(path, errno);
 }
 
 void log_keep_open(bool keep)
@@ -78,15 +91,15 @@ void log_keep_open(bool keep)
         return;
     std::vector<open_log> logs;
     logs.swap(kept_logs);
-    bool closed = true;
-    const char *failed = "";
+    const char *failed = nullptr;
+    int error = 0;
     for (const open_log &l : logs)
-        if (close(l.fd) != 0 && closed) {
-            closed = false;
+        if (close(l.fd) != 0 && failed == nullptr) {
+            error = errno;
             failed = l.path.c_str();
         }
-    if (!closed)
-        qln_fatal(" pb to write %s\n", failed);
+    if (failed != nullptr)
+        write_failed(failed, error);
 }
 
 void log_append(const char *path, const char *format, ...)
@@ -100,8 +113,10 @@ void log_append(const char *path, const char *format, ...)
 bool word_in_file(const char *word, const char *path)
 {
     FILE *f = open_input(path);
-    if (f == nullptr)
-        qln_fatal("pb to open :%s\n", path);
+    if (f == nullptr) {
+        const int error = errno;
+        qln_fatal("pb to open :%s: %s\n", printable_text(path).c_str(), open_failure(error));
+    }
     skip_byte_order_mark(f);
     std::string w;
     bool found = false;

@@ -35,7 +35,8 @@ TEST(RunLog, NeverWritesThroughALinkOrIntoAFifo)
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string &path : {link, fifo}) {
         EXPECT_EQ(output_of_exit(t.file("out.txt"), [&] { log_append(path.c_str(), "line\n"); }),
-                  " pb to open :" + path + "\n");
+                  " pb to open :" + path
+                      + (path == link ? ": a symbolic link\n" : ": No such device or address\n"));
     }
     EXPECT_EQ(read_file(victim), "kept\n");
 }
@@ -103,7 +104,8 @@ TEST(RunLog, KeptOpenRefusesALinkAndAFifo)
             log_keep_open(true);
             log_append(path.c_str(), "x\n");
         });
-        EXPECT_EQ(out, " pb to open :" + path + "\n");
+        EXPECT_EQ(out, " pb to open :" + path
+                           + (path == link ? ": a symbolic link\n" : ": No such device or address\n"));
     }
     EXPECT_EQ(read_file(victim), "v\n");
 }
@@ -122,7 +124,7 @@ TEST(RunLog, KeptOpenWriteFailureEndsTheRun)
         log_append(log.c_str(), "%s\n", std::string(99, 'b').c_str());
         _exit(0);
     });
-    EXPECT_EQ(out, " pb to write " + log + "\n");
+    EXPECT_EQ(out, " pb to write " + log + ": File too large\n");
     const std::string written = read_file(log);
     EXPECT_EQ(written.substr(0, 100), std::string(99, 'a') + "\n");
     EXPECT_LE(written.size(), 150u);

@@ -8,6 +8,7 @@
 #include "byte_order.h"
 #include "calendar.h"
 #include "fatal.h"
+#include "result_file.h"
 #include "sac_readers.h"
 #include "safe_files.h"
 #include "text_fields.h"
@@ -15,45 +16,35 @@
 namespace {
 
 // Header dump of the last binary trace read, replaced at each read.
-const char dump_dir[] = "/tmp";
-const char dump_name[] = "flog.txt";
 const char dump_path[] = "/tmp/flog.txt";
 
-// The dump is written to a fresh file of its own in /tmp and renamed to
-// /tmp/flog.txt once whole: a link planted at that name is replaced, never
-// followed, and two readers never mix their dumps.
+// The dump is written to a private file of its own beside /tmp/flog.txt
+// (result_file, mode 0600) and renamed to that name once whole: a link
+// planted at the name is replaced, never followed, and two readers never
+// mix their dumps.
 struct header_dump {
+    result_file file;
     FILE *f = nullptr;
-    std::string own; // the file's own name until the rename
 
     void open()
     {
-        f = create_temp_file(dump_dir, dump_name, &own);
+        f = file.open(dump_path, "w", result_file::replace_any | result_file::owner_only);
         if (f == nullptr)
-            printf(" pb to opne: %s\n", dump_path);
+            printf(" pb to opne: %s: %s\n", dump_path, strerror(errno));
     }
     // Removes the unfinished dump (before a give-up).
     void discard()
     {
-        if (f == nullptr)
-            return;
-        fclose(f);
-        unlink(own.c_str());
+        file.discard();
         f = nullptr;
     }
     // Closes the dump and puts it in place; a dump that cannot be written
     // whole is reported and removed.
     void commit()
     {
-        if (f == nullptr)
-            return;
-        const bool written = close_output(f, dump_path) == 1;
+        if (f != nullptr)
+            file.commit();
         f = nullptr;
-        if (written && rename(own.c_str(), dump_path) == 0)
-            return;
-        if (written)
-            printf(" pb to write %s\n", dump_path);
-        unlink(own.c_str());
     }
 };
 
@@ -114,8 +105,9 @@ bin_failure read_bin(const char *path, double *t0, sac *h, fvecteur *x, std::str
     printf(" in read_header_bin: file: %s \n", path);
     FILE *f = open_input(path, "rb");
     if (f == nullptr) {
-        *why = sac_open_failure(errno);
-        printf("pb to open :%s \n", path);
+        const int error = errno;
+        *why = sac_open_failure(error);
+        printf("pb to open :%s (%s)\n", printable_text(path).c_str(), open_failure(error));
         return BIN_NOT_OPENED;
     }
     printf(" file %s opened \n", path);

@@ -27,12 +27,15 @@ extern char sUnit[32];
 fvecteur read_sac_ascii_ONE_COMP(int want_data, const char *path, double *t0, sac *h);
 
 // Reads SAC binary file path (byte order opposite to the host's) into *h,
-// *t0 and the dump "/tmp/flog.txt"; returns NPTS samples / SCALE. Null when
-// path cannot be opened or is no regular file; exits -1 when header or
-// samples cannot be read (a SCALE of 0, undefined or not finite included). The dump is written under a fresh name of its own
-// and renamed into place once whole (a link at /tmp/flog.txt is replaced,
-// never followed); one that cannot be created or written is reported
-// (" pb to opne: %s\n", " pb to write %s\n") and the read goes on.
+// *t0 and the dump "/tmp/flog.txt"; returns NPTS samples / SCALE. Null,
+// after "pb to open :<path> (<reason>)", when path cannot be opened or is
+// no regular file; exits -1 when header or samples cannot be read (a SCALE
+// of 0, undefined or not finite included). The dump is written beside its
+// name as a result is (result_file.h, mode 0600) and renamed into place
+// once whole (a link at /tmp/flog.txt is replaced, never followed); one
+// that cannot be created or written is reported (" pb to opne:
+// /tmp/flog.txt: <reason>", " pb to write /tmp/flog.txt: <reason>") and
+// the read goes on.
 fvecteur read_sac_bin_ONE_COMP(int unused, const char *path, double *t0, sac *h);
 
 // The same two reads for a caller that goes on with its next trace: the

@@ -430,7 +430,7 @@ TEST(SacBinReader, MissingFileGivesNull)
     BinRead r;
     read_bin(t.file("none.bin"), r);
     EXPECT_EQ(r.x, nullptr);
-    EXPECT_NE(r.out.find("pb to open :" + t.file("none.bin") + " \n"), std::string::npos);
+    EXPECT_NE(r.out.find("pb to open :" + t.file("none.bin") + " (No such file or directory)\n"), std::string::npos);
 }
 
 // A FIFO, a directory or a device named as a trace is refused at once by
@@ -449,7 +449,7 @@ TEST(SacReaders, InputsThatAreNoRegularFileAreRefused)
         BinRead b;
         read_bin(path, b);
         EXPECT_EQ(b.x, nullptr);
-        EXPECT_NE(b.out.find("pb to open :" + path + " \n"), std::string::npos) << b.out;
+        EXPECT_NE(b.out.find("pb to open :" + path + " (not a regular file)\n"), std::string::npos) << b.out;
     }
 }
 

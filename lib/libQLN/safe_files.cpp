@@ -4,10 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "path_names.h"
+#include "shown_name.h"
+#include "stop_cleanup.h"
+#include "text_fields.h"
 
 const char *env_value(const char *name)
 {
@@ -99,37 +103,93 @@ int open_output_fd(const char *path, struct stat *st)
     return regular_fd(open(path, OUTPUT_FLAGS, 0666), st);
 }
 
-FILE *create_temp_file(const char *dir, const char *stem, std::string *path)
+const char *open_failure(int error)
 {
-    std::string tmpl = std::string(stem) + ".XXXXXX";
-    if (dir[0] != '\0')
-        tmpl = join_path(std::string(dir), tmpl);
-    std::string buf = tmpl;
-    // mkstemp opens with O_CREAT | O_EXCL (never an existing name, never
-    // through a link) and mode 0600.
-    const int fd = mkostemp(&buf[0], O_CLOEXEC);
+    if (error == EINVAL)
+        return "not a regular file";
+    if (error == ELOOP)
+        return "a symbolic link";
+    return strerror(error);
+}
+
+namespace {
+
+// The path stem of a temporary file: dir "/" stem ".", or stem "." in the
+// working directory.
+std::string temp_stem(const char *dir, const char *stem)
+{
+    const std::string name = std::string(stem) + ".";
+    return dir[0] != '\0' ? join_path(std::string(dir), name) : name;
+}
+
+int make_temp(const char *name)
+{
+    return open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+} // namespace
+
+FILE *create_temp_file(const char *dir, const char *stem, std::string *path, int *handle)
+{
+    std::string made;
+    int h = -1;
+    const int fd = make_registered(temp_stem(dir, stem), false, make_temp, &made, &h);
     if (fd < 0)
         return nullptr;
     FILE *f = fdopen(fd, "w+");
     if (f == nullptr) {
+        const int e = errno;
         close(fd);
-        unlink(buf.c_str());
+        unlink(made.c_str());
+        stop_cleanup_release(h);
+        errno = e;
         return nullptr;
     }
-    *path = buf;
+    *path = made;
+    *handle = h;
+    return f;
+}
+
+FILE *create_unnamed_temp_file(const char *dir, const char *stem)
+{
+    std::string made;
+    int handle = -1;
+    int fd = -1;
+    {
+        const stops_held held;
+        fd = make_registered(temp_stem(dir, stem), false, make_temp, &made, &handle);
+        if (fd < 0)
+            return nullptr;
+        unlink(made.c_str());
+        stop_cleanup_release(handle);
+    }
+    FILE *f = fdopen(fd, "w+");
+    if (f == nullptr)
+        close(fd);
     return f;
 }
 
 int close_output(FILE *f, const char *path)
 {
-    const bool had_error = ferror(f) != 0;
-    const bool flushed = fflush(f) == 0;
-    const bool closed = fclose(f) == 0;
-    if (had_error || !flushed || !closed) {
-        printf(" pb to write %s\n", path);
+    // A write that failed before has left no reason behind (-1: unknown);
+    // one that fails now says why.
+    int error = ferror(f) != 0 ? -1 : 0;
+    errno = 0;
+    if (fflush(f) != 0)
+        error = errno != 0 ? errno : -1;
+    if (fclose(f) != 0 && error == 0)
+        error = errno != 0 ? errno : -1;
+    if (error != 0) {
+        print_write_failure(path, error);
         return 0;
     }
     return 1;
+}
+
+void print_write_failure(const char *path, int error)
+{
+    printf(" pb to write %s: %s\n", shown_name(path).c_str(),
+           error > 0 ? strerror(error) : "part of it was not written");
 }
 
 bool write_all(int fd, const char *data, size_t len)
@@ -139,13 +199,25 @@ bool write_all(int fd, const char *data, size_t len)
 
 bool append_whole(int fd, const char *data, size_t len)
 {
-    const off_t end = lseek(fd, 0, SEEK_END);
-    if (write_full(fd, data, len) == len)
-        return true;
-    if (end >= 0 && ftruncate(fd, end) != 0) {
-        // Nothing more can be done: the write has already failed.
+    int locked;
+    while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
     }
-    return false;
+    const size_t done = write_full(fd, data, len);
+    const bool whole = done == len;
+    if (!whole) {
+        const int e = errno;
+        // O_APPEND leaves the offset just after this call's bytes.
+        const off_t end = lseek(fd, 0, SEEK_CUR);
+        struct stat st;
+        if (done > 0 && end >= static_cast<off_t>(done) && fstat(fd, &st) == 0
+            && st.st_size == end && ftruncate(fd, end - static_cast<off_t>(done)) != 0) {
+            // Nothing more can be done: the write has already failed.
+        }
+        errno = e;
+    }
+    if (locked == 0)
+        flock(fd, LOCK_UN);
+    return whole;
 }
 
 size_t read_full(int fd, void *data, size_t len)

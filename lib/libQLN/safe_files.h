@@ -36,16 +36,38 @@ FILE *open_output(const char *path, const char *mode = "w");
 int open_input_fd(const char *path, struct stat *st);
 int open_output_fd(const char *path, struct stat *st);
 
+// Why open_input, open_output or their descriptor forms failed, from the
+// errno they left: "not a regular file" for EINVAL, "a symbolic link" for
+// ELOOP, else the system's text.
+const char *open_failure(int error);
+
 // Creates a new file of mode 0600 named stem + "." + six random characters
 // in dir ("" = the working directory), never an existing name, never
 // through a link; *path receives its name. Returns the stream opened for
 // writing and reading ("w+"), or null when no such file can be made.
-FILE *create_temp_file(const char *dir, const char *stem, std::string *path);
+// The file is registered for removal on a stop or a give-up from the
+// moment it exists (make_registered, stop_cleanup.h); *handle receives the
+// registration, for stop_cleanup_release once the caller has removed the
+// file or keeps it for good.
+FILE *create_temp_file(const char *dir, const char *stem, std::string *path, int *handle);
+
+// A scratch file of the run's own in dir, with no name: made as
+// create_temp_file makes it and removed from dir before the stops are let
+// through, so that nothing of it outlives the stream. Null when it cannot
+// be made.
+FILE *create_unnamed_temp_file(const char *dir, const char *stem);
 
 // Ends an output: checks the stream's error flag, flushes and closes it
 // (the stream is released in every case). Returns 1; 0 after
-// " pb to write %s\n" with path when any of it failed.
+// " pb to write <path>: <reason>\n" (print_write_failure) when any of it
+// failed.
 int close_output(FILE *f, const char *path);
+
+// Prints " pb to write <path>: <reason>\n" on standard output: path escaped
+// (printable_text), the reason the system's text for error ("part of it
+// was not written" for an error of 0 or less: a write failed earlier and
+// its reason is lost).
+void print_write_failure(const char *path, int error);
 
 // Writes len bytes of data to the descriptor fd, resuming after partial
 // writes and interruptions. Returns false when any byte is not written.
@@ -53,8 +75,12 @@ bool write_all(int fd, const char *data, size_t len);
 
 // Appends len bytes of data to the file open at fd (opened with O_APPEND)
 // as a whole: when not every byte is written (a full disk, a file-size
-// limit), the file is cut back to its earlier end, so that a log or table
-// appended line by line holds whole lines only. False in that case.
+// limit), what this call wrote is cut back, so that a log or table
+// appended line by line holds whole lines only. The file is locked (flock)
+// for the append, so that a line another process appends meanwhile is
+// never cut; where the file system has no locks, the cut is made only when
+// nothing follows this call's bytes. False when the bytes were not all
+// written, errno then telling why.
 bool append_whole(int fd, const char *data, size_t len);
 
 // The same two ways round, returning the number of bytes moved: all len of

@@ -7,8 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "captured_output.h"
+#include "exit_output.h"
 #include "safe_files.h"
+#include "stop_cleanup.h"
 #include "test_temp_dir.h"
 
 namespace {
@@ -110,8 +111,9 @@ TEST_F(SafeFileEntries, OutputsNeverThroughALink)
 TEST_F(SafeFileEntries, TemporaryFilesAreFreshAndPrivate)
 {
     std::string p1, p2;
-    FILE *f1 = create_temp_file(dir.path().c_str(), "wkx_lst_dir.txt", &p1);
-    FILE *f2 = create_temp_file(dir.path().c_str(), "wkx_lst_dir.txt", &p2);
+    int h1 = -1, h2 = -1;
+    FILE *f1 = create_temp_file(dir.path().c_str(), "wkx_lst_dir.txt", &p1, &h1);
+    FILE *f2 = create_temp_file(dir.path().c_str(), "wkx_lst_dir.txt", &p2, &h2);
     ASSERT_NE(f1, nullptr);
     ASSERT_NE(f2, nullptr);
     EXPECT_NE(p1, p2);
@@ -121,18 +123,32 @@ TEST_F(SafeFileEntries, TemporaryFilesAreFreshAndPrivate)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     fclose(f1);
     fclose(f2);
-    EXPECT_EQ(create_temp_file(dir.file("none").c_str(), "x", &p1), nullptr);
+    unlink(p1.c_str());
+    unlink(p2.c_str());
+    stop_cleanup_release(h1);
+    stop_cleanup_release(h2);
+    EXPECT_EQ(create_temp_file(dir.file("none").c_str(), "x", &p1, &h1), nullptr);
 }
 
-// A failed write is seen at the close: /dev/full takes nothing.
+// A failed write is seen at the close, with the system's reason when the
+// close meets it: /dev/full takes nothing. (Run apart: the capture of
+// standard output flushes every stream first.)
 TEST(SafeFiles, CloseOutputReportsALostWrite)
 {
-    FILE *f = fopen("/dev/full", "w");
-    ASSERT_NE(f, nullptr);
-    fputs("lost", f);
-    int r = 1;
-    EXPECT_EQ(captured([&] { r = close_output(f, "/dev/full"); }), " pb to write /dev/full\n");
-    EXPECT_EQ(r, 0);
+    TempDir dir;
+    for (const size_t size : {4, 100000}) {
+        const std::string said = output_of_exit(dir.file("out.txt"), [&] {
+            FILE *f = fopen("/dev/full", "w");
+            if (f == nullptr)
+                _exit(3);
+            fputs(std::string(size, 'x').c_str(), f);
+            exit(close_output(f, "/dev/full") == 0 ? -1 : 0);
+        });
+        // A write that failed before the close (the stream's buffer was
+        // full) has left no reason behind.
+        EXPECT_EQ(said, size == 4 ? " pb to write /dev/full: No space left on device\n"
+                                  : " pb to write /dev/full: part of it was not written\n");
+    }
     // A descriptor's write says how much went: none.
     const int fd = open("/dev/full", O_WRONLY);
     ASSERT_GE(fd, 0);
