@@ -78,7 +78,7 @@ int CFourier::write_spectrum_xls(int n, double df, const char *dir, const char *
     FILE *f = ok ? out.open(path) : nullptr;
     if (f == nullptr) {
         printf(" pb to open %s/%s: %s\n", printable_text(dir).c_str(), printable_text(name).c_str(),
-               ok ? file_failure_reason(errno) : "a name code holds a \"/\" or the path is too long");
+               ok ? open_failure(errno) : "a name code holds a \"/\" or the path is too long");
         return 0;
     }
     format_file(f, "#Per_sec\t%s_%s\n", station, type);

@@ -53,7 +53,7 @@ FILE *open_table(const char *path)
     FILE *fp = open_output(path, "a");
     if (fp == nullptr) {
         printf(" pb to open %s: %s in calcul_mm ", shown_name(path).c_str(),
-               file_failure_reason(errno));
+               open_failure(errno));
         CUtil().stop_with_message("calcul_mm", -1);
     }
     return fp;

@@ -29,7 +29,7 @@ void CMmProcess::write_allparam(mm_config *cfg, const mm_spectrum *spec_r,
     if (join_path(path, sizeof path, cfg->result_dir, "ALLPARAM.LOG"))
         f = open_output(path, "a");
     if (f == nullptr)
-        qln_fatal(" pb to open :%s: %s\n", shown_name(path).c_str(), file_failure_reason(errno));
+        qln_fatal(" pb to open :%s: %s\n", shown_name(path).c_str(), open_failure(errno));
     format_file(f, "1\n");
     format_file(f, "%02d %02d %d %02d %02d %02d\n", sta->day, sta->month, sta->year, sta->hour,
             sta->minute, sta->second);

@@ -102,7 +102,7 @@ FILE *open_table(const char *path, const char *mode)
 {
     FILE *fp = open_output(path, mode);
     if (fp == nullptr)
-        qln_fatal(" pb to open %s: %s\n", shown_name(path).c_str(), file_failure_reason(errno));
+        qln_fatal(" pb to open %s: %s\n", shown_name(path).c_str(), open_failure(errno));
     return fp;
 }
 
@@ -224,7 +224,7 @@ int CMmStat::cal_mm_stat(char wave, const char *result_path, mm_accumulator *acc
     FILE *fp = open_output(result_path, "a");
     if (fp == nullptr) {
         printf(" pb to open %s: %s in calcul_mm ", shown_name(result_path).c_str(),
-               file_failure_reason(errno));
+               open_failure(errno));
         CUtil().stop_with_message("cal_mm_stat", -1);
     }
     write_mm_vs_period(wave, wave == 'R' ? cfg->mm_r_vs_period : cfg->mm_l_vs_period, acc);

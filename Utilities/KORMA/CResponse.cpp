@@ -252,7 +252,7 @@ void CResponse::write_response_modulus(const char *path, const resp_record *r,
         f = out_file.open(path);
         if (f == nullptr)
             qln_fatal(" pb to open %s: %s\n", printable_text(path).c_str(),
-                      file_failure_reason(errno));
+                      open_failure(errno));
     }
     kept_table made;
     if (kept == nullptr)

@@ -40,7 +40,7 @@ void CSacFile::write_sac_file(const char *type, const char *dir, station_record 
     FILE *f = nameable ? out.open(path) : nullptr;
     if (f == nullptr)
         qln_fatal("pb to write %s in write_sac_file: %s\n", printable_text(path).c_str(),
-                  nameable ? file_failure_reason(errno)
+                  nameable ? open_failure(errno)
                            : "a name code holds a \"/\" or the path is too long");
     write_sac_ascii_header(f, w);
     write_sac_ascii_data(f, w->npts, x);

@@ -25,7 +25,7 @@ FILE *open_model_file(const char *path)
 {
     FILE *f = open_input(path);
     if (f == nullptr)
-        qln_fatal("pb to open %s: %s\n", printable_text(path).c_str(), file_failure_reason(errno));
+        qln_fatal("pb to open %s: %s\n", printable_text(path).c_str(), open_failure(errno));
     // An editor's byte-order mark would be read as a first word.
     skip_byte_order_mark(f);
     return f;

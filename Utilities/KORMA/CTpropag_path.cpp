@@ -216,7 +216,7 @@ void CTpropag::Cobloc2(double epi_lat, double epi_lon, double sta_lat, double st
     if (log == nullptr)
         qln_fatal("ERROR in function Cobloc2\n pb to open  %s: %s\n",
                   shown_name(join_path(std::string(log_dir), "cobloc.log").c_str()).c_str(),
-                  file_failure_reason(errno));
+                  open_failure(errno));
     if (sta_lon < 0.0)
         sta_lon += 360.0;
     if (epi_lon < 0.0)

@@ -51,7 +51,7 @@ double CTpropag::Calcul_Tpropag_R_L(int wave, int period, double per_min, double
     FILE *log = open_output(log_path.c_str(), "a");
     if (log == nullptr)
         qln_fatal("\nERROR in function Calcul_Tpropag_R_L \npb to open  %s: %s\n",
-                  shown_name(log_path.c_str()).c_str(), file_failure_reason(errno));
+                  shown_name(log_path.c_str()).c_str(), open_failure(errno));
     format_file(log, "\nSTATION : %s ", station);
 
     const bool love = wave != 0;

@@ -23,15 +23,6 @@ static_assert(QLN_PATH == 260, "the %259s conversion below reads into a QLN_PATH
 
 } // namespace
 
-const char *file_failure_reason(int e)
-{
-    if (e == EINVAL)
-        return "not a regular file";
-    if (e == ELOOP)
-        return "a symbolic link stands at that name";
-    return strerror(e);
-}
-
 char CUtil::component_letter(const char *name)
 {
     for (const char *p = name; *p != '\0'; p++)
@@ -230,7 +221,7 @@ void CUtil::read_station_coords(const char *path, const char *station,
 {
     FILE *f = open_input(path);
     if (f == nullptr)
-        qln_fatal(" pb to open %s: %s\n", printable_text(path).c_str(), file_failure_reason(errno));
+        qln_fatal(" pb to open %s: %s\n", printable_text(path).c_str(), open_failure(errno));
     char name[QLN_PATH];
     int lines = 0;
     for (;;) {

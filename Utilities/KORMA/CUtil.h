@@ -10,12 +10,6 @@
 
 class CDirList;
 
-// The system's reason a file could not be opened or written, as a message
-// gives it: strerror(e), but for the refusals of open_input and open_output,
-// said as what they mean (EINVAL: not a regular file; ELOOP: a link at the
-// name).
-const char *file_failure_reason(int e);
-
 class CUtil {
 public:
     // First of 'Z', 'N' or 'E' met in the channel name, scanning from its

@@ -332,11 +332,11 @@ TEST_F(Confinement, LinksPlantedAtItsFileNamesAreNeverFollowed)
         {ev.event_dir() + "/Mm_R_result.txt", 1, ""},
         {root + "/logs/run.log", 1, ""},
         {ev.event_dir() + "/Res_R_linear_fit.txt", 255,
-         " pb to open %s: a symbolic link stands at that name\n"},
+         " pb to open %s: a symbolic link\n"},
         {first_in("rl"), 255,
-         "pb to write %s in write_sac_file: a symbolic link stands at that name\n"},
-        {first_in("spe"), 1, " pb to open %s: a symbolic link stands at that name\n"},
-        {first_in("mod"), 255, " pb to open %s: a symbolic link stands at that name\n"},
+         "pb to write %s in write_sac_file: a symbolic link\n"},
+        {first_in("spe"), 1, " pb to open %s: a symbolic link\n"},
+        {first_in("mod"), 255, " pb to open %s: a symbolic link\n"},
         {root + "/logs/cobloc.log", 1, ""},
     };
     for (const auto &c : cases) {

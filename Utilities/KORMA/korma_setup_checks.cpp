@@ -110,7 +110,7 @@ bool station_inputs_usable(const mm_config *cfg)
     FILE *bad = open_input(cfg->station_bad);
     if (bad == nullptr) {
         printf("pb to open :%s: %s\n", printable_text(cfg->station_bad).c_str(),
-               file_failure_reason(errno));
+               open_failure(errno));
         return false;
     }
     fclose(bad);

@@ -214,7 +214,7 @@ bool run_staging::make_staged_files()
             // The linear fits of earlier runs, which this run's line follows.
             if (!regular) {
                 printf(" pb to open %s: %s\n", shown(f.final).c_str(),
-                       file_failure_reason(S_ISLNK(st.st_mode) ? ELOOP : EINVAL));
+                       open_failure(S_ISLNK(st.st_mode) ? ELOOP : EINVAL));
                 return false;
             }
             if (!copy_file(f.final.c_str(), f.staged.c_str(), st.st_mode)) {
