@@ -710,16 +710,6 @@ bool next_whole_double(const char **pos, double *value)
     return true;
 }
 
-bool next_whole_int32(const char **pos, int32_t *value)
-{
-    const char *text = *pos;
-    size_t at = 0, start = 0, n = 0;
-    if (!next_word(text, strlen(text), &at, &start, &n) || !word_int32(text + start, n, value))
-        return false;
-    *pos = text + at;
-    return true;
-}
-
 std::string printable_text(const char *text, size_t len)
 {
     const unsigned char *s = reinterpret_cast<const unsigned char *>(text);

@@ -103,12 +103,11 @@ bool whole_int32(const char *text, int32_t *value);
 bool whole_int32(const std::string &text, int32_t *value);
 
 // The next word of text at *pos (white space skipped, words as
-// word_rule::blanks splits them) as a whole finite number or a whole int32:
-// "1.5x", "2,5", "0x10", nan, and "2.5" as an integer are refused. Moves
-// *pos past the word and returns true; false, *pos and *value unchanged,
-// when there is no word or it does not convert.
+// word_rule::blanks splits them) as a whole finite number: "1.5x", "2,5",
+// "0x10" and nan are refused. Moves *pos past the word and returns true;
+// false, *pos and *value unchanged, when there is no word or it does not
+// convert.
 bool next_whole_double(const char **pos, double *value);
-bool next_whole_int32(const char **pos, int32_t *value);
 
 // The text of line from column col (0-based) on; null when the line ends
 // before it: a line too short for a field leaves the field unread.

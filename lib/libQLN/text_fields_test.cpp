@@ -379,24 +379,19 @@ TEST(NextWhole, TakesAWordOnlyWhenItConvertsWhole)
 {
     const struct {
         const char *text;
-        bool is_double, ok;
+        bool ok;
         double value;
         size_t used;
     } cases[] = {
-        {"  1.5 2", true, true, 1.5, 5},      {"-7\t", true, true, -7.0, 2},
-        {"1e3", true, true, 1000.0, 3},       {"1.5x 2", true, false, 0, 0},
-        {"45,5 7,25", true, false, 0, 0},     {"nan", true, false, 0, 0},
-        {"   ", true, false, 0, 0},           {"12 34", false, true, 12.0, 2},
-        {"2.5", false, false, 0, 0},          {" +3\r\n", false, true, 3.0, 3},
-        {"1O", false, false, 0, 0},             {"0x10", true, false, 0, 0},
+        {"  1.5 2", true, 1.5, 5},   {"-7\t", true, -7.0, 2},   {"1e3", true, 1000.0, 3},
+        {"1.5x 2", false, 0, 0},     {"45,5 7,25", false, 0, 0}, {"nan", false, 0, 0},
+        {"   ", false, 0, 0},        {" +3\r\n", true, 3.0, 3}, {"0x10", false, 0, 0},
     };
     for (const auto &c : cases) {
         const char *p = c.text;
         double d = -1.0;
-        int32_t i = -1;
-        const bool ok = c.is_double ? next_whole_double(&p, &d) : next_whole_int32(&p, &i);
-        EXPECT_EQ(ok, c.ok) << c.text;
-        EXPECT_EQ(c.is_double ? d : static_cast<double>(i), c.ok ? c.value : -1.0) << c.text;
+        EXPECT_EQ(next_whole_double(&p, &d), c.ok) << c.text;
+        EXPECT_EQ(d, c.ok ? c.value : -1.0) << c.text;
         EXPECT_EQ(static_cast<size_t>(p - c.text), c.used) << c.text;
     }
     // A long word is read whole, never cut to a shorter number.
