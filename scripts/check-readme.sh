@@ -9,7 +9,13 @@ cd "$(dirname "$0")/.."
 top=$PWD
 log=$top/build/readme-check.log
 script=$(mktemp)
-trap 'rm -f "$script"' EXIT
+# The examples' scratch directories (mktemp -d) go in a directory of this
+# run's own, and the files they leave at the programs' fixed /tmp names are
+# removed at the end: the check leaves nothing behind in /tmp.
+. scripts/tmp-names.sh
+qln_note_tmp_names
+scratch=$(mktemp -d)
+trap 'rm -f "$script"; rm -rf "$scratch"; qln_remove_new_tmp_names' EXIT
 
 awk -v top="$top" '
   BEGIN {
@@ -37,7 +43,7 @@ awk -v top="$top" '
   END { print "exit 0" }
 ' README.md >"$script"
 
-if bash "$script" </dev/null 3>&2 >"$log" 2>&1; then
+if TMPDIR=$scratch bash "$script" </dev/null 3>&2 >"$log" 2>&1; then
   echo "every README example ran as written (output in $log)"
 else
   tail -n 20 "$log"

@@ -16,6 +16,11 @@ CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQLN_WER
   -DQLN_FUZZ=ON -DQLN_TESTS=OFF >/dev/null
 cmake --build build-fuzz -j"$(qln_jobs)"
 
+# The SAC binary reader writes its header dump to /tmp/flog.txt.
+. scripts/tmp-names.sh
+qln_note_tmp_names
+trap qln_remove_new_tmp_names EXIT
+
 cd build-fuzz
 mkdir -p corpus artifacts logs
 fuzz/make_seeds corpus >/dev/null

@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 class TempDir {
@@ -138,6 +139,41 @@ public:
 private:
     std::string name_, old_;
     bool had_ = false;
+};
+
+// A name in /tmp a program writes by design (the SAC header dump
+// /tmp/flog.txt): a file of this user's that the test's runs made or
+// rewrote there is removed at the end; one left untouched stays.
+class FixedTmpName {
+public:
+    explicit FixedTmpName(std::string path) : path_(std::move(path)) { before_ = now(); }
+    ~FixedTmpName()
+    {
+        const stamp after = now();
+        if (after.regular && (!before_.regular || after.ino != before_.ino
+                              || after.sec != before_.sec || after.nsec != before_.nsec))
+            unlink(path_.c_str());
+    }
+    FixedTmpName(const FixedTmpName &) = delete;
+    FixedTmpName &operator=(const FixedTmpName &) = delete;
+
+private:
+    struct stamp {
+        bool regular = false;
+        ino_t ino = 0;
+        time_t sec = 0;
+        long nsec = 0;
+    };
+    stamp now() const
+    {
+        struct stat st;
+        stamp s;
+        if (lstat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid())
+            s = {true, st.st_ino, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+        return s;
+    }
+    std::string path_;
+    stamp before_;
 };
 
 #endif

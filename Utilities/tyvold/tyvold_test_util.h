@@ -172,6 +172,8 @@ struct Tyvold : ::testing::Test {
     std::string data, work, out, log;
     ScopedEnv qln_log{"QLN_LOG", nullptr};
     ScopedEnv list_tmp{"TMP", nullptr};
+    // SAC_BIN runs dump the header there.
+    FixedTmpName header_dump{"/tmp/flog.txt"};
 
     void SetUp() override
     {
