@@ -35,8 +35,11 @@ function(qln_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     QLN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QLN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # Every test runs under a time limit: one that blocks ends as a failure
+  # instead of holding the suite (the sanitized build runs several times
+  # slower than the plain one, hence the margin).
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QLN_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "QLN_BINARY_DIR=${CMAKE_BINARY_DIR}" TIMEOUT 300)
 endfunction()
 
 # qln_program(NAME <executable> SOURCES <files>... [DEPS <targets>...])
