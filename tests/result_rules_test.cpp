@@ -18,6 +18,7 @@
 #include "run_program.h"
 #include "sac_files.h"
 #include "stopped_run.h"
+#include "registered_names.h"
 #include "test_temp_dir.h"
 #include "text_lines.h"
 
@@ -188,12 +189,13 @@ TEST(ResultRules, AFileSizeLimitIsAFailedWriteNotADeath)
 }
 
 // Each program writes its results twice. Before the second run, beside
-// each result lie a private file a killed run left (this user's, free),
-// one a live run holds (its lock taken) and one of another name: the
-// second run removes the first only. (tyvold's grid, colour table and
-// script come whole out of its own directory: only its figures and grids
-// in DIR_OUT are written beside their names.)
-TEST(ResultRules, AKilledRunsPrivateFilesGoWithTheNextRunThatWritesTheResult)
+// each result lie the private files a killed run left (this user's, free)
+// for that result and for another, one a live run holds (its lock taken)
+// and a name of that form that no run made: the second run removes the
+// killed run's only. (tyvold's grid, colour table and script come whole
+// out of its own directory: only its figures and grids in DIR_OUT are
+// written beside their names.)
+TEST(ResultRules, AKilledRunsPrivateFilesGoWithTheNextRunThatWritesInTheirDirectory)
 {
     Inputs in;
     for (const Case &c : in.cases()) {
@@ -210,10 +212,16 @@ TEST(ResultRules, AKilledRunsPrivateFilesGoWithTheNextRunThatWritesTheResult)
             const std::string path = w + "/" + kv.first;
             const size_t slash = path.rfind('/');
             const std::string dir = path.substr(0, slash), name = path.substr(slash + 1);
-            dead.push_back(dir + "/." + name + ".Dead01");
-            kept.push_back(dir + "/." + name + ".Live01");
-            kept.push_back(dir + "/." + name + "x.Dead01");
-            for (const std::string &p : {dead.back(), kept[kept.size() - 2], kept.back()})
+            // A dead run's private files of this result and of another; a
+            // live run's; a name of that form no run made.
+            dead.push_back(dir + "/" + registered("." + name + ".", "Dead0"));
+            dead.push_back(dir + "/" + registered("." + name + "x.", "Dead0"));
+            kept.push_back(dir + "/" + registered("." + name + ".", "Live0"));
+            kept.push_back(dir + "/." + name + ".Made01");
+            if (registered_name(kept.back().substr(slash + 1), name.size() + 2))
+                kept.back().back() = 'x';
+            for (const std::string &p : {dead[dead.size() - 2], dead.back(), kept[kept.size() - 2],
+                                         kept.back()})
                 ASSERT_TRUE(write_file(p, "left\n"));
             const int fd = open(kept[kept.size() - 2].c_str(), O_RDONLY | O_CLOEXEC);
             ASSERT_EQ(flock(fd, LOCK_EX), 0);

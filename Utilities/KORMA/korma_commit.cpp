@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "path_names.h"
 #include "safe_files.h"
 #include "stop_cleanup.h"
 
@@ -16,22 +15,21 @@ const char kPlanName[] = "commit.plan";
 const char kGoName[] = "commit.go";
 const char kUndoName[] = "commit.undo";
 const char kKeptPrefix[] = "earlier.";
-const bool kSyncCommit = true;
 
 namespace {
 
-const char kPlanMagic[] = "KORMA commit 1";
+const char kPlanMagic[] = "KORMA commit 2";
 const char kNewName[] = "commit.new";
+// A plan names a few staging directories and a few dozen files.
+const unsigned long long kMaxStages = 16, kMaxEntries = 256;
 
-// The directory a staging directory lies in.
-std::string parent_of(const std::string &stage)
+char action_letter(commit_action a)
 {
-    const size_t slash = stage.rfind('/');
-    return slash == 0 ? std::string("/") : stage.substr(0, slash);
+    return a == commit_action::replace ? 'R' : 'D';
 }
 
-// The plan as a sequence of words, each ended by a NUL byte: no path, however
-// odd its bytes, can be misread.
+// The plan as a sequence of words, each ended by a NUL byte: no name,
+// however odd its bytes, can be misread.
 std::string plan_text(const commit_plan &plan)
 {
     std::string t;
@@ -40,19 +38,25 @@ std::string plan_text(const commit_plan &plan)
         t.push_back('\0');
     };
     const auto number = [&word](unsigned long long n) { word(std::to_string(n)); };
+    const auto id = [&number](const file_id &i) {
+        number(i.dev);
+        number(i.ino);
+    };
     word(kPlanMagic);
     number(plan.stages.size());
-    for (const std::string &s : plan.stages)
-        word(s);
+    for (const commit_stage &s : plan.stages) {
+        number(static_cast<unsigned long long>(s.role));
+        word(s.name);
+        id(s.id);
+        id(s.home);
+    }
     number(plan.entries.size());
     for (const commit_entry &e : plan.entries) {
         number(static_cast<unsigned long long>(e.stage));
-        word(std::string(1, e.action));
+        word(std::string(1, action_letter(e.action)));
         word(e.name);
-        for (const file_id &id : {e.staged, e.earlier_id, e.kept}) {
-            number(id.dev);
-            number(id.ino);
-        }
+        for (const file_id &i : {e.staged, e.earlier_id, e.kept})
+            id(i);
         number(e.earlier ? 1 : 0);
     }
     word("end");
@@ -86,137 +90,143 @@ struct plan_reader {
             ok = false;
         return n;
     }
+    file_id id()
+    {
+        file_id i;
+        i.dev = number();
+        i.ino = number();
+        return i;
+    }
 };
 
-// The staging directory of e is gone: every step of the plan in it was made
-// before it was removed.
-bool stage_gone(const commit_plan &plan, const commit_entry &e)
+// A name the plan may hold: one entry of a directory, nothing more.
+bool plain_name(const std::string &name)
 {
-    struct stat st;
-    return lstat(plan.stages[e.stage].c_str(), &st) != 0 && errno == ENOENT;
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-// Keeps the first failure: its path and reason.
-void note_failure(std::string *failed, int *first_errno, const std::string &path)
+bool sync_fd(int fd)
 {
-    if (failed->empty()) {
-        *failed = path;
-        *first_errno = errno;
+    return fsync(fd) == 0;
+}
+
+// Renames from (in the directory from_dir) to to (in to_dir), never over a
+// file when replace is false.
+bool rename_at(int from_dir, const std::string &from, int to_dir, const std::string &to,
+               bool replace)
+{
+    return renameat2(from_dir, from.c_str(), to_dir, to.c_str(), replace ? 0 : RENAME_NOREPLACE)
+           == 0;
+}
+
+// Keeps the first failure.
+void note_failure(commit_failure *failed, int stage, const std::string &name)
+{
+    if (failed->error == 0) {
+        failed->stage = stage;
+        failed->name = name;
+        failed->error = errno != 0 ? errno : EIO;
     }
+}
+
+bool renamed_point(const commit_dirs &dirs, const char *from, const char *to)
+{
+    const int point = dirs.stage.back();
+    return renameat(point, from, point, to) == 0 && sync_fd(point);
+}
+
+// Syncs the final directories; false at the first that fails.
+bool sync_homes(const commit_plan &plan, const commit_dirs &dirs, commit_failure *failed)
+{
+    for (size_t s = 0; s < plan.stages.size(); s++)
+        if (!sync_fd(dirs.home[s])) {
+            note_failure(failed, static_cast<int>(s), std::string());
+            return false;
+        }
+    return true;
 }
 
 } // namespace
 
-std::string commit_plan::final_path(const commit_entry &e) const
+file_id id_of(const struct stat &st)
 {
-    return join_path(parent_of(stages[e.stage]), e.name);
+    file_id id;
+    id.dev = static_cast<unsigned long long>(st.st_dev);
+    id.ino = static_cast<unsigned long long>(st.st_ino);
+    return id;
 }
 
-std::string commit_plan::staged_path(const commit_entry &e) const
-{
-    return join_path(stages[e.stage], e.name);
-}
-
-std::string commit_plan::kept_path(const commit_entry &e) const
-{
-    return join_path(stages[e.stage], kKeptPrefix + e.name);
-}
-
-std::vector<std::string> commit_plan::final_dirs() const
-{
-    std::vector<std::string> dirs;
-    for (const std::string &s : stages)
-        dirs.push_back(parent_of(s));
-    return dirs;
-}
-
-bool identify(const std::string &path, file_id *id)
+bool identify_at(int dirfd, const std::string &name, file_id *id)
 {
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0)
+    if (dirfd < 0 || fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
-    id->dev = static_cast<unsigned long long>(st.st_dev);
-    id->ino = static_cast<unsigned long long>(st.st_ino);
+    *id = id_of(st);
     return true;
 }
 
-bool sync_path(const std::string &path)
-{
-    if (!kSyncCommit)
-        return true;
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = fsync(fd) == 0;
-    const int e = errno;
-    close(fd);
-    errno = e;
-    return ok;
-}
-
-bool write_plan(const commit_plan &plan, const std::string &stage)
+bool write_plan(const commit_plan &plan, int stage)
 {
     const std::string text = plan_text(plan);
-    const std::string tmp = join_path(stage, kNewName), done = join_path(stage, kPlanName);
-    const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = openat(stage, kNewName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0600);
     if (fd < 0)
         return false;
-    bool ok = write_full(fd, text.data(), text.size()) == text.size();
-    ok = ok && (!kSyncCommit || fsync(fd) == 0);
+    bool ok = write_full(fd, text.data(), text.size()) == text.size() && sync_fd(fd);
     int e = errno;
     if (close(fd) != 0 && ok) {
         ok = false;
         e = errno;
     }
-    if (ok && rename(tmp.c_str(), done.c_str()) != 0) {
+    if (ok && renameat(stage, kNewName, stage, kPlanName) != 0) {
         ok = false;
         e = errno;
     }
     if (!ok) {
-        unlink(tmp.c_str());
+        unlinkat(stage, kNewName, 0);
         errno = e;
         return false;
     }
-    return sync_path(stage);
+    return sync_fd(stage);
 }
 
-bool read_plan(const std::string &path, commit_plan *plan)
+bool read_plan(int fd, commit_plan *plan)
 {
     struct stat st;
-    const int fd = open_input_fd(path.c_str(), &st);
-    if (fd < 0)
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size >= (1 << 20))
         return false;
-    // A plan names a few dozen files: anything much larger is no plan.
-    std::string text(st.st_size > 0 && st.st_size < (1 << 20) ? st.st_size : 0, '\0');
-    const bool whole = !text.empty() && read_full(fd, &text[0], text.size()) == text.size();
-    close(fd);
-    if (!whole)
+    std::string text(static_cast<size_t>(st.st_size), '\0');
+    if (read_full(fd, &text[0], text.size()) != text.size())
         return false;
     plan_reader r{text};
     commit_plan p;
     if (r.word() != kPlanMagic)
         return false;
     const unsigned long long stages = r.number();
-    for (unsigned long long i = 0; r.ok && i < stages && i < 16; i++) {
-        p.stages.push_back(r.word());
-        if (p.stages.back().empty() || p.stages.back()[0] != '/')
+    for (unsigned long long i = 0; r.ok && i < stages && i < kMaxStages; i++) {
+        commit_stage s;
+        s.role = static_cast<int>(r.number() & 7);
+        s.name = r.word();
+        s.id = r.id();
+        s.home = r.id();
+        if (s.role == 0 || s.role > (kEventDir | kLogDir) || !plain_name(s.name))
             r.ok = false;
+        p.stages.push_back(s);
     }
     const unsigned long long entries = r.number();
-    for (unsigned long long i = 0; r.ok && i < entries && i < 256; i++) {
+    for (unsigned long long i = 0; r.ok && i < entries && i < kMaxEntries; i++) {
         commit_entry e;
         const unsigned long long s = r.number();
-        e.stage = static_cast<int>(s);
+        e.stage = static_cast<int>(s < kMaxStages ? s : kMaxStages);
         const std::string action = r.word();
-        e.action = action.size() == 1 ? action[0] : '?';
+        e.action = action == "D" ? commit_action::remove : commit_action::replace;
         e.name = r.word();
-        for (file_id *id : {&e.staged, &e.earlier_id, &e.kept}) {
-            id->dev = r.number();
-            id->ino = r.number();
-        }
+        e.staged = r.id();
+        e.earlier_id = r.id();
+        e.kept = r.id();
         e.earlier = r.number() == 1;
-        if (s >= p.stages.size() || (e.action != 'R' && e.action != 'D') || e.name.empty()
-            || e.name.find('/') != std::string::npos || (e.action == 'D' && !e.earlier))
+        if (s >= p.stages.size() || (action != "R" && action != "D") || !plain_name(e.name)
+            || (e.action == commit_action::remove && !e.earlier))
             r.ok = false;
         p.entries.push_back(e);
     }
@@ -227,98 +237,112 @@ bool read_plan(const std::string &path, commit_plan *plan)
     return true;
 }
 
-commit_state commit_decision(const commit_plan &plan)
+commit_state commit_decision(const commit_dirs &dirs)
 {
-    struct stat st;
-    const std::string &point = plan.stages.back();
-    if (lstat(join_path(point, kGoName).c_str(), &st) == 0)
+    file_id id;
+    if (identify_at(dirs.stage.back(), kGoName, &id))
         return commit_state::forward;
-    if (lstat(join_path(point, kUndoName).c_str(), &st) == 0)
+    if (identify_at(dirs.stage.back(), kUndoName, &id))
         return commit_state::undo;
     return commit_state::undecided;
 }
 
-bool decide_undo(const commit_plan &plan)
+bool decide_forward(const commit_dirs &dirs)
 {
-    const std::string &point = plan.stages.back();
-    return rename(join_path(point, kGoName).c_str(), join_path(point, kUndoName).c_str()) == 0
-           && sync_path(point);
+    return renamed_point(dirs, kPlanName, kGoName);
 }
 
-bool roll_forward(const commit_plan &plan, std::string *failed)
+bool decide_undo(const commit_dirs &dirs)
 {
+    return renamed_point(dirs, kGoName, kUndoName);
+}
+
+bool roll_forward(const commit_plan &plan, const commit_dirs &dirs, commit_failure *failed,
+                  std::vector<commit_failure> *newer)
+{
+    *failed = commit_failure();
     for (const commit_entry &e : plan.entries) {
-        const std::string final = plan.final_path(e);
-        file_id now;
-        const bool final_there = identify(final, &now);
-        if (e.action == 'D') {
-            // Only the earlier file is removed, once.
-            if (final_there && now == e.earlier_id && unlink(final.c_str()) != 0) {
-                *failed = final;
+        const int home = dirs.home[e.stage], stage = dirs.stage[e.stage];
+        if (stage < 0)
+            continue; // a staging directory goes only once all its steps are made
+        file_id now, staged;
+        const bool final_there = identify_at(home, e.name, &now);
+        const bool staged_there = identify_at(stage, e.name, &staged) && staged == e.staged;
+        const bool is_earlier = e.earlier ? final_there && now == e.earlier_id : !final_there;
+        if (e.action == commit_action::replace && final_there && now == e.staged)
+            continue; // made
+        if (e.action == commit_action::remove && !final_there)
+            continue; // made
+        if (!is_earlier) {
+            // Another run put its file there since: it stands.
+            if (newer != nullptr)
+                newer->push_back({e.stage, e.name, 0});
+            continue;
+        }
+        errno = 0;
+        if (e.action == commit_action::remove) {
+            if (unlinkat(home, e.name.c_str(), 0) != 0 && errno != ENOENT) {
+                note_failure(failed, e.stage, e.name);
                 return false;
             }
             continue;
         }
-        file_id staged;
-        if (identify(plan.staged_path(e), &staged) && staged == e.staged) {
-            if (rename(plan.staged_path(e).c_str(), final.c_str()) != 0) {
-                *failed = final;
-                return false;
-            }
-        } else if (!(final_there && now == e.staged) && !stage_gone(plan, e)) {
+        if (!staged_there) {
             // Neither staged nor in place: the staged file was taken away.
-            *failed = final;
             errno = ENOENT;
+            note_failure(failed, e.stage, e.name);
+            return false;
+        }
+        if (!rename_at(stage, e.name, home, e.name, e.earlier)) {
+            note_failure(failed, e.stage, e.name);
             return false;
         }
     }
-    for (const std::string &dir : plan.final_dirs())
-        if (!sync_path(dir)) {
-            *failed = dir;
-            return false;
-        }
-    return true;
+    return sync_homes(plan, dirs, failed);
 }
 
-bool roll_back(const commit_plan &plan, std::string *failed)
+bool roll_back(const commit_plan &plan, const commit_dirs &dirs, commit_failure *failed)
 {
-    failed->clear();
-    int first_errno = 0;
+    *failed = commit_failure();
     for (const commit_entry &e : plan.entries) {
-        const std::string final = plan.final_path(e), kept = plan.kept_path(e);
+        const int home = dirs.home[e.stage], stage = dirs.stage[e.stage];
+        const std::string kept_name = kKeptPrefix + e.name;
         file_id now, k;
-        const bool final_there = identify(final, &now);
-        const bool kept_there = e.earlier && identify(kept, &k) && k == e.kept;
-        if (e.action == 'R' && final_there && now == e.staged) {
+        const bool final_there = identify_at(home, e.name, &now);
+        const bool kept_there = e.earlier && identify_at(stage, kept_name, &k) && k == e.kept;
+        errno = 0;
+        if (e.action == commit_action::replace && final_there && now == e.staged) {
             // The staged file is in place: the earlier one goes back, or
             // none stood there.
             bool back;
             if (kept_there)
-                back = rename(kept.c_str(), final.c_str()) == 0;
+                back = rename_at(stage, kept_name, home, e.name, true);
             else if (!e.earlier)
-                back = unlink(final.c_str()) == 0;
+                back = unlinkat(home, e.name.c_str(), 0) == 0;
             else {
                 errno = ENOENT;
                 back = false;
             }
             if (!back)
-                note_failure(failed, &first_errno, final);
-        } else if (e.action == 'D' && !final_there && kept_there
-                   && rename(kept.c_str(), final.c_str()) != 0) {
-            note_failure(failed, &first_errno, final);
+                note_failure(failed, e.stage, e.name);
+        } else if (e.action == commit_action::remove && !final_there && kept_there
+                   && !rename_at(stage, kept_name, home, e.name, false)) {
+            note_failure(failed, e.stage, e.name);
         }
     }
-    for (const std::string &dir : plan.final_dirs())
-        if (!sync_path(dir))
-            note_failure(failed, &first_errno, dir);
-    errno = first_errno;
-    return failed->empty();
+    commit_failure sync;
+    if (!sync_homes(plan, dirs, &sync) && failed->error == 0)
+        *failed = sync;
+    return failed->error == 0;
 }
 
-void remove_staging(const commit_plan &plan)
+void remove_staging(const commit_plan &plan, const commit_dirs &dirs)
 {
-    for (const std::string &s : plan.stages)
-        if (&s != &plan.stages.back())
-            remove_tree(s.c_str());
-    remove_tree(plan.stages.back().c_str());
+    const size_t point = plan.stages.size() - 1;
+    for (size_t s = 0; s <= point; s++) {
+        // The commit point last.
+        const size_t i = s < point ? s : point;
+        if (dirs.stage[i] >= 0)
+            remove_tree_at(dirs.home[i], plan.stages[i].name.c_str(), dirs.stage[i]);
+    }
 }

@@ -11,11 +11,15 @@
 // plan renamed to commit.go once every plan and kept file is in place (the
 // commit is decided: it is completed), or to commit.undo when a rename
 // failed (it is undone). Without either, nothing was renamed yet.
+//
+// The plan names its staging directories by name and identity, with the
+// identity of the directory each lies in, never by path: every step is
+// made through the descriptors of those directories (commit_dirs).
 #ifndef KORMA_COMMIT_H
 #define KORMA_COMMIT_H
 
 #include <string>
-#include <sys/types.h>
+#include <sys/stat.h>
 #include <vector>
 
 // A file by device and inode: what a step of the plan looks for, so that
@@ -23,78 +27,109 @@
 struct file_id {
     unsigned long long dev = 0, ino = 0;
     bool operator==(const file_id &o) const { return dev == o.dev && ino == o.ino; }
+    bool operator!=(const file_id &o) const { return !(*this == o); }
+};
+
+file_id id_of(const struct stat &st);
+
+// The identity of the entry name of the directory open at dirfd (not
+// following a link); false when nothing stands there.
+bool identify_at(int dirfd, const std::string &name, file_id *id);
+
+// What the commit does to a final file.
+enum class commit_action {
+    replace, // the staged file replaces it (or is put where none stood)
+    remove,  // it is removed: a table every run starts empty, left empty
 };
 
 // One final file the commit changes.
 struct commit_entry {
-    int stage = 0;       // index of its staging directory in the plan
-    char action = 'R';   // 'R': the staged file replaces it; 'D': it is removed
-    std::string name;    // file name, the same staged, kept and final
-    file_id staged;      // the staged file ('R')
+    int stage = 0;        // index of its staging directory in the plan
+    commit_action action = commit_action::replace;
+    std::string name;     // file name, the same staged, kept and final
+    file_id staged;       // the staged file (replace)
     bool earlier = false; // a file stood at the final name
-    file_id earlier_id;  // that file
-    file_id kept;        // its copy kept in the staging directory
+    file_id earlier_id;   // that file
+    file_id kept;         // its copy kept in the staging directory
 };
 
-struct commit_plan {
-    std::vector<std::string> stages; // absolute paths; the last is the commit point
-    std::vector<commit_entry> entries;
+// A staging directory of the plan.
+struct commit_stage {
+    // What its final directory is to the run that made it: bit kEventDir,
+    // bit kLogDir, or both when they are one directory.
+    int role = 0;
+    std::string name; // its name in its final directory
+    file_id id;       // the staging directory
+    file_id home;     // its final directory
+};
+const int kEventDir = 1, kLogDir = 2;
 
-    std::string final_path(const commit_entry &e) const;
-    std::string staged_path(const commit_entry &e) const;
-    std::string kept_path(const commit_entry &e) const;
-    // The directories the commit puts files in, one each.
-    std::vector<std::string> final_dirs() const;
+struct commit_plan {
+    std::vector<commit_stage> stages; // the last is the commit point
+    std::vector<commit_entry> entries;
+};
+
+// The plan's directories, open: for each staging directory, the
+// descriptor of its final directory and its own (-1 when it is gone).
+// Not owned.
+struct commit_dirs {
+    std::vector<int> home, stage;
+};
+
+// A step that could not be made: the final file (stage and name) or, with
+// an empty name, the final directory of that stage, and the system's
+// reason.
+struct commit_failure {
+    int stage = -1;
+    std::string name;
+    int error = 0;
 };
 
 // File names in a staging directory.
 extern const char kPlanName[], kGoName[], kUndoName[], kKeptPrefix[];
 
-// Whether a commit is made durable against a power cut: every staged file,
-// plan and directory synced before the step that relies on it.
-extern const bool kSyncCommit;
+// Writes the plan into the staging directory open at stage as kPlanName,
+// whole: written beside, synced, renamed, and the directory synced. False
+// with errno set.
+bool write_plan(const commit_plan &plan, int stage);
 
-// The identity of what stands at path (not following a link); false when
-// nothing does.
-bool identify(const std::string &path, file_id *id);
-
-// Syncs the file or directory at path to its device when kSyncCommit is set.
-// False with errno set when that fails.
-bool sync_path(const std::string &path);
-
-// Writes the plan into the staging directory stage as kPlanName, whole
-// (written beside and renamed, synced first). False with errno set.
-bool write_plan(const commit_plan &plan, const std::string &stage);
-
-// Reads the plan at path; false when it is not one whole plan.
-bool read_plan(const std::string &path, commit_plan *plan);
+// Reads the plan open at fd; false when it is not one whole plan.
+bool read_plan(int fd, commit_plan *plan);
 
 enum class commit_state { undecided, forward, undo };
 
 // How the commit stands, read from its commit point.
-commit_state commit_decision(const commit_plan &plan);
+commit_state commit_decision(const commit_dirs &dirs);
 
-// Records that the commit is undone (commit.go renamed to commit.undo).
-bool decide_undo(const commit_plan &plan);
+// Records that the commit is decided (kPlanName renamed to kGoName at the
+// commit point, the point synced). False with errno set.
+bool decide_forward(const commit_dirs &dirs);
+
+// Records that the commit is undone (kGoName renamed to kUndoName at the
+// commit point, the point synced). False with errno set.
+bool decide_undo(const commit_dirs &dirs);
 
 // Makes every step of a decided commit that is not made yet: each staged
 // file renamed over its final name, each final name to remove removed; the
-// final directories then synced. A step already made is passed over, so a
-// commit interrupted anywhere, even in here, is completed by calling this
-// again. False at the first step that cannot be made, its final path in
-// *failed and the system's reason in errno.
-bool roll_forward(const commit_plan &plan, std::string *failed);
+// final directories then synced. A step replaces or removes a final file
+// only while it is still the earlier file the plan recorded (or no file,
+// where none stood): a newer file stands, and its step goes into *newer. A
+// step already made is passed over, so a commit interrupted anywhere, even
+// in here, is completed by calling this again. False at the first step
+// that cannot be made, with *failed.
+bool roll_forward(const commit_plan &plan, const commit_dirs &dirs, commit_failure *failed,
+                  std::vector<commit_failure> *newer);
 
 // Undoes every step made: each final name that holds its staged file gets
 // its kept earlier file back (or is removed when none stood there), each
 // final name removed gets its earlier file back. Idempotent as
 // roll_forward. Goes on past a step that fails; false then, with the first
-// such final path in *failed and errno set.
-bool roll_back(const commit_plan &plan, std::string *failed);
+// such step in *failed.
+bool roll_back(const commit_plan &plan, const commit_dirs &dirs, commit_failure *failed);
 
 // Removes the staging directories of the plan, the commit point last, so
 // that a plan found in one of them always has its commit point to say how
 // it stands.
-void remove_staging(const commit_plan &plan);
+void remove_staging(const commit_plan &plan, const commit_dirs &dirs);
 
 #endif

@@ -1,56 +1,61 @@
 // The commit's plan and its steps, on a commit of two directories made by
 // hand as a run makes one: a commit stopped after any number of its steps
 // (or of the steps undoing it, or of those completing it) ends, when its
-// completion or its undoing is run again, in one of the two whole states.
+// completion or its undoing is run again, in one of the two whole states;
+// and a step never replaces a file other than the one the plan recorded.
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <fcntl.h>
 #include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "dir_handle.h"
 #include "korma_commit.h"
-#include "path_names.h"
 #include "stop_cleanup.h"
 #include "test_temp_dir.h"
 
 namespace {
 
-// Final directories "event" and "logs", each with a staging directory,
+// Final directories "logs" and "event", each with a staging directory,
 // the commit point in "event". Earlier files: event/t1, event/t3 (removed
 // by the commit), logs/l1; the run wrote event/t1, event/t2 (new) and
 // logs/l1.
 struct Commit {
     TempDir root;
-    std::string event, logs;
+    std::string event = root.file("event"), logs = root.file("logs");
+    dir_handle home[2], stage[2];
     commit_plan plan;
+    commit_dirs dirs;
 
     Commit()
     {
-        char abs[PATH_MAX];
-        EXPECT_NE(realpath(root.path().c_str(), abs), nullptr);
-        event = std::string(abs) + "/event";
-        logs = std::string(abs) + "/logs";
-        for (const std::string &d : {logs, event}) {
-            mkdir(d.c_str(), 0700);
-            const std::string stage = d + "/.KORMA_stage.test";
-            mkdir(stage.c_str(), 0700);
-            plan.stages.push_back(stage);
+        const std::string finals[] = {logs, event};
+        for (int i = 0; i < 2; i++) {
+            mkdir(finals[i].c_str(), 0700);
+            EXPECT_TRUE(home[i].open(finals[i].c_str()));
+            EXPECT_TRUE(stage[i].make_in(home[i], ".KORMA_stage.test0"));
+            commit_stage s;
+            s.role = i == 0 ? kLogDir : kEventDir;
+            s.name = ".KORMA_stage.test0";
+            s.id = id_of(stage[i].status());
+            s.home = id_of(home[i].status());
+            plan.stages.push_back(s);
+            dirs.home.push_back(home[i].fd());
+            dirs.stage.push_back(stage[i].fd());
         }
         for (const auto &f : earlier())
             write_file(f.first, f.second);
-        add(1, 'R', "t1", "new t1\n");
-        add(1, 'R', "t2", "new t2\n");
-        add(1, 'D', "t3", "");
-        add(0, 'R', "l1", "new l1\n");
-        for (const std::string &s : plan.stages)
-            EXPECT_TRUE(write_plan(plan, s));
-        const std::string point = plan.stages.back();
-        EXPECT_EQ(rename((point + "/" + kPlanName).c_str(), (point + "/" + kGoName).c_str()), 0);
+        add(1, commit_action::replace, "t1", "new t1\n");
+        add(1, commit_action::replace, "t2", "new t2\n");
+        add(1, commit_action::remove, "t3", "");
+        add(0, commit_action::replace, "l1", "new l1\n");
+        for (int i = 0; i < 2; i++)
+            EXPECT_TRUE(write_plan(plan, stage[i].fd()));
+        EXPECT_TRUE(decide_forward(dirs));
     }
 
     std::map<std::string, std::string> earlier() const
@@ -61,23 +66,31 @@ struct Commit {
     {
         return {{event + "/t1", "new t1\n"}, {event + "/t2", "new t2\n"}, {logs + "/l1", "new l1\n"}};
     }
+    std::string staged(int s, const std::string &name) const
+    {
+        return stage[s].path() + "/" + name;
+    }
+    std::string final(int s, const std::string &name) const
+    {
+        return home[s].path() + "/" + name;
+    }
 
     // One entry as a run's commit makes it: the staged file written, the
     // earlier file kept under a second name.
-    void add(int stage, char action, const std::string &name, const std::string &text)
+    void add(int s, commit_action action, const std::string &name, const std::string &text)
     {
         commit_entry e;
-        e.stage = stage;
+        e.stage = s;
         e.action = action;
         e.name = name;
-        if (action == 'R') {
-            write_file(plan.staged_path(e), text);
-            identify(plan.staged_path(e), &e.staged);
+        if (action == commit_action::replace) {
+            write_file(staged(s, name), text);
+            identify_at(stage[s].fd(), name, &e.staged);
         }
-        e.earlier = identify(plan.final_path(e), &e.earlier_id);
+        e.earlier = identify_at(home[s].fd(), name, &e.earlier_id);
         if (e.earlier) {
-            EXPECT_EQ(link(plan.final_path(e).c_str(), plan.kept_path(e).c_str()), 0);
-            identify(plan.kept_path(e), &e.kept);
+            EXPECT_EQ(link(final(s, name).c_str(), staged(s, kKeptPrefix + name).c_str()), 0);
+            identify_at(stage[s].fd(), kKeptPrefix + name, &e.kept);
         }
         plan.entries.push_back(e);
     }
@@ -101,6 +114,16 @@ struct Commit {
         p.entries.resize(n);
         return p;
     }
+
+    // The plan as the commit point holds it.
+    commit_plan read_back() const
+    {
+        commit_plan p;
+        const int fd = openat(stage[1].fd(), kGoName, O_RDONLY);
+        EXPECT_TRUE(read_plan(fd, &p));
+        close(fd);
+        return p;
+    }
 };
 
 // Killed after any number of its steps, a commit is completed by running
@@ -111,15 +134,16 @@ TEST(Commit, CompletedFromEveryPoint)
     for (size_t k = 0; k <= 4; k++) {
         SCOPED_TRACE(k);
         Commit c;
-        std::string failed;
-        ASSERT_TRUE(roll_forward(c.first_steps(k), &failed)) << failed;
-        commit_plan read;
-        ASSERT_TRUE(read_plan(c.plan.stages.back() + "/" + kGoName, &read));
-        ASSERT_EQ(commit_decision(read), commit_state::forward);
+        commit_failure failed;
+        ASSERT_TRUE(roll_forward(c.first_steps(k), c.dirs, &failed, nullptr)) << failed.name;
+        const commit_plan read = c.read_back();
+        ASSERT_EQ(commit_decision(c.dirs), commit_state::forward);
+        std::vector<commit_failure> newer;
         for (int again = 0; again < 2; again++)
-            ASSERT_TRUE(roll_forward(read, &failed)) << failed;
+            ASSERT_TRUE(roll_forward(read, c.dirs, &failed, &newer)) << failed.name;
+        EXPECT_TRUE(newer.empty());
         EXPECT_EQ(c.finals(), c.written());
-        remove_staging(read);
+        remove_staging(read, c.dirs);
         EXPECT_EQ(directory_entries(c.event), (std::vector<std::string>{"t1", "t2"}));
         EXPECT_EQ(directory_entries(c.logs), std::vector<std::string>{"l1"});
     }
@@ -136,13 +160,13 @@ TEST(Commit, UndoneFromEveryPoint)
             Commit c;
             struct stat was;
             ASSERT_EQ(stat((c.event + "/t1").c_str(), &was), 0);
-            std::string failed;
-            ASSERT_TRUE(roll_forward(c.first_steps(k), &failed));
-            ASSERT_TRUE(decide_undo(c.plan));
-            EXPECT_EQ(commit_decision(c.plan), commit_state::undo);
-            ASSERT_TRUE(roll_back(c.first_steps(j), &failed)) << failed;
-            ASSERT_TRUE(roll_back(c.plan, &failed)) << failed;
-            ASSERT_TRUE(roll_back(c.plan, &failed)) << failed;
+            commit_failure failed;
+            ASSERT_TRUE(roll_forward(c.first_steps(k), c.dirs, &failed, nullptr));
+            ASSERT_TRUE(decide_undo(c.dirs));
+            EXPECT_EQ(commit_decision(c.dirs), commit_state::undo);
+            ASSERT_TRUE(roll_back(c.first_steps(j), c.dirs, &failed)) << failed.name;
+            ASSERT_TRUE(roll_back(c.plan, c.dirs, &failed)) << failed.name;
+            ASSERT_TRUE(roll_back(c.plan, c.dirs, &failed)) << failed.name;
             EXPECT_EQ(c.finals(), c.earlier());
             struct stat now;
             ASSERT_EQ(stat((c.event + "/t1").c_str(), &now), 0);
@@ -159,41 +183,88 @@ TEST(Commit, AStagedFileTakenAwayStopsTheCompletion)
 {
     {
         Commit c;
-        ASSERT_EQ(unlink((c.plan.stages[1] + "/t2").c_str()), 0);
-        std::string failed;
-        errno = 0;
-        EXPECT_FALSE(roll_forward(c.plan, &failed));
-        EXPECT_EQ(failed, c.event + "/t2");
-        EXPECT_EQ(errno, ENOENT);
-        ASSERT_TRUE(roll_back(c.plan, &failed)) << failed;
+        ASSERT_EQ(unlink(c.staged(1, "t2").c_str()), 0);
+        commit_failure failed;
+        EXPECT_FALSE(roll_forward(c.plan, c.dirs, &failed, nullptr));
+        EXPECT_EQ(failed.stage, 1);
+        EXPECT_EQ(failed.name, "t2");
+        EXPECT_EQ(failed.error, ENOENT);
+        ASSERT_TRUE(roll_back(c.plan, c.dirs, &failed)) << failed.name;
         EXPECT_EQ(c.finals(), c.earlier());
     }
     {
         Commit c;
-        std::string failed;
+        commit_failure failed;
         commit_plan logs_only = c.plan;
         logs_only.entries = {c.plan.entries[3]};
-        ASSERT_TRUE(roll_forward(logs_only, &failed));
-        remove_tree(c.plan.stages[0].c_str());
-        ASSERT_TRUE(roll_forward(c.plan, &failed)) << failed;
+        ASSERT_TRUE(roll_forward(logs_only, c.dirs, &failed, nullptr));
+        remove_tree_at(c.home[0].fd(), ".KORMA_stage.test0", c.stage[0].fd());
+        commit_dirs gone = c.dirs;
+        gone.stage[0] = -1;
+        ASSERT_TRUE(roll_forward(c.plan, gone, &failed, nullptr)) << failed.name;
         EXPECT_EQ(c.finals(), c.written());
     }
 }
 
-// The plan reads back as written, whatever bytes its paths hold; one cut
+// A file another run put at a final name after the plan was made (a run
+// that could not lock the directory) stands: completing the commit
+// neither replaces nor removes it, and says which; undoing it leaves it
+// too.
+TEST(Commit, ANewerFileStands)
+{
+    for (const bool undo : {false, true}) {
+        SCOPED_TRACE(undo ? "undone" : "completed");
+        Commit c;
+        const std::string t1 = c.final(1, "t1"), t3 = c.final(1, "t3");
+        ASSERT_EQ(unlink(t1.c_str()), 0);
+        ASSERT_TRUE(write_file(t1, "newer t1\n"));
+        ASSERT_EQ(unlink(t3.c_str()), 0);
+        ASSERT_TRUE(write_file(t3, "newer t3\n"));
+        commit_failure failed;
+        std::vector<commit_failure> newer;
+        if (undo) {
+            ASSERT_TRUE(decide_undo(c.dirs));
+            ASSERT_TRUE(roll_back(c.plan, c.dirs, &failed)) << failed.name;
+        } else {
+            ASSERT_TRUE(roll_forward(c.plan, c.dirs, &failed, &newer)) << failed.name;
+            ASSERT_EQ(newer.size(), 2u);
+            EXPECT_EQ(newer[0].name, "t1");
+            EXPECT_EQ(newer[1].name, "t3");
+            EXPECT_EQ(read_file(c.final(1, "t2")), "new t2\n");
+            EXPECT_EQ(read_file(c.final(0, "l1")), "new l1\n");
+        }
+        EXPECT_EQ(read_file(t1), "newer t1\n");
+        EXPECT_EQ(read_file(t3), "newer t3\n");
+    }
+}
+
+// The plan reads back as written, whatever bytes its names hold; one cut
 // anywhere, or anything but a plan, is not read. Without commit.go or
 // commit.undo the commit is not decided.
 TEST(Commit, PlanReadsBackWholeOrNotAtAll)
 {
     Commit c;
     commit_plan odd = c.plan;
-    odd.stages[0] = c.logs + "/.KORMA_stage.a\nb \x01";
-    ASSERT_EQ(mkdir(odd.stages[0].c_str(), 0700), 0);
-    ASSERT_TRUE(write_plan(odd, odd.stages[0]));
-    const std::string path = odd.stages[0] + "/" + kPlanName;
+    odd.stages[0].name = ".KORMA_stage.a\nb \x01";
+    odd.entries[0].name = "t\x80\x01";
+    dir_handle scratch;
+    ASSERT_TRUE(scratch.make_in(c.home[0], "scratch"));
+    ASSERT_TRUE(write_plan(odd, scratch.fd()));
+    const std::string path = scratch.path() + "/" + kPlanName;
+    const auto read_at = [&](commit_plan *p) {
+        const int fd = open(path.c_str(), O_RDONLY);
+        const bool ok = fd >= 0 && read_plan(fd, p);
+        if (fd >= 0)
+            close(fd);
+        return ok;
+    };
     commit_plan read;
-    ASSERT_TRUE(read_plan(path, &read));
-    EXPECT_EQ(read.stages, odd.stages);
+    ASSERT_TRUE(read_at(&read));
+    ASSERT_EQ(read.stages.size(), odd.stages.size());
+    for (size_t i = 0; i < read.stages.size(); i++) {
+        const commit_stage &a = read.stages[i], &b = odd.stages[i];
+        EXPECT_TRUE(a.role == b.role && a.name == b.name && a.id == b.id && a.home == b.home) << i;
+    }
     ASSERT_EQ(read.entries.size(), odd.entries.size());
     for (size_t i = 0; i < read.entries.size(); i++) {
         const commit_entry &a = read.entries[i], &b = odd.entries[i];
@@ -205,16 +276,21 @@ TEST(Commit, PlanReadsBackWholeOrNotAtAll)
     const std::string text = read_file(path);
     for (size_t n = 0; n < text.size(); n++) {
         ASSERT_TRUE(write_file(path, text.substr(0, n)));
-        EXPECT_FALSE(read_plan(path, &read)) << n;
+        EXPECT_FALSE(read_at(&read)) << n;
     }
     ASSERT_TRUE(write_file(path, text + "x"));
-    EXPECT_FALSE(read_plan(path, &read));
-    EXPECT_FALSE(read_plan(c.event + "/t1", &read));
+    EXPECT_FALSE(read_at(&read));
+    // Names that are more than one entry of a directory are no plan's.
+    for (const char *name : {"../t1", "a/b", "..", ""}) {
+        commit_plan bad = c.plan;
+        bad.entries[0].name = name;
+        ASSERT_EQ(unlinkat(scratch.fd(), kPlanName, 0), 0);
+        ASSERT_TRUE(write_plan(bad, scratch.fd()));
+        EXPECT_FALSE(read_at(&read)) << name;
+    }
 
-    ASSERT_EQ(rename((c.plan.stages.back() + "/" + kGoName).c_str(),
-                     (c.plan.stages.back() + "/" + kPlanName).c_str()),
-              0);
-    EXPECT_EQ(commit_decision(c.plan), commit_state::undecided);
+    ASSERT_EQ(renameat(c.stage[1].fd(), kGoName, c.stage[1].fd(), kPlanName), 0);
+    EXPECT_EQ(commit_decision(c.dirs), commit_state::undecided);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "CUtil.h"
 #include "korma_model.h"
 #include "korma_setup_checks.h"
+#include "korma_settle.h"
 #include "korma_staging.h"
 #include "text_fields.h"
 #include "libQLN.h"
@@ -284,15 +285,17 @@ int korma_main(int argc, char **argv)
     // event, or a shared LOG_DIR, SPE_DIR...) waits for this one to end.
     // Holding them, the run first settles what killed runs left there.
     const bool conversion = strcmp(cfg->format, "SAC_BIN") == 0;
+    // The event's tables and logs are written in staging directories and
+    // replace the earlier ones only when the run completes; the directories
+    // that receive them are opened once.
+    run_staging staging;
+    if (!staging.open_homes(*cfg))
+        qln_fatal("%s", "");
     dir_locks locks;
     lock_and_settle(&locks,
                     {cfg->result_dir, cfg->log_dir, cfg->spe_dir, cfg->r_l_dir, cfg->log_for_resp,
                      conversion ? cfg->sac_bin_dir : ""},
-                    {cfg->result_dir, cfg->log_dir});
-
-    // The event's tables and logs are written in staging directories and
-    // replace the earlier ones only when the run completes.
-    run_staging staging;
+                    staging.homes());
     if (!staging.begin(cfg.get()))
         qln_fatal("%s", "");
     // From here on each log is opened once and each line written to it at

@@ -48,6 +48,8 @@ int list_dir_unix(int max, const char *directory, char names[][BROLLE_PATH], con
     printf(" ls %s/%s > %s \n", directory, pattern, listing.c_str());
     const int count = listing_through_file(listing.c_str(), directory, pattern, LISTING_PATHS,
                                            [&](FILE *f) { return read_paths(f, max, names); });
+    if (count == kListingReported)
+        qln_fatal_after_key("%s", "");
     if (count < 0) {
         const int error = errno;
         qln_fatal_after_key(" pb to open %s: %s\n", printable_text(listing.c_str()).c_str(),

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "held_command.h"
+#include "registered_names.h"
 #include "text_lines.h"
 #include "tyvold_test_util.h"
 
@@ -126,7 +127,8 @@ TEST_F(Stops, StopWhileGmtDrawsLeavesNothingBehind)
 TEST_F(Tyvold, LeftoversOfAKilledRunAreRemoved)
 {
     put("a.sac", two_tones());
-    const std::string mine = work + "/tyvold_gmt.AbC123", theirs = work + "/tyvold_gmt.XyZ789";
+    const std::string made = registered("tyvold_gmt.", "AbC12");
+    const std::string mine = work + "/" + made, theirs = work + "/" + registered("tyvold_gmt.", "XyZ78");
     for (const std::string &d : {mine, theirs}) {
         ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
         ASSERT_TRUE(write_file(d + "/gmt_plot_time_freq.bat", "gmt xyz2grd\n"));
@@ -134,7 +136,7 @@ TEST_F(Tyvold, LeftoversOfAKilledRunAreRemoved)
     ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
     const RunResult r = run();
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(contains(r.out, " removed ./tyvold_gmt.AbC123, left by a run that was killed\n"))
+    EXPECT_TRUE(contains(r.out, " removed ./" + made + ", left by a run that was killed\n"))
         << r.out;
     EXPECT_TRUE(contains(r.out, "\n1 files plotted in postscript")) << r.out;
     EXPECT_FALSE(file_exists(mine));

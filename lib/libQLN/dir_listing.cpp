@@ -67,22 +67,24 @@ int listing_through_file(const char *listing_path, const char *dir, const char *
     for (const std::string &entry : dir_entries(dir, pattern, form, listing_path, &unread))
         fprintf(f, "%s\n", entry.c_str());
     // A directory that exists but cannot be read now (no descriptor left)
-    // is no empty one; a missing one lists nothing, as it always has.
-    if (unread != 0 && unread != ENOENT && unread != ENOTDIR) {
-        errno = unread;
-        return -1;
+    // is no empty one (dir_entries has said so); a missing one lists
+    // nothing.
+    if (unread != 0 && unread != ENOENT && unread != ENOTDIR)
+        return kListingReported;
+    errno = 0;
+    if (fflush(f) != 0 || ferror(f) != 0) {
+        print_write_failure(listing_path, errno != 0 ? errno : -1);
+        return kListingReported;
     }
-    int count = -1;
     errno = EIO;
-    if (fflush(f) == 0 && ferror(f) == 0 && fseek(f, 0, SEEK_SET) == 0)
-        count = read(f);
+    const int count = fseek(f, 0, SEEK_SET) == 0 ? read(f) : -1;
     if (count < 0)
         return -1;
     const int placed = own.try_commit();
     if (placed > 0)
         return count;
     if (placed == 0)
-        return -1;
+        return kListingReported;
     // Another user's file (a shared /tmp refuses to replace it) or a
     // directory at the name: the run's own file stands in for it until the
     // run ends.

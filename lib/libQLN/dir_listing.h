@@ -34,10 +34,12 @@ int listing_values_inert(const char *dir, const char *pattern, const char *listi
 // shared /tmp, a directory), the run's own file stands in for it until the
 // run ends, and " <listing_path> cannot be replaced (<reason>): the listing
 // is in <own file>" says where.
-// Returns read's count (a missing dir lists nothing); -1, with nothing
-// left behind and errno set, when an existing dir cannot be read (no
-// descriptor left) or the file cannot be made, written or read back (or
-// read returns -1).
+// Returns read's count (a missing dir lists nothing); with nothing left
+// behind, -1 and errno set when the file cannot be made or read back (or
+// read returns -1), kListingReported when an existing dir cannot be read
+// (no descriptor left) or the file cannot be written, after a message
+// saying so (" pb to open directory ...", " pb to write <listing>: ...").
+const int kListingReported = -2;
 int listing_through_file(const char *listing_path, const char *dir, const char *pattern,
                          listing_form form, const std::function<int(FILE *)> &read);
 

@@ -82,8 +82,11 @@ void dir_locks::release()
 bool dir_locks::holds(const char *dir) const
 {
     struct stat st;
-    if (stat(dir[0] != '\0' ? dir : ".", &st) != 0)
-        return false;
+    return stat(dir[0] != '\0' ? dir : ".", &st) == 0 && holds(st);
+}
+
+bool dir_locks::holds(const struct stat &st) const
+{
     return std::any_of(held_.begin(), held_.end(),
                        [&](const held &h) { return h.dev == st.st_dev && h.ino == st.st_ino; });
 }

@@ -5,6 +5,7 @@
 #ifndef QLN_DIR_LOCKS_H
 #define QLN_DIR_LOCKS_H
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
 
     // True when this object holds the lock of the directory at dir.
     bool holds(const char *dir) const;
+    // The same for the directory of status st.
+    bool holds(const struct stat &st) const;
 
 private:
     struct held {

@@ -27,8 +27,11 @@ int coef_path(char path[QLN_PATH])
     return n >= 0 && n < QLN_PATH;
 }
 
+// The failure of write_table has been said (" pb to write ...").
+const int kSaid = -1;
+
 // Writes the coefficient table beside its name and puts it in place once
-// whole. Returns 0; the reason it failed otherwise.
+// whole. Returns 0; the reason it failed otherwise, or kSaid.
 int write_table(const char *path, int ncoef, double f0, const float A[], const float B[])
 {
     result_file table;
@@ -41,7 +44,7 @@ int write_table(const char *path, int ncoef, double f0, const float A[], const f
         fprintf(fp, "%f\t%f\t%f\t%f\n", k * f0, a, b, std::sqrt(a * a + b * b));
     }
     const int placed = table.try_commit();
-    return placed > 0 ? 0 : (placed < 0 ? errno : EIO);
+    return placed > 0 ? 0 : (placed < 0 ? errno : kSaid);
 }
 
 } // namespace
@@ -96,7 +99,7 @@ int QLN_CoefFourier(int mode, int start, int end, int ncoef, int npts, double dt
     if (written) {
         printf(" %d coeffs computed on %d points\n", ncoef, end - start);
         printf(" coeff of Fourier series and spectrum are written in %s \n", path);
-    } else {
+    } else if (failure != kSaid) {
         printf(" pb to write the coefficient table %s: %s\n", printable_text(path).c_str(),
                strerror(failure));
     }

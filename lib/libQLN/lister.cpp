@@ -119,6 +119,8 @@ int list_dir_unix3(int max, const char *dir, const char *select, char names[][QL
     print_command(dir, select, listing);
     const int count = listing_through_file(listing.c_str(), dir, select, LISTING_NAMES,
                                            [&](FILE *f) { return read_listing_words(f, max, names); });
+    if (count == kListingReported)
+        qln_fatal("%s", "");
     if (count < 0) {
         const int error = errno;
         qln_fatal(" pb to open temporary_file: %s: %s\n", printable_text(listing.c_str()).c_str(),

@@ -9,6 +9,7 @@
 
 #include "libQLN.h"
 #include "captured_output.h"
+#include "registered_names.h"
 #include "test_temp_dir.h"
 
 namespace {
@@ -209,22 +210,28 @@ TEST_F(ListerFixture, MaxBoundLeavesOtherRowsUntouched)
 TEST_F(ListerFixture, TheListingFileIsNeverListed)
 {
     const std::string listing = data.file("wkx_lst_dir.txt");
+    // A run's private listing, and a name of its form that no run made.
+    const std::string own = registered(".wkx_lst_dir.txt.", "a1B2c");
+    std::string unmade = own;
+    unmade.back() = unmade.back() == 'x' ? 'y' : 'x';
     const struct {
-        const char *name;
+        std::string name;
         int own;
-    } cases[] = {{"wkx_lst_dir.txt", 1},         {"wkx_lst_dir.txt.a1B2c3", 1},
-                 {"wkx_lst_dir.txt.a1B2c", 0},   {"wkx_lst_dir.txt.a1B2c3d", 0},
-                 {"wkx_lst_dir.txtXa1B2c3", 0},  {"xwkx_lst_dir.txt", 0},
-                 {"wkx_lst_dir.tx", 0},          {".wkx_lst_dir.txt.a1B2c3", 1},
-                 {".wkx_lst_dir.txt.a1B2c", 0},  {".wkx_lst_dir.txt.a1-2c3", 0}};
+    } cases[] = {{"wkx_lst_dir.txt", 1},        {"wkx_lst_dir.txt.a1B2c3", 1},
+                 {"wkx_lst_dir.txt.a1B2c", 0},  {"wkx_lst_dir.txt.a1B2c3d", 0},
+                 {"wkx_lst_dir.txtXa1B2c3", 0}, {"xwkx_lst_dir.txt", 0},
+                 {"wkx_lst_dir.tx", 0},         {own, 1},
+                 {unmade, 0},                   {".wkx_lst_dir.txt.a1B2c", 0},
+                 {".wkx_lst_dir.txt.a1-2c3", 0}};
     for (const auto &c : cases) {
-        EXPECT_EQ(own_listing_entry(data.path().c_str(), c.name, listing.c_str()), c.own) << c.name;
-        EXPECT_EQ(own_listing_entry(tmp.path().c_str(), c.name, listing.c_str()), 0) << c.name;
-        EXPECT_EQ(own_listing_entry(data.path().c_str(), c.name, nullptr), 0) << c.name;
+        const char *name = c.name.c_str();
+        EXPECT_EQ(own_listing_entry(data.path().c_str(), name, listing.c_str()), c.own) << name;
+        EXPECT_EQ(own_listing_entry(tmp.path().c_str(), name, listing.c_str()), 0) << name;
+        EXPECT_EQ(own_listing_entry(data.path().c_str(), name, nullptr), 0) << name;
     }
     // TMP naming the listed directory: only the traces come back.
-    make({"a.sac", "wkx_lst_dir.txt.a1B2c3", "wkx_lst_dir.txt", ".wkx_lst_dir.txt.x1Y2z3",
-          ".a.sac"});
+    make({"a.sac", "wkx_lst_dir.txt.a1B2c3", "wkx_lst_dir.txt",
+          registered(".wkx_lst_dir.txt.", "x1Y2z"), ".a.sac"});
     ScopedEnv here{"TMP", data.path().c_str()};
     std::vector<std::string> got;
     EXPECT_EQ(list(16, data.path().c_str(), "*", got), 1);

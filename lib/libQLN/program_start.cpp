@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,10 +16,19 @@ namespace {
 // Why a flush of standard output failed, 0 when none has.
 int flush_failure = 0;
 
+// A run whose results are in place says so after the failure, and ends
+// with the status it declared for them.
 void check_at_exit()
 {
-    if (!standard_output_delivered())
-        _exit(255);
+    if (standard_output_delivered())
+        return;
+    std::string message;
+    int status = 0;
+    if (stop_cleanup_results_placed(&message, &status)) {
+        fprintf(stderr, " %s\n", message.c_str());
+        _exit(status);
+    }
+    _exit(255);
 }
 
 } // namespace

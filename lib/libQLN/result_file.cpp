@@ -16,7 +16,10 @@
 
 namespace {
 
-// The private name's stem for the entry name `name`: see private_stem.
+// The private name's stem for the entry name `name`: "." + name + "." for
+// a name of up to NAME_MAX - 8 bytes, or, for a longer one, "." + its first
+// NAME_MAX - 25 bytes + "~" + 16 hexadecimal digits of a hash of the whole
+// name + ".", so that any name the system allows has one.
 std::string stem_name(const std::string &name)
 {
     if (name.size() + 8 <= NAME_MAX)
@@ -33,14 +36,19 @@ std::string stem_name(const std::string &name)
     return "." + name.substr(0, NAME_MAX - 25) + "~" + hex + ".";
 }
 
-// Takes the private file's lock on fd, just made: the sign to other runs'
-// sweeps that a live run writes it, held until the file is closed. False
-// when another run's sweep holds it (it took the file for a dead run's in
-// the instant before the lock): the name is then no longer this run's. A
+// Takes the private file's lock on fd, just made at path: the sign to
+// other runs' sweeps that a live run writes it, held until the file is
+// closed. False when the name is no longer this run's: another run's sweep
+// holds the lock (it took the file for a dead run's in the instant before
+// the lock), or took it and removed the file before the lock was had. A
 // file system without locks holds none, and its sweeps remove nothing.
-bool hold_private(int fd)
+bool hold_private(int fd, const std::string &path)
 {
-    return flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return false;
+    struct stat held, named;
+    return fstat(fd, &held) == 0 && held.st_nlink > 0 && lstat(path.c_str(), &named) == 0
+           && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 // The stream functions of a result file: plain transfers on the private
@@ -85,8 +93,8 @@ int stream_close(void *cookie)
     return r;
 }
 
-} // namespace
-
+// The private name of a file written beside final_path, less its six last
+// characters: the directory part of final_path, then stem_name.
 std::string private_stem(const char *final_path)
 {
     const std::string final(final_path);
@@ -95,15 +103,22 @@ std::string private_stem(const char *final_path)
     return final.substr(0, at) + stem_name(final.substr(at));
 }
 
+} // namespace
+
+
 bool is_private_name(const char *name, const char *final_name)
 {
     const std::string stem = stem_name(final_name);
-    if (strlen(name) != stem.size() + 6 || strncmp(name, stem.c_str(), stem.size()) != 0)
-        return false;
-    for (const char *c = name + stem.size(); *c != '\0'; c++)
-        if (!((*c >= '0' && *c <= '9') || (*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z')))
-            return false;
-    return true;
+    return strncmp(name, stem.c_str(), stem.size()) == 0 && registered_name(name, stem.size());
+}
+
+void sweep_private_files(const std::string &dir)
+{
+    stale_entries leftovers;
+    leftovers.dir = dir;
+    leftovers.prefix = ".";
+    leftovers.remember_listing = true;
+    sweep_stale(leftovers);
 }
 
 int put_in_place(const char *from, const char *final_path)
@@ -132,12 +147,8 @@ int result_file::create(const char *final_path, int options)
     }
     const std::string stem = private_stem(final_path);
     const size_t slash = stem.rfind('/');
-    stale_entries leftovers;
-    if (slash != std::string::npos)
-        leftovers.dir = slash == 0 ? "/" : stem.substr(0, slash);
-    leftovers.prefix = stem.substr(slash == std::string::npos ? 0 : slash + 1);
-    leftovers.remember_listing = true;
-    sweep_stale(leftovers);
+    sweep_private_files(slash == std::string::npos ? std::string()
+                                                   : slash == 0 ? "/" : stem.substr(0, slash));
 
     // A new file: 0666 under the umask, as any output; one that replaces
     // a file takes that file's mode below.
@@ -151,7 +162,7 @@ int result_file::create(const char *final_path, int options)
         const int fd = make_registered(stem, false, make, &path, &handle);
         if (fd < 0)
             return -1;
-        if (!hold_private(fd)) {
+        if (!hold_private(fd, path)) {
             close(fd);
             stop_cleanup_release(handle);
             continue;
@@ -249,6 +260,12 @@ void result_file::close_file()
 
 std::string result_file::set_aside()
 {
+    // The lock stays with the registration, so that no other run's sweep
+    // takes the file for a dead run's while this run still reads it.
+    const int fd = file_ != nullptr ? stream_.fd : fd_;
+    const int lock = fd >= 0 ? fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    if (lock >= 0)
+        stop_cleanup_hold(handle_, lock, true);
     close_file();
     std::string path;
     path.swap(private_);

@@ -1,11 +1,11 @@
 // A result file is whole under its final name, or absent. It is written
-// under a private name beside its final name (private_stem: ".<name>."
-// and six characters, in the same directory, which no listing pattern
-// without a leading dot matches), every write checked, then flushed,
-// closed and renamed into place. A run that fails or is stopped (see
-// stop_cleanup.h) leaves the earlier file as it was, or none; what a run
-// killed outright left beside the name is removed by the next run that
-// writes it.
+// under a private name beside its final name (".<name>." and six
+// characters, in the same directory, which no listing pattern without a
+// leading dot matches; for a name too long for that, a hash stands for its
+// end), every write checked, then flushed, closed and renamed into place.
+// A run that fails or is stopped (see stop_cleanup.h) leaves the earlier
+// file as it was, or none; what runs killed outright left in the directory
+// is removed by the next run that writes a result there.
 #ifndef QLN_RESULT_FILE_H
 #define QLN_RESULT_FILE_H
 
@@ -38,9 +38,9 @@ public:
     // ELOOP for a symbolic link, EINVAL otherwise), so nothing is ever put
     // in place over a planted link; the system's error when no file can be
     // made there. The new file takes the mode of the file it replaces,
-    // else 0666 under the umask. First, the private files of that very
-    // final name that runs killed outright left beside it (this user's,
-    // held by no live run) are removed (stale_sweep.h). The private file
+    // else 0666 under the umask. First, the private files that runs killed
+    // outright left in its directory (this user's, held by no live run)
+    // are removed (sweep_private_files). The private file
     // is registered for removal on a stop or a give-up from the moment it
     // exists (make_registered), and this object holds its lock (flock)
     // while it is open, so that no other run takes it for a dead run's.
@@ -63,8 +63,9 @@ public:
     // discard or set_aside decides what becomes of it.
     int try_commit();
 
-    // Leaves the private file where it is, still registered: it is removed
-    // when the run ends, however it ends. Returns its path.
+    // Leaves the private file where it is, still registered and still
+    // locked: it is removed when the run ends, however it ends. Returns its
+    // path.
     std::string set_aside();
 
     // Removes the private file; the final path is left as it was.
@@ -101,16 +102,16 @@ private:
     bool replaces_ = false;
 };
 
-// The private name of a file written beside final_path, less its six last
-// characters: the directory part of final_path, then "." + name + "." for
-// a name of up to NAME_MAX - 8 bytes, or, for a longer one, "." + its
-// first NAME_MAX - 25 bytes + "~" + 16 hexadecimal digits of a hash of the
-// whole name + ".", so that any name the system allows has one.
-std::string private_stem(const char *final_path);
-
 // True when the entry name is a private name of a file written beside a
 // file named final_name (a name, no directory).
 bool is_private_name(const char *name, const char *final_name);
+
+// Removes the private files that runs killed outright left in dir ("" =
+// the working directory), whatever result they were for: entries of a
+// private name (make_registered's names starting with "."), regular
+// files of this user whose lock no live run holds. The directory is read
+// once per run; open calls it for the directory of each result.
+void sweep_private_files(const std::string &dir);
 
 // Renames the run's whole file at from over final_path, replacing whatever
 // stands there but a directory. Returns 1; 0 after

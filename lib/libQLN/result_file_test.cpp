@@ -22,6 +22,7 @@
 #include "safe_files.h"
 #include "shell_command.h"
 #include "stop_cleanup.h"
+#include "registered_names.h"
 #include "test_temp_dir.h"
 
 namespace {
@@ -146,28 +147,36 @@ TEST(ResultFile, NamesUpToTheSystemsLimit)
     }
 }
 
-// The private files a run killed outright left beside a result (this
-// user's, of that very name, held by no live run) are removed by the next
-// run that writes it; a live writer's, another name's, another user's and
-// anything that is no private name stay.
+// The private files that runs killed outright left in a result's
+// directory (this user's, of any result, held by no live run) are removed
+// by the next run that writes a result there; a live writer's, another
+// user's, a link, and anything that make_registered did not name (an
+// rsync-like ".res.txt.AbC123", a name of the wrong length) stay.
 TEST(ResultFile, LeftoversOfKilledRunsGoLiveOnesStay)
 {
     TempDir dir;
     const std::string final = dir.file("res.txt");
-    std::vector<std::string> kept = {".other.txt.AbC123", ".res.txt.AbC12", ".res.txt.AbC1234",
-                                     "res.txt.AbC123", ".res.txt.Live01"};
+    const std::string dead = registered(".res.txt.", "Dead0"),
+                      dead_other = registered(".other.txt.", "AbC12"),
+                      live = registered(".res.txt.", "Live0"), theirs = registered(".res.txt.", "Their"),
+                      link = registered(".res.txt.", "Link0");
+    std::string unmade = registered(".res.txt.", "AbC12");
+    unmade.back() = unmade.back() == 'x' ? 'y' : 'x';
+    std::vector<std::string> kept = {unmade, ".res.txt.AbC12", ".res.txt.AbC1234", "res.txt.AbC123",
+                                     live};
     if (geteuid() == 0)
-        kept.push_back(".res.txt.Theirs");
+        kept.push_back(theirs);
     for (const std::string &n : kept)
         ASSERT_TRUE(write_file(dir.file(n), "x"));
     if (geteuid() == 0) {
-        ASSERT_EQ(chown(dir.file(".res.txt.Theirs").c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown(dir.file(theirs).c_str(), 65534, 65534), 0);
     }
-    ASSERT_TRUE(write_file(dir.file(".res.txt.Dead01"), "left by a killed run"));
-    ASSERT_EQ(symlink("res.txt", dir.file(".res.txt.Link01").c_str()), 0);
+    for (const std::string &n : {dead, dead_other})
+        ASSERT_TRUE(write_file(dir.file(n), "left by a killed run"));
+    ASSERT_EQ(symlink("res.txt", dir.file(link).c_str()), 0);
     // A live run holds its private file's lock.
-    const int live = open(dir.file(".res.txt.Live01").c_str(), O_RDONLY);
-    ASSERT_EQ(flock(live, LOCK_EX), 0);
+    const int fd = open(dir.file(live).c_str(), O_RDONLY);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
     // Another writer of the same name, open meanwhile.
     result_file first;
     ASSERT_NE(first.open(final.c_str()), nullptr);
@@ -175,12 +184,13 @@ TEST(ResultFile, LeftoversOfKilledRunsGoLiveOnesStay)
 
     result_file r;
     ASSERT_NE(r.open(final.c_str()), nullptr);
-    close(live);
-    EXPECT_FALSE(file_exists(dir.file(".res.txt.Dead01")));
+    close(fd);
+    EXPECT_FALSE(file_exists(dir.file(dead)));
+    EXPECT_FALSE(file_exists(dir.file(dead_other)));
     for (const std::string &n : kept)
         EXPECT_TRUE(file_exists(dir.file(n))) << n;
     struct stat st;
-    EXPECT_EQ(lstat(dir.file(".res.txt.Link01").c_str(), &st), 0);
+    EXPECT_EQ(lstat(dir.file(link).c_str(), &st), 0);
     EXPECT_TRUE(file_exists(firsts));
     fputs("second\n", r.stream());
     EXPECT_EQ(r.commit(), 1);

@@ -5,43 +5,34 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <tuple>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "dir_locks.h"
-#include "path_names.h"
 #include "stop_cleanup.h"
 
 namespace {
 
-bool ascii_alnum(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 bool name_matches(const std::string &name, const stale_entries &w)
 {
-    if (name.compare(0, w.prefix.size(), w.prefix) != 0 || name.size() <= w.prefix.size())
-        return false;
-    if (w.suffix < 0)
-        return true;
-    if (name.size() != w.prefix.size() + static_cast<size_t>(w.suffix))
-        return false;
-    for (size_t i = w.prefix.size(); i < name.size(); i++)
-        if (!ascii_alnum(name[i]))
-            return false;
-    return true;
+    return name.compare(0, w.prefix.size(), w.prefix) == 0 && name.size() >= w.prefix.size() + 6
+           && registered_name(name, name.size() - 6);
 }
 
-// The names of dir that pass keep, read now.
-std::vector<std::string> read_names(const std::string &dir,
-                                    const std::function<bool(const char *)> &keep)
+// The names of the directory open at fd that pass keep, read now through
+// a descriptor of their own.
+std::vector<std::string> read_names(int fd, const std::function<bool(const char *)> &keep)
 {
     std::vector<std::string> names;
-    DIR *d = opendir(dir.c_str());
-    if (d == nullptr)
+    const int own = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *d = own >= 0 ? fdopendir(own) : nullptr;
+    if (d == nullptr) {
+        if (own >= 0)
+            close(own);
         return names;
+    }
     while (const dirent *e = readdir(d))
         if (keep(e->d_name))
             names.push_back(e->d_name);
@@ -52,10 +43,12 @@ std::vector<std::string> read_names(const std::string &dir,
     return names;
 }
 
-// Hidden names of each directory remembered, read once per run.
-std::map<std::string, std::vector<std::string>> &remembered()
+// Hidden names of each directory (by its name, device and inode)
+// remembered, read once per run.
+using dir_key = std::tuple<std::string, dev_t, ino_t>;
+std::map<dir_key, std::vector<std::string>> &remembered()
 {
-    static std::map<std::string, std::vector<std::string>> names;
+    static std::map<dir_key, std::vector<std::string>> names;
     return names;
 }
 
@@ -69,38 +62,38 @@ bool same_entry(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-void remove_entry(const std::string &path, const stale_entries &w)
+// Removes the entry name of the directory at dirfd, open at fd and found
+// as st, when its name still stands for it.
+void remove_entry(int dirfd, const std::string &name, int fd, const struct stat &st,
+                  const stale_entries &w)
 {
+    struct stat now;
+    if (fstatat(dirfd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !same_entry(st, now))
+        return;
     if (w.directories)
-        remove_tree(path.c_str());
+        remove_tree_at(dirfd, name.c_str(), fd);
     else
-        unlink(path.c_str());
+        unlinkat(dirfd, name.c_str(), 0);
 }
 
-// Removes the entry at path when no live run holds it; true when removed.
-bool remove_if_stale(const std::string &path, const stale_entries &w,
-                     const std::function<bool(const std::string &)> &inspect)
+// Removes the entry when no live run holds it; true when removed.
+bool remove_if_stale(int dirfd, const std::string &name, const stale_entries &w,
+                     const std::function<bool(int, const std::string &)> &inspect)
 {
-    struct stat st;
-    if (w.locks != nullptr) {
-        if (lstat(path.c_str(), &st) != 0 || !right_kind(st, w)
-            || (inspect && !inspect(path)))
-            return false;
-        remove_entry(path, w);
-        return true;
-    }
     // Non-blocking: a FIFO planted under such a name is opened and refused,
     // never waited on.
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC
-                                          | (w.directories ? O_DIRECTORY : 0));
+    const int fd = openat(dirfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC
+                                                   | (w.directories ? O_DIRECTORY : 0));
     if (fd < 0)
         return false;
     bool removed = false;
-    struct stat now;
-    if (fstat(fd, &st) == 0 && right_kind(st, w) && flock(fd, LOCK_EX | LOCK_NB) == 0
-        && lstat(path.c_str(), &now) == 0 && same_entry(st, now) && (!inspect || inspect(path))) {
-        remove_entry(path, w);
-        removed = true;
+    struct stat st, now;
+    if (fstat(fd, &st) == 0 && right_kind(st, w)
+        && (w.locks != nullptr || flock(fd, LOCK_EX | LOCK_NB) == 0)
+        && fstatat(dirfd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && same_entry(st, now)
+        && (!inspect || inspect(dirfd, name))) {
+        remove_entry(dirfd, name, fd, st, w);
+        removed = fstatat(dirfd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0;
     }
     close(fd);
     return removed;
@@ -108,21 +101,30 @@ bool remove_if_stale(const std::string &path, const stale_entries &w,
 
 } // namespace
 
-std::vector<std::string> sweep_stale(const stale_entries &what,
-                                     const std::function<bool(const std::string &path)> &inspect)
+std::vector<std::string>
+sweep_stale(const stale_entries &what,
+            const std::function<bool(int dirfd, const std::string &name)> &inspect)
 {
     std::vector<std::string> removed;
-    const std::string where = what.dir.empty() ? "." : what.dir;
-    if (what.locks != nullptr && !what.locks->holds(where.c_str()))
+    const int fd = what.dirfd >= 0
+                       ? what.dirfd
+                       : open(what.dir.empty() ? "." : what.dir.c_str(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat dir_st;
+    if (fd < 0 || fstat(fd, &dir_st) != 0 || (what.locks != nullptr && !what.locks->holds(dir_st))) {
+        if (fd >= 0 && fd != what.dirfd)
+            close(fd);
         return removed;
+    }
     const auto matches = [&](const char *name) { return name_matches(name, what); };
     std::vector<std::string> *kept = nullptr;
     std::vector<std::string> found;
     if (what.remember_listing && !what.prefix.empty() && what.prefix[0] == '.') {
-        auto it = remembered().find(where);
+        const dir_key key(what.dir, dir_st.st_dev, dir_st.st_ino);
+        auto it = remembered().find(key);
         if (it == remembered().end())
             it = remembered()
-                     .emplace(where, read_names(where, [](const char *n) {
+                     .emplace(key, read_names(fd, [](const char *n) {
                                   return n[0] == '.' && strcmp(n, ".") != 0 && strcmp(n, "..") != 0;
                               }))
                      .first;
@@ -131,18 +133,16 @@ std::vector<std::string> sweep_stale(const stale_entries &what,
             if (matches(n.c_str()))
                 found.push_back(n);
     } else {
-        found = read_names(where, matches);
+        found = read_names(fd, matches);
     }
     for (const std::string &name : found) {
-        if (!remove_if_stale(join_path(where, name), what, inspect))
+        if (!remove_if_stale(fd, name, what, inspect))
             continue;
         removed.push_back(name);
         if (kept != nullptr)
-            for (size_t i = 0; i < kept->size(); i++)
-                if ((*kept)[i] == name) {
-                    kept->erase(kept->begin() + static_cast<long>(i));
-                    break;
-                }
+            kept->erase(std::find(kept->begin(), kept->end(), name));
     }
+    if (fd != what.dirfd)
+        close(fd);
     return removed;
 }

@@ -13,6 +13,7 @@
 
 #include "dir_locks.h"
 #include "stale_sweep.h"
+#include "registered_names.h"
 #include "test_temp_dir.h"
 
 namespace {
@@ -29,48 +30,52 @@ void make_scratch(const TempDir &dir, const std::vector<std::string> &names)
 
 // Under the directory's lock: this user's directories of the prefix go
 // (one the caller looks into and keeps stays); another user's, a file or
-// a link of that name, and other names stay. Without the lock (a file
-// system that refuses it) nothing goes.
+// a link of that name, a name that make_registered did not make, and other
+// names stay. Without the lock (a file system that refuses it) nothing
+// goes.
 TEST(StaleSweep, DirectoriesGoOnlyUnderTheDirectorysLock)
 {
     TempDir dir;
-    make_scratch(dir, {"run.AbC123", "run.Keep01", "run.Their1", "run.Short", "other.AbC123"});
-    ASSERT_TRUE(write_file(dir.file("run.File01"), "x"));
-    ASSERT_EQ(symlink(dir.file("run.AbC123").c_str(), dir.file("run.Link01").c_str()), 0);
+    const std::string dead = registered("run.", "AbC12"), keep = registered("run.", "Keep0"),
+                      theirs = registered("run.", "Their"), file = registered("run.", "File0"),
+                      link = registered("run.", "Link0"), other = registered("other.", "AbC12");
+    std::string unmade = dead;
+    unmade.back() = unmade.back() == 'x' ? 'y' : 'x';
+    make_scratch(dir, {dead, keep, theirs, unmade, "run.Short", other});
+    ASSERT_TRUE(write_file(dir.file(file), "x"));
+    ASSERT_EQ(symlink(dir.file(dead).c_str(), dir.file(link).c_str()), 0);
     if (geteuid() == 0) {
-        ASSERT_EQ(chown(dir.file("run.Their1").c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown(dir.file(theirs).c_str(), 65534, 65534), 0);
     }
     stale_entries what;
     what.dir = dir.path();
     what.prefix = "run.";
     what.directories = true;
-    const auto keep_one = [](const std::string &path) {
-        return path.compare(path.size() - 6, 6, "Keep01") != 0;
-    };
+    const auto keep_one = [&](int, const std::string &name) { return name != keep; };
 
     dir_locks none;
     what.locks = &none;
     EXPECT_TRUE(sweep_stale(what, keep_one).empty());
-    EXPECT_TRUE(file_exists(dir.file("run.AbC123/sub/f")));
+    EXPECT_TRUE(file_exists(dir.file(dead + "/sub/f")));
 
     dir_locks locks;
     const char *dirs[] = {dir.path().c_str()};
     ASSERT_TRUE(locks.take(dirs, 1));
     ASSERT_TRUE(locks.holds(dir.path().c_str()));
     what.locks = &locks;
-    std::vector<std::string> gone = {"run.AbC123"};
+    std::vector<std::string> gone = {dead};
     if (geteuid() != 0)
-        gone.push_back("run.Their1");
+        gone.push_back(theirs);
+    std::sort(gone.begin(), gone.end());
     std::vector<std::string> removed = sweep_stale(what, keep_one);
-    std::sort(removed.begin(), removed.end());
     EXPECT_EQ(removed, gone);
-    EXPECT_FALSE(file_exists(dir.file("run.AbC123")));
-    for (const char *n : {"run.Keep01", "run.Short", "other.AbC123", "run.File01"})
+    EXPECT_FALSE(file_exists(dir.file(dead)));
+    for (const std::string &n : {keep, unmade, std::string("run.Short"), other, file})
         EXPECT_TRUE(file_exists(dir.file(n))) << n;
     struct stat st;
-    EXPECT_EQ(lstat(dir.file("run.Link01").c_str(), &st), 0);
+    EXPECT_EQ(lstat(dir.file(link).c_str(), &st), 0);
     if (geteuid() == 0) {
-        EXPECT_TRUE(file_exists(dir.file("run.Their1/sub/f")));
+        EXPECT_TRUE(file_exists(dir.file(theirs + "/sub/f")));
     }
     locks.release();
     EXPECT_FALSE(locks.holds(dir.path().c_str()));
@@ -81,16 +86,17 @@ TEST(StaleSweep, DirectoriesGoOnlyUnderTheDirectorysLock)
 TEST(StaleSweep, AnEntryHeldByALiveRunStays)
 {
     TempDir dir;
-    make_scratch(dir, {"stage.Live01", "stage.Dead01"});
-    const int live = open(dir.file("stage.Live01").c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_EQ(flock(live, LOCK_EX), 0);
+    const std::string live = registered("stage.", "Live0"), dead = registered("stage.", "Dead0");
+    make_scratch(dir, {live, dead});
+    const int fd = open(dir.file(live).c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
     stale_entries what;
     what.dir = dir.path();
     what.prefix = "stage.";
     what.directories = true;
-    EXPECT_EQ(sweep_stale(what), std::vector<std::string>{"stage.Dead01"});
-    EXPECT_TRUE(file_exists(dir.file("stage.Live01/sub/f")));
-    close(live);
+    EXPECT_EQ(sweep_stale(what), std::vector<std::string>{dead});
+    EXPECT_TRUE(file_exists(dir.file(live + "/sub/f")));
+    close(fd);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -23,14 +24,24 @@ const int kSlots = 64;
 struct slot {
     volatile sig_atomic_t used;
     bool is_dir;
+    int at;        // the directory path is relative to (AT_FDCWD: a path)
+    int entry;     // the entry's own descriptor, -1 when none is attached
+    bool owned;    // entry is closed when the registration ends
     char path[PATH_MAX];
 };
 
 slot slots[kSlots];
 volatile pid_t child_group = 0;
 volatile sig_atomic_t deferred = 0;
-// Closed before the removal, so that it has a descriptor to work with.
-int reserve_fd = -1;
+// Closed before the removal, so that it has a descriptor for each level
+// of a tree it removes.
+int reserve_fds[3] = {-1, -1, -1};
+
+// The run's declaration that its results are in place, written once
+// before it is marked made.
+volatile sig_atomic_t placed = 0;
+int placed_status = 0;
+char placed_message[PATH_MAX * 2];
 
 const int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
@@ -43,18 +54,21 @@ sigset_t stop_set()
     return set;
 }
 
-// Removes the entries of the directory at path (a buffer of PATH_MAX
-// bytes holding len of them), emptying a sub-directory first while depth
-// allows. One descriptor at a time: a sub-directory is emptied after the
-// directory's own descriptor is closed, and the directory is read again.
-void empty_dir(char *path, size_t len, int depth)
+bool same_file(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the entries of the directory open at fd, emptying a
+// sub-directory first while depth allows: each through the descriptor of
+// the directory that holds it, never by a path. The directory is read
+// again until a pass removes nothing.
+void empty_dir(int fd, int depth)
 {
     for (int pass = 0; pass < 64; pass++) {
-        const int fd = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
+        if (lseek(fd, 0, SEEK_SET) != 0)
             return;
         bool removed = false;
-        char sub[NAME_MAX + 1] = "";
         alignas(8) char buf[2048];
         long n;
         while ((n = syscall(SYS_getdents64, fd, buf, sizeof buf)) > 0) {
@@ -66,19 +80,19 @@ void empty_dir(char *path, size_t len, int depth)
                 off += reclen;
                 if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
                     continue;
-                if (unlinkat(fd, name, 0) == 0 || unlinkat(fd, name, AT_REMOVEDIR) == 0)
+                if (unlinkat(fd, name, 0) == 0) {
                     removed = true;
-                else if (depth > 0 && sub[0] == '\0' && strlen(name) < sizeof sub)
-                    strcpy(sub, name);
+                    continue;
+                }
+                if ((errno != EISDIR && errno != EPERM) || depth <= 0)
+                    continue;
+                const int sub = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (sub < 0)
+                    continue;
+                empty_dir(sub, depth - 1);
+                close(sub);
+                removed = unlinkat(fd, name, AT_REMOVEDIR) == 0 || removed;
             }
-        }
-        close(fd);
-        if (sub[0] != '\0' && len + 1 + strlen(sub) < PATH_MAX) {
-            path[len] = '/';
-            strcpy(path + len + 1, sub);
-            empty_dir(path, len + 1 + strlen(sub), depth - 1);
-            removed = rmdir(path) == 0 || removed;
-            path[len] = '\0';
         }
         if (!removed)
             return;
@@ -87,18 +101,31 @@ void empty_dir(char *path, size_t len, int depth)
 
 void remove_registered()
 {
-    if (reserve_fd >= 0) {
-        close(reserve_fd);
-        reserve_fd = -1;
-    }
+    for (int &fd : reserve_fds)
+        if (fd >= 0) {
+            close(fd);
+            fd = -1;
+        }
     for (slot &s : slots)
         if (s.used) {
             if (s.is_dir)
-                remove_tree(s.path);
+                remove_tree_at(s.at, s.path, s.entry);
             else
-                unlink(s.path);
+                unlinkat(s.at, s.path, 0);
             s.used = 0;
         }
+}
+
+// Writes text to standard error, as a signal handler may.
+void say(const char *text)
+{
+    const size_t len = strlen(text);
+    for (size_t done = 0; done < len;) {
+        const ssize_t n = write(STDERR_FILENO, text + done, len - done);
+        if (n <= 0)
+            return;
+        done += static_cast<size_t>(n);
+    }
 }
 
 void on_stop(int sig)
@@ -115,19 +142,77 @@ void on_stop(int sig)
     stop_by_signal(sig);
 }
 
+// The check character of a private name: FNV-1a of its entry name up to
+// the check, one of the 62 letters and digits.
+const char kNameChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+char check_char(const char *name, size_t len)
+{
+    uint64_t h = 0xcbf29ce484222325ULL;
+    for (size_t i = 0; i < len; i++) {
+        h ^= static_cast<unsigned char>(name[i]);
+        h *= 0x100000001b3ULL;
+    }
+    return kNameChars[h % (sizeof kNameChars - 1)];
+}
+
+bool name_char(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Six characters that end a private name made from stem: five from a
+// process's own sequence, scrambled, so that names differ between runs
+// and between files, then their check character.
+std::string fresh_suffix(const std::string &stem)
+{
+    static uint64_t state = 0;
+    if (state == 0) {
+        struct timespec ts;
+        clock_gettime(CLOCK_REALTIME, &ts);
+        state = (static_cast<uint64_t>(getpid()) << 32) ^ static_cast<uint64_t>(ts.tv_sec)
+                ^ (static_cast<uint64_t>(ts.tv_nsec) << 20) ^ reinterpret_cast<uintptr_t>(&state)
+                ^ 0x9e3779b97f4a7c15ULL;
+    }
+    std::string s(5, 'x');
+    for (char &c : s) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        c = kNameChars[state % (sizeof kNameChars - 1)];
+    }
+    const size_t slash = stem.rfind('/');
+    const std::string entry = stem.substr(slash == std::string::npos ? 0 : slash + 1) + s;
+    return s + check_char(entry.data(), entry.size());
+}
+
 } // namespace
+
+void remove_tree_at(int at, const char *name, int entry)
+{
+    int fd = entry;
+    if (fd < 0) {
+        if (unlinkat(at, name, 0) == 0 || (errno != EISDIR && errno != EPERM))
+            return;
+        fd = openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return;
+    }
+    struct stat st, now;
+    if (fstat(fd, &st) == 0) {
+        empty_dir(fd, 2);
+        // The name goes only while it still stands for the directory
+        // emptied: one put in its place meanwhile stays.
+        if (fstatat(at, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && same_file(st, now))
+            unlinkat(at, name, AT_REMOVEDIR);
+    }
+    if (fd != entry)
+        close(fd);
+}
 
 void remove_tree(const char *path)
 {
-    if (unlink(path) == 0 || (errno != EISDIR && errno != EPERM))
-        return;
-    char buf[PATH_MAX];
-    const size_t len = strlen(path);
-    if (len >= sizeof buf)
-        return;
-    memcpy(buf, path, len + 1);
-    empty_dir(buf, len, 2);
-    rmdir(path);
+    remove_tree_at(AT_FDCWD, path);
 }
 
 void stop_cleanup_install()
@@ -143,8 +228,9 @@ void stop_cleanup_install()
         sa.sa_mask = stops;
         sigaction(sig, &sa, nullptr);
     }
-    if (reserve_fd < 0)
-        reserve_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    for (int &fd : reserve_fds)
+        if (fd < 0)
+            fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
     static bool at_exit = false;
     if (!at_exit) {
         at_exit = true;
@@ -152,7 +238,7 @@ void stop_cleanup_install()
     }
 }
 
-int stop_cleanup_add(const char *path, bool is_dir)
+int stop_cleanup_add(const char *path, bool is_dir, int at)
 {
     if (strlen(path) >= sizeof slots[0].path) {
         errno = ENAMETOOLONG;
@@ -162,6 +248,9 @@ int stop_cleanup_add(const char *path, bool is_dir)
         if (slots[i].used)
             continue;
         slots[i].is_dir = is_dir;
+        slots[i].at = at;
+        slots[i].entry = -1;
+        slots[i].owned = false;
         strcpy(slots[i].path, path);
         slots[i].used = 1;
         return i;
@@ -170,10 +259,25 @@ int stop_cleanup_add(const char *path, bool is_dir)
     return -1;
 }
 
+void stop_cleanup_hold(int handle, int fd, bool owned)
+{
+    if (handle < 0 || handle >= kSlots || !slots[handle].used)
+        return;
+    const stops_held held;
+    slots[handle].owned = owned;
+    slots[handle].entry = fd;
+}
+
 void stop_cleanup_release(int handle)
 {
-    if (handle >= 0 && handle < kSlots)
-        slots[handle].used = 0;
+    if (handle < 0 || handle >= kSlots || !slots[handle].used)
+        return;
+    const stops_held held;
+    slots[handle].used = 0;
+    if (slots[handle].owned && slots[handle].entry >= 0)
+        close(slots[handle].entry);
+    slots[handle].entry = -1;
+    slots[handle].owned = false;
 }
 
 stops_held::stops_held()
@@ -187,39 +291,20 @@ stops_held::~stops_held()
     sigprocmask(SIG_SETMASK, &before_, nullptr);
 }
 
-std::string random_suffix()
-{
-    static const char chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static uint64_t state = 0;
-    if (state == 0) {
-        struct timespec ts;
-        clock_gettime(CLOCK_REALTIME, &ts);
-        state = (static_cast<uint64_t>(getpid()) << 32) ^ static_cast<uint64_t>(ts.tv_sec)
-                ^ (static_cast<uint64_t>(ts.tv_nsec) << 20) ^ reinterpret_cast<uintptr_t>(&state)
-                ^ 0x9e3779b97f4a7c15ULL;
-    }
-    std::string s(6, 'x');
-    for (char &c : s) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        c = chars[state % (sizeof chars - 1)];
-    }
-    return s;
-}
-
 int make_registered(const std::string &stem, bool is_dir,
                     const std::function<int(const char *name)> &make, std::string *path,
-                    int *handle)
+                    int *handle, int at)
 {
     const stops_held held;
     for (int attempt = 0; attempt < 100; attempt++) {
-        const std::string name = stem + random_suffix();
-        const int h = stop_cleanup_add(name.c_str(), is_dir);
+        const std::string name = stem + fresh_suffix(stem);
+        const int h = stop_cleanup_add(name.c_str(), is_dir, at);
         if (h < 0)
             return -1;
         const int made = make(name.c_str());
         if (made >= 0) {
+            if (is_dir && made > 0)
+                stop_cleanup_hold(h, made, false);
             *path = name;
             *handle = h;
             return made;
@@ -231,6 +316,16 @@ int make_registered(const std::string &stem, bool is_dir,
             return -1;
     }
     return -1;
+}
+
+bool registered_name(const std::string &name, size_t stem_length)
+{
+    if (name.size() != stem_length + 6 || name.find('/') != std::string::npos)
+        return false;
+    for (size_t i = stem_length; i < name.size(); i++)
+        if (!name_char(name[i]))
+            return false;
+    return name.back() == check_char(name.data(), name.size() - 1);
 }
 
 void stop_cleanup_child(pid_t pid)
@@ -246,9 +341,46 @@ int stop_cleanup_deferred()
     return sig;
 }
 
+void stop_cleanup_results_in_place(const std::string &message, int status)
+{
+    const stops_held held;
+    snprintf(placed_message, sizeof placed_message, "%s", message.c_str());
+    placed_status = status;
+    placed = 1;
+}
+
+bool stop_cleanup_results_placed(std::string *message, int *status)
+{
+    if (!placed)
+        return false;
+    *message = placed_message;
+    *status = placed_status;
+    return true;
+}
+
 void stop_by_signal(int sig)
 {
     remove_registered();
+    if (placed) {
+        // The results are final: the stop ends what remains of the run,
+        // and says that they stand.
+        char number[8];
+        int n = sig, len = 0;
+        char digits[8];
+        do {
+            digits[len++] = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n > 0 && len < 7);
+        for (int i = 0; i < len; i++)
+            number[i] = digits[len - 1 - i];
+        number[len] = '\0';
+        say(" stopped by signal ");
+        say(number);
+        say(": ");
+        say(placed_message);
+        say("\n");
+        _exit(placed_status);
+    }
     signal(sig, SIG_DFL);
     sigset_t set;
     sigemptyset(&set);

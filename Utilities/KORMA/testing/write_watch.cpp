@@ -6,7 +6,15 @@
 // recorded. With WRITE_WATCH_STOP_AT set, the first such call on a path
 // holding that text (the n-th with WRITE_WATCH_STOP_COUNT=n) stops the
 // program (SIGSTOP) before it is made: a test stops, kills or resumes a run
-// at a point of its choosing.
+// at a point of its choosing. With WRITE_WATCH_FAIL_AT set, the first such
+// call (or fsync) on a path holding that text (the n-th with
+// WRITE_WATCH_FAIL_COUNT=n, every one from it on with WRITE_WATCH_FAIL_ALL
+// set) fails with errno WRITE_WATCH_FAIL_ERRNO instead of being made: a
+// fault injected where the test chooses. With WRITE_WATCH_NO_LOCK set,
+// flock fails with ENOLCK, as on a file system that refuses locks. A path
+// that reaches a directory through a descriptor (/proc/self/fd/<n>/...) is
+// recorded under the directory's own path.
+#include <cerrno>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
@@ -15,39 +23,86 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// A path through /proc/self/fd/<n> as the directory's own path; others as
+// they are.
+std::string placed_path(const char *path)
+{
+    static const char prefix[] = "/proc/self/fd/";
+    const size_t len = sizeof prefix - 1;
+    if (path == nullptr || strncmp(path, prefix, len) != 0)
+        return path != nullptr ? path : "";
+    const char *rest = path + len;
+    while (*rest >= '0' && *rest <= '9')
+        rest++;
+    char link[64], dir[4096];
+    snprintf(link, sizeof link, "%.*s", static_cast<int>(rest - path), path);
+    const ssize_t n = readlink(link, dir, sizeof dir - 1);
+    if (n <= 0)
+        return path;
+    return std::string(dir, static_cast<size_t>(n)) + rest;
+}
+
+// True when the call on path is to fail (errno set): the fault the test
+// injects.
+bool injected_failure(const char *path)
+{
+    static int seen = 0;
+    const char *fail_at = getenv("WRITE_WATCH_FAIL_AT");
+    if (fail_at == nullptr || path == nullptr || strstr(path, fail_at) == nullptr)
+        return false;
+    const char *count = getenv("WRITE_WATCH_FAIL_COUNT");
+    const int nth = count != nullptr ? atoi(count) : 1;
+    ++seen;
+    if (seen < nth || (seen > nth && getenv("WRITE_WATCH_FAIL_ALL") == nullptr))
+        return false;
+    const char *e = getenv("WRITE_WATCH_FAIL_ERRNO");
+    errno = e != nullptr ? atoi(e) : EIO;
+    return true;
+}
 
 template <typename F> F real(const char *name)
 {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
-void record(const char *op, const char *path)
+// Records the call; true when it is to fail instead (errno set).
+bool record(const char *op, const char *given)
 {
     static int seen = 0;
+    const std::string placed = placed_path(given);
+    const char *path = given != nullptr ? placed.c_str() : nullptr;
     const char *stop_at = getenv("WRITE_WATCH_STOP_AT");
     const char *count = getenv("WRITE_WATCH_STOP_COUNT");
     if (stop_at != nullptr && path != nullptr && strstr(path, stop_at) != nullptr
         && ++seen == (count != nullptr ? atoi(count) : 1))
         raise(SIGSTOP);
+    const bool fail = injected_failure(path);
+    const int fail_errno = errno;
     const char *log = getenv("WRITE_WATCH_LOG");
-    if (log == nullptr || path == nullptr)
-        return;
+    if (log == nullptr || path == nullptr) {
+        errno = fail_errno;
+        return fail;
+    }
     static auto real_open = real<int (*)(const char *, int, ...)>("open");
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd) == nullptr)
         strcpy(cwd, "?");
     const std::string line = std::string(op) + "\t" + cwd + "\t" + path + "\n";
     const int fd = real_open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    if (write(fd, line.data(), line.size()) < 0) {
-        // Nothing to do: the test sees the line missing.
+    if (fd >= 0) {
+        if (write(fd, line.data(), line.size()) < 0) {
+            // Nothing to do: the test sees the line missing.
+        }
+        close(fd);
     }
-    close(fd);
+    errno = fail_errno;
+    return fail;
 }
 
 // A path relative to a directory descriptor, made absolute through the
@@ -65,14 +120,14 @@ std::string at_path(int dirfd, const char *path)
 }
 
 // Records a call on a path relative to dirfd: under its absolute path, or
-// as op "(dirfd)" with the path as given when it cannot be placed.
-void record_at(const char *op, int dirfd, const char *path)
+// as op "(dirfd)" with the path as given when it cannot be placed. True
+// when it is to fail.
+bool record_at(const char *op, int dirfd, const char *path)
 {
     const std::string placed = at_path(dirfd, path);
     if (!placed.empty())
-        record(op, placed.c_str());
-    else
-        record((std::string(op) + "(dirfd)").c_str(), path);
+        return record(op, placed.c_str());
+    return record((std::string(op) + "(dirfd)").c_str(), path);
 }
 
 bool writes(int flags)
@@ -105,8 +160,8 @@ extern "C" {
     int name(const char *path, int flags, ...)                                               \
     {                                                                                        \
         OPEN_MODE(m, flags);                                                                 \
-        if (writes(flags))                                                                   \
-            record(#name, path);                                                             \
+        if (writes(flags) && record(#name, path))                                            \
+            return -1;                                                                       \
         static auto f = real<int (*)(const char *, int, ...)>(#name);                       \
         return f(path, flags, m);                                                            \
     }
@@ -117,8 +172,8 @@ WATCH_OPEN(open64)
     int name(int dirfd, const char *path, int flags, ...)                                    \
     {                                                                                        \
         OPEN_MODE(m, flags);                                                                 \
-        if (writes(flags))                                                                   \
-            record_at(#name, dirfd, path);                                                   \
+        if (writes(flags) && record_at(#name, dirfd, path))                                  \
+            return -1;                                                                       \
         static auto f = real<int (*)(int, const char *, int, ...)>(#name);                  \
         return f(dirfd, path, flags, m);                                                     \
     }
@@ -128,8 +183,8 @@ WATCH_OPENAT(openat64)
 #define WATCH_FOPEN(name)                                                                    \
     FILE *name(const char *path, const char *mode)                                           \
     {                                                                                        \
-        if (writes(mode))                                                                    \
-            record(#name, path);                                                             \
+        if (writes(mode) && record(#name, path))                                             \
+            return nullptr;                                                                  \
         static auto f = real<FILE *(*)(const char *, const char *)>(#name);                 \
         return f(path, mode);                                                                \
     }
@@ -138,15 +193,16 @@ WATCH_FOPEN(fopen64)
 
 FILE *freopen(const char *path, const char *mode, FILE *stream)
 {
-    if (writes(mode))
-        record("freopen", path);
+    if (writes(mode) && record("freopen", path))
+        return nullptr;
     static auto f = real<FILE *(*)(const char *, const char *, FILE *)>("freopen");
     return f(path, mode, stream);
 }
 
 int creat(const char *path, mode_t mode)
 {
-    record("creat", path);
+    if (record("creat", path))
+        return -1;
     static auto f = real<int (*)(const char *, mode_t)>("creat");
     return f(path, mode);
 }
@@ -154,7 +210,8 @@ int creat(const char *path, mode_t mode)
 #define WATCH_PATH_CALL(name, ret, params, args, path)                                       \
     ret name params                                                                          \
     {                                                                                        \
-        record(#name, path);                                                                 \
+        if (record(#name, path))                                                             \
+            return -1;                                                                       \
         static auto f = real<ret(*) params>(#name);                                          \
         return f args;                                                                       \
     }
@@ -162,7 +219,8 @@ WATCH_PATH_CALL(mkdir, int, (const char *p, mode_t m), (p, m), p)
 #define WATCH_AT_CALL(name, ret, params, args, dirfd, path)                                  \
     ret name params                                                                          \
     {                                                                                        \
-        record_at(#name, dirfd, path);                                                       \
+        if (record_at(#name, dirfd, path))                                                   \
+            return -1;                                                                       \
         static auto f = real<ret(*) params>(#name);                                          \
         return f args;                                                                       \
     }
@@ -178,15 +236,68 @@ WATCH_PATH_CALL(link, int, (const char *t, const char *p), (t, p), p)
 
 int rename(const char *from, const char *to)
 {
-    record("rename(from)", from);
-    record("rename", to);
+    if (record("rename(from)", from) | record("rename", to))
+        return -1;
     static auto f = real<int (*)(const char *, const char *)>("rename");
     return f(from, to);
 }
 
+int renameat(int from_dir, const char *from, int to_dir, const char *to)
+{
+    if (record_at("renameat(from)", from_dir, from) | record_at("renameat", to_dir, to))
+        return -1;
+    static auto f = real<int (*)(int, const char *, int, const char *)>("renameat");
+    return f(from_dir, from, to_dir, to);
+}
+
+int renameat2(int from_dir, const char *from, int to_dir, const char *to, unsigned flags)
+{
+    if (record_at("renameat2(from)", from_dir, from) | record_at("renameat2", to_dir, to))
+        return -1;
+    static auto f = real<int (*)(int, const char *, int, const char *, unsigned)>("renameat2");
+    return f(from_dir, from, to_dir, to, flags);
+}
+
+int linkat(int from_dir, const char *from, int to_dir, const char *to, int flags)
+{
+    if (record_at("linkat", to_dir, to))
+        return -1;
+    static auto f = real<int (*)(int, const char *, int, const char *, int)>("linkat");
+    return f(from_dir, from, to_dir, to, flags);
+}
+
+int fchmodat(int dirfd, const char *path, mode_t mode, int flags)
+{
+    if (record_at("fchmodat", dirfd, path))
+        return -1;
+    static auto f = real<int (*)(int, const char *, mode_t, int)>("fchmodat");
+    return f(dirfd, path, mode, flags);
+}
+
+int fsync(int fd)
+{
+    // Not recorded (nothing is written by it), but a fault may be injected.
+    const std::string path = at_path(fd, ".");
+    if (injected_failure(path.substr(0, path.size() - 2).c_str()))
+        return -1;
+    static auto f = real<int (*)(int)>("fsync");
+    return f(fd);
+}
+
+int flock(int fd, int operation)
+{
+    if (getenv("WRITE_WATCH_NO_LOCK") != nullptr) {
+        errno = ENOLCK;
+        return -1;
+    }
+    static auto f = real<int (*)(int, int)>("flock");
+    return f(fd, operation);
+}
+
 int system(const char *command)
 {
-    record("system", command);
+    if (record("system", command))
+        return -1;
     static auto f = real<int (*)(const char *)>("system");
     return f(command);
 }
