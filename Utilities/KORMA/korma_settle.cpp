@@ -236,9 +236,14 @@ void settler::settle_plan(size_t h, const std::string &name, int stage, const ch
             printf(" %s: a newer file stands there: kept\n", final_of(n, o, plan).c_str());
         if (done) {
             removed_staging(plan, o);
-            printf(" commit of a killed run completed: its tables and logs are all in place in "
-                   "%s\n",
-                   in.c_str());
+            if (newer.empty())
+                printf(" commit of a killed run completed: its tables and logs are all in place "
+                       "in %s\n",
+                       in.c_str());
+            else
+                printf(" commit of a killed run completed but where a newer file stands (above): "
+                       "its other tables and logs are in place in %s\n",
+                       in.c_str());
             return;
         }
         printf(" commit of a killed run cannot be completed: pb to write %s: %s\n",

@@ -101,6 +101,23 @@ std::vector<std::pair<std::string, std::string>> stopped_at(const std::string &a
             {"ASAN_OPTIONS", asan}};
 }
 
+// The environment that makes calls of a run fail (errno e, EIO by default)
+// where the write watcher finds `at`: texts one a line, each failing at its
+// own count (counts separated by commas), matched whole as shell patterns
+// with `glob`.
+std::vector<std::pair<std::string, std::string>> failing_at(const std::string &at,
+                                                           const std::string &counts = "1",
+                                                           bool glob = false, int e = EIO)
+{
+    std::vector<std::pair<std::string, std::string>> env = stopped_at("\x01none\x01");
+    env.push_back({"WRITE_WATCH_FAIL_AT", at});
+    env.push_back({"WRITE_WATCH_FAIL_COUNT", counts});
+    env.push_back({"WRITE_WATCH_FAIL_ERRNO", std::to_string(e)});
+    if (glob)
+        env.push_back({"WRITE_WATCH_FAIL_GLOB", "1"});
+    return env;
+}
+
 // Held when every station is measured, just before the statistics: the
 // second open of the per-period table (the first makes it, empty, in the
 // staging).
@@ -632,6 +649,243 @@ TEST_F(Stops, AStagedFileGoneAtTheCommitFailsIt)
                         + "/Mm_R_all_res.txt: its staged copy is gone\n"),
               std::string::npos);
     EXPECT_EQ(differences(outputs(), before), "");
+}
+
+// The output of a run started with `start`, once it has ended.
+struct Ended {
+    int status;
+    std::string out;
+};
+
+// A run of the event with env, to its end.
+Ended run_with(const std::vector<std::string> &args, const std::string &work,
+               const std::string &root,
+               const std::vector<std::pair<std::string, std::string>> &env)
+{
+    const pid_t pid = start(args, work, root + "/out.txt", env);
+    const int status = wait_end(pid);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+            read_file(root + "/out.txt")};
+}
+
+// The staging directory of the event is renamed aside and a link to a
+// directory outside put at its name (what another user who owns the event
+// directory can do) while the run writes in it: the run goes on through
+// its descriptor, its tables land in the event directory whole, and
+// nothing outside changes.
+TEST_F(Stops, AStagingDirectorySwappedForALinkIsNeverFollowed)
+{
+    ASSERT_EQ(run().status, 1);
+    const std::map<std::string, std::string> solo = committed();
+    const std::string outside = root + "/outside";
+    ASSERT_EQ(mkdir(outside.c_str(), 0700), 0);
+    ASSERT_TRUE(write_file(outside + "/kept", "outside\n"));
+    // Held at its second write in the event's staging: made, and its first
+    // staged file about to be.
+    const std::string event = ev.event_dir();
+    const pid_t pid = start(ev.args(), work, root + "/out.txt",
+                            stopped_at(event + "/.KORMA_stage.", 2));
+    ASSERT_TRUE(wait_stopped(pid)) << read_file(root + "/out.txt");
+    const std::string stage = event_stage();
+    ASSERT_NE(stage, "");
+    ASSERT_EQ(rename(stage.c_str(), (event + "/aside").c_str()), 0);
+    ASSERT_EQ(symlink(outside.c_str(), stage.c_str()), 0);
+    kill(pid, SIGCONT);
+    const int status = wait_end(pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << read_file(root + "/out.txt");
+    EXPECT_EQ(directory_entries(outside), std::vector<std::string>{"kept"});
+    EXPECT_EQ(read_file(outside + "/kept"), "outside\n");
+    std::map<std::string, std::string> now = committed();
+    const std::string fit = event + "/Res_R_linear_fit.txt";
+    EXPECT_EQ(now[fit], solo.at(fit) + solo.at(fit));
+    now[fit] = solo.at(fit);
+    EXPECT_EQ(differences(now, solo), "");
+}
+
+// What a failed commit announces is what the next run does. The undoing
+// cannot be recorded (the rename to commit.undo fails after a table's
+// rename failed): the run says that the next run completes the commit, and
+// it does. The sync after the decision fails and the undoing is recorded:
+// the earlier tables stand, nothing is left, and the next run has nothing
+// to settle. Both fail: the next run completes it.
+TEST_F(Stops, WhatAFailedCommitAnnouncesIsWhatTheNextRunDoes)
+{
+    ASSERT_EQ(run().status, 1);
+    const std::map<std::string, std::string> earlier = committed();
+    ev.write_ini("DELTA_MAX_DEG 70\n");
+    ASSERT_EQ(run().status, 1);
+    const std::map<std::string, std::string> failed_run = committed();
+    const std::string event = ev.event_dir();
+    const std::string point = "*/res/RES_*/.KORMA_stage.??????";
+    const struct {
+        const char *what;
+        std::string at, counts, said;
+        bool completed;
+    } cases[] = {
+        {"a table and the undo", "*/res/RES_*_spike/Mm_R_all_res.txt\n*/commit.undo", "1,1",
+         " the commit cannot be undone (Input/output error): the next run of the event "
+         "completes it\n",
+         true},
+        {"the sync after the decision", point, "3", " pb to write " + event + ": Input/output error\n",
+         false},
+        {"the sync after the decision and the undo", point + "\n*/commit.undo", "3,1",
+         " the commit cannot be undone (Input/output error): the next run of the event "
+         "completes it\n",
+         true},
+    };
+    const std::string anmo = ev.resp + "/RESP.G.ANMO.00.LHZ";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        put_back(earlier);
+        const Ended r = run_with(ev.args(), work, root, failing_at(c.at, c.counts, true));
+        EXPECT_EQ(r.status, 255) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+        EXPECT_NE(r.out.find(c.said), std::string::npos)
+            << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+        if (!c.completed) {
+            EXPECT_EQ(differences(committed(true), earlier), "");
+        }
+        // The next run settles what was announced, then fails at its first
+        // station, changing nothing more.
+        ASSERT_EQ(rename(anmo.c_str(), (anmo + ".away").c_str()), 0);
+        const RunResult next = run();
+        ASSERT_EQ(rename((anmo + ".away").c_str(), anmo.c_str()), 0);
+        EXPECT_EQ(next.status, 255);
+        EXPECT_EQ(next.out.find(" commit of a killed run completed") != std::string::npos,
+                  c.completed)
+            << next.out.substr(0, 3000);
+        EXPECT_EQ(next.out.find("undone"), std::string::npos) << next.out.substr(0, 3000);
+        EXPECT_EQ(differences(committed(true), c.completed ? failed_run : earlier), "");
+    }
+}
+
+// A run killed once its commit is decided, before its first rename. The
+// next run cannot lock the directories (ENOLCK): it says so, settles
+// nothing and puts its own tables in place. A later run rolls the killed
+// commit forward only where the earlier file it recorded still stands:
+// every table and log is the completed run's, each newer file named.
+TEST_F(Stops, ACommitRolledForwardNeverReplacesANewerFile)
+{
+    ASSERT_EQ(run().status, 1);
+    ev.write_ini("DELTA_MAX_DEG 70\n");
+    const pid_t pid = start(ev.args(), work, root + "/out.txt", stopped_at(root + "/logs/run.log"));
+    ASSERT_TRUE(wait_stopped(pid)) << read_file(root + "/out.txt");
+    kill(pid, SIGKILL);
+    wait_end(pid);
+    ASSERT_NE(event_stage(), "");
+    ev.write_ini("");
+    std::vector<std::pair<std::string, std::string>> no_lock = stopped_at("\x01none\x01");
+    no_lock.push_back({"WRITE_WATCH_NO_LOCK", "1"});
+    const Ended unlocked = run_with(ev.args(), work, root, no_lock);
+    ASSERT_EQ(unlocked.status, 1) << unlocked.out.substr(0, 2000);
+    EXPECT_NE(unlocked.out.find(" no lock on "), std::string::npos);
+    const std::map<std::string, std::string> completed = committed();
+
+    const std::string anmo = ev.resp + "/RESP.G.ANMO.00.LHZ";
+    ASSERT_EQ(rename(anmo.c_str(), (anmo + ".away").c_str()), 0);
+    const RunResult later = run();
+    ASSERT_EQ(rename((anmo + ".away").c_str(), anmo.c_str()), 0);
+    EXPECT_EQ(later.status, 255);
+    EXPECT_NE(later.out.find(" " + ev.event_dir()
+                             + "/Mm_R_all_res.txt: a newer file stands there: kept\n"),
+              std::string::npos)
+        << later.out.substr(0, 3000);
+    EXPECT_NE(later.out.find(" commit of a killed run completed but where a newer file stands"),
+              std::string::npos);
+    EXPECT_EQ(differences(committed(true), completed), "");
+}
+
+// The private files a run killed outright left (a window half written)
+// go with the next run, whatever it writes: here its station set is
+// another, and the window is not written again.
+TEST_F(Stops, AKilledRunsPrivateFilesGoWhateverTheNextRunWrites)
+{
+    // Held at the rename of its first window into place: the window is
+    // whole and closed under its private name.
+    const pid_t pid = start(ev.args(), work, root + "/out.txt", stopped_at(root + "/rl/.", 2));
+    ASSERT_TRUE(wait_stopped(pid)) << read_file(root + "/out.txt");
+    kill(pid, SIGKILL);
+    wait_end(pid);
+    ASSERT_EQ(private_names(root + "/rl").size(), 1u);
+    const std::string left = private_names(root + "/rl")[0];
+    ev.write_ini("DELTA_MAX_DEG 30\n");
+    const RunResult r = run();
+    EXPECT_EQ(r.status, 1) << r.out.substr(0, 2000);
+    EXPECT_FALSE(file_exists(left)) << left;
+    for (const char *d : {"res", "rl", "spe", "logs", "mod"})
+        EXPECT_EQ(private_names(root + "/" + d), std::vector<std::string>{}) << d;
+}
+
+// An earlier table its owner made read-only (0444), or write-only (0222),
+// is replaced by a rerun of a user who is not root, and keeps its mode.
+TEST_F(Stops, AReadOnlyEarlierTableIsReplaced)
+{
+    if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "needs root and setpriv to run KORMA as a user who is not root";
+    for (const std::string &d : {root, ev.model.dir.path()})
+        ASSERT_EQ(chmod(d.c_str(), 0755), 0);
+    ASSERT_EQ(system(("chown -R 65534:65534 " + root).c_str()), 0);
+    std::vector<std::string> a = ev.args();
+    a.insert(a.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", KORMA_EXE});
+    ASSERT_EQ(run_program("/usr/bin/setpriv", a, work).status, 1);
+    const std::string event = ev.event_dir();
+    const std::string r_all = event + "/Mm_R_all_res.txt", r_res = event + "/Mm_R_result.txt";
+    const std::string before = read_file(r_all);
+    ASSERT_EQ(chmod(r_all.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(r_res.c_str(), 0222), 0);
+    ev.write_ini("DELTA_MAX_DEG 70\n");
+    const RunResult r = run_program("/usr/bin/setpriv", a, work);
+    EXPECT_EQ(r.status, 1) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+    EXPECT_NE(read_file(r_all), before);
+    struct stat st;
+    ASSERT_EQ(stat(r_all.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    ASSERT_EQ(stat(r_res.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0222u);
+    EXPECT_EQ(st.st_uid, 65534u);
+}
+
+// A stop that comes while the commit renames (held until it ends), or a
+// standard output that cannot be written, once the results are in place:
+// the run says that they are and ends with status 1, the completed run's;
+// every table and log is the new run's.
+TEST_F(Stops, AStopAfterTheCommitSaysTheResultsAreInPlace)
+{
+    ASSERT_EQ(run().status, 1);
+    ev.write_ini("DELTA_MAX_DEG 70\n");
+    const std::string event = ev.event_dir();
+    const std::string in_place = "the run had completed: its tables and logs are in place in "
+                                 + root + "/logs and " + event + "\n";
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE}) {
+        SCOPED_TRACE(strsignal(sig));
+        const pid_t pid = start(ev.args(), work, root + "/out.txt",
+                                stopped_at(event + "/Mm_R_all_res.txt"));
+        ASSERT_TRUE(wait_stopped(pid)) << read_file(root + "/out.txt");
+        kill(pid, sig);
+        kill(pid, SIGCONT);
+        const int status = wait_end(pid);
+        const std::string out = read_file(root + "/out.txt");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_NE(out.find(" stopped by signal " + std::to_string(sig) + ": " + in_place),
+                  std::string::npos)
+            << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+        EXPECT_EQ(private_names(root + "/res"), std::vector<std::string>{});
+        EXPECT_EQ(private_names(root + "/logs"), std::vector<std::string>{});
+    }
+    const std::map<std::string, std::string> stopped = committed();
+    RunOptions full;
+    full.stdout_to = "/dev/full";
+    const RunResult r = run_program_with(KORMA_EXE, ev.args(), work, full);
+    EXPECT_EQ(r.status, 1);
+    // (cat, which shows the result table, says its own failure first.)
+    const std::string said = " pb to write standard output: No space left on device\n " + in_place;
+    EXPECT_EQ(r.err.substr(r.err.size() > said.size() ? r.err.size() - said.size() : 0), said)
+        << r.err;
+    std::map<std::string, std::string> now = committed();
+    const std::string fit = event + "/Res_R_linear_fit.txt";
+    const std::string line = now[fit].substr(stopped.at(fit).size());
+    EXPECT_EQ(now[fit], stopped.at(fit) + line);
+    now[fit] = stopped.at(fit);
+    EXPECT_EQ(differences(now, stopped), "");
 }
 
 } // namespace

@@ -9,8 +9,10 @@
 // at a point of its choosing. With WRITE_WATCH_FAIL_AT set, the first such
 // call (or fsync) on a path holding that text (the n-th with
 // WRITE_WATCH_FAIL_COUNT=n, every one from it on with WRITE_WATCH_FAIL_ALL
-// set) fails with errno WRITE_WATCH_FAIL_ERRNO instead of being made: a
-// fault injected where the test chooses. With WRITE_WATCH_NO_LOCK set,
+// set; WRITE_WATCH_FAIL_GLOB set: a path the text matches whole as a shell
+// pattern; several texts, one a line) fails with errno
+// WRITE_WATCH_FAIL_ERRNO instead of being made: a fault injected where the
+// test chooses. With WRITE_WATCH_NO_LOCK set,
 // flock fails with ENOLCK, as on a file system that refuses locks. A path
 // that reaches a directory through a descriptor (/proc/self/fd/<n>/...) is
 // recorded under the directory's own path.
@@ -22,6 +24,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -49,21 +52,36 @@ std::string placed_path(const char *path)
 }
 
 // True when the call on path is to fail (errno set): the fault the test
-// injects.
+// injects. WRITE_WATCH_FAIL_AT may hold several texts, one a line, each
+// with its own count (WRITE_WATCH_FAIL_COUNT: counts separated by commas,
+// 1 where none is given).
 bool injected_failure(const char *path)
 {
-    static int seen = 0;
+    static int seen[8] = {0};
     const char *fail_at = getenv("WRITE_WATCH_FAIL_AT");
-    if (fail_at == nullptr || path == nullptr || strstr(path, fail_at) == nullptr)
+    if (fail_at == nullptr || path == nullptr)
         return false;
-    const char *count = getenv("WRITE_WATCH_FAIL_COUNT");
-    const int nth = count != nullptr ? atoi(count) : 1;
-    ++seen;
-    if (seen < nth || (seen > nth && getenv("WRITE_WATCH_FAIL_ALL") == nullptr))
-        return false;
-    const char *e = getenv("WRITE_WATCH_FAIL_ERRNO");
-    errno = e != nullptr ? atoi(e) : EIO;
-    return true;
+    const char *counts = getenv("WRITE_WATCH_FAIL_COUNT");
+    const bool glob = getenv("WRITE_WATCH_FAIL_GLOB") != nullptr;
+    for (int k = 0; k < 8 && *fail_at != '\0'; k++) {
+        const char *end = strchr(fail_at, '\n');
+        const std::string pattern(fail_at, end != nullptr ? static_cast<size_t>(end - fail_at)
+                                                          : strlen(fail_at));
+        fail_at = end != nullptr ? end + 1 : fail_at + strlen(fail_at);
+        const int nth = counts != nullptr && *counts != '\0' ? atoi(counts) : 1;
+        if (counts != nullptr)
+            counts = strchr(counts, ',') != nullptr ? strchr(counts, ',') + 1 : "";
+        // A pattern of the whole path with WRITE_WATCH_FAIL_GLOB, else a part.
+        if (glob ? fnmatch(pattern.c_str(), path, 0) != 0 : strstr(path, pattern.c_str()) == nullptr)
+            continue;
+        ++seen[k];
+        if (seen[k] < nth || (seen[k] > nth && getenv("WRITE_WATCH_FAIL_ALL") == nullptr))
+            continue;
+        const char *e = getenv("WRITE_WATCH_FAIL_ERRNO");
+        errno = e != nullptr ? atoi(e) : EIO;
+        return true;
+    }
+    return false;
 }
 
 template <typename F> F real(const char *name)
