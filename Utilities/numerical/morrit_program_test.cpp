@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -130,7 +131,7 @@ TEST_F(Morrit, Refusals)
         // A slope beyond the largest double.
         {{"steep.txt", "1"}, 255,
          "smoothing_poly: a coefficient is not finite\n"
-         " pb: the polynomial fit of steep.txt is not finite: nothing written\n"},
+         " pb: the polynomial fit of steep.txt is refused: nothing written\n"},
         {{"missing.txt", "1"}, 255, " pb to open missing.txt: No such file or directory\n"},
         {{"linked.txt", "1"}, 255, "write_data in linked.txt_estim\n pb to open linked.txt_estim: a symbolic link\n"},
         {{long_name, "1"}, 255, " output path too long: " + long_name + "_estim\n"},
@@ -146,6 +147,72 @@ TEST_F(Morrit, Refusals)
         }
     }
     EXPECT_EQ(read_file(at("victim.txt")), "keep\n");
+}
+
+// The points of a quartic with the value 0.5 at X = 2100: forty of them
+// 0.001 apart from 2000 on, and that one far away. In the shifted and
+// scaled X the normal matrix of the quartic has a condition number beyond
+// what doubles resolve (its smallest eigenvalue is lost in the rounding of
+// the largest), that of the quadratic 6.5e7, within the rule. The quartic
+// is refused with its reason: no coefficient, no error, nothing written.
+TEST_F(Morrit, IllConditionedFitIsRefused)
+{
+    std::string text;
+    char line[80];
+    for (int i = 0; i <= 40; i++) {
+        const double x = i < 40 ? 2000 + i / 1000.0 : 2100.0, v = x - 2100;
+        snprintf(line, sizeof line, "%.17g %.17g\n", x,
+                 0.5 + 1e-3 * v + 1e-5 * v * v + 1e-7 * v * v * v + 1e-9 * v * v * v * v);
+        text += line;
+    }
+    put("ill.txt", text);
+    const RunResult r = run(MORRIT_EXE, {"ill.txt", "4"});
+    EXPECT_EQ(r.status, 255);
+    const std::string why = "Eigen_Solve: the normal equations are too badly conditioned for the "
+                            "digits printed (condition number ";
+    const size_t at_why = r.out.find(why);
+    ASSERT_NE(at_why, std::string::npos) << r.out;
+    double normal = 0;
+    ASSERT_EQ(sscanf(r.out.c_str() + at_why + why.size(), "%lf", &normal), 1);
+    EXPECT_GT(normal, 1e12); // far beyond the 4.5e9 of the rule, not near it
+    EXPECT_TRUE(ends_with(r.out, ", above 4.5e+09): fit refused\n"
+                                 " pb: the polynomial fit of ill.txt is refused: nothing written\n"))
+        << r.out;
+    EXPECT_EQ(r.out.find("+/-"), std::string::npos);
+    EXPECT_EQ(r.out.find("Residual error"), std::string::npos);
+    EXPECT_FALSE(file_exists(at("ill.txt_estim")));
+
+    // The quadratic on the same X is within the rule: printed and written.
+    const RunResult q = run(MORRIT_EXE, {"ill.txt", "2"});
+    EXPECT_EQ(q.status, 0) << q.out;
+    EXPECT_NE(q.out.find("A2: "), std::string::npos);
+    EXPECT_TRUE(file_exists(at("ill.txt_estim")));
+}
+
+// As many points as coefficients: the polynomial passes through them, and
+// the residual error and the errors, rounding noise, are said to be
+// undefined; the fit itself is printed and written.
+TEST_F(Morrit, NoDegreeOfFreedomLeavesTheErrorsUndefined)
+{
+    put("three.txt", "0 1\n1 3\n3 13\n"); // 1 + x + x^2
+    const RunResult r = run(MORRIT_EXE, {"three.txt", "2"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("Eigen_Solve: 3 equations for 3 unknowns leave no degree of freedom: the "
+                         "residual error and the standard errors are undefined\n"
+                         "Polynomial coefficients: \n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("Residual error"), std::string::npos);
+    for (int j = 0; j < 3; j++) {
+        const auto w = words_of(line_after(r.out, "Polynomial coefficients:", j + 1));
+        ASSERT_EQ(w.size(), 4u) << r.out;
+        EXPECT_TRUE(printed_as(w[1], 1.0)) << "A" << j;
+        EXPECT_EQ(w[2] + " " + w[3], "+/- undefined");
+    }
+    const auto fitted = xy_rows(read_file(at("three.txt_estim")));
+    ASSERT_EQ(fitted.size(), 3u);
+    for (const auto &p : fitted)
+        EXPECT_NEAR(p.second, 1 + p.first + p.first * p.first, 1e-6);
 }
 
 // Stopped while it writes the fitted curve (frozen once the file is partly

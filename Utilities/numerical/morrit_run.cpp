@@ -37,7 +37,7 @@ int morrit_main(int argc, char **argv)
                   path, order + 1, order);
 
     if (!smoothing_poly(order + 1, n, x, y))
-        qln_fatal(" pb: the polynomial fit of %s is not finite: nothing written\n", path);
+        qln_fatal(" pb: the polynomial fit of %s is refused: nothing written\n", path); // smoothing_poly said why
     write_XY_data(n, out_path, x, y);
     printf("Estimated polynomial of order %d is written in : %s\n", order, out_path);
     free_vect(x);

@@ -23,16 +23,18 @@ void line_in_x(const scaled_abscissa &sx, double *s)
 }
 
 // err[0..1] = the standard errors of that slope and intercept, from cov,
-// the covariance of (a, b).
-void line_errors_in_x(const scaled_abscissa &sx, mat cov, double *err)
+// the covariance of (a, b); 0 when a variance came out negative.
+int line_errors_in_x(const scaled_abscissa &sx, mat cov, double *err)
 {
     // In the order of powers: the intercept's coefficient first.
     double row0[2] = {cov[1][1], cov[1][0]}, row1[2] = {cov[0][1], cov[0][0]};
     double *rows[2] = {row0, row1};
     double e[2];
-    errors_in_x(2, sx, rows, e);
+    if (!errors_in_x(2, sx, rows, e))
+        return 0;
     err[0] = e[1];
     err[1] = e[0];
+    return 1;
 }
 
 } // namespace
@@ -84,8 +86,11 @@ int pallow_main(int argc, char **argv)
     }
     mat cov = need_mat(2, 2);
     double cond = Eigen_Solve(n, 2, s, y, A, cov);
+    if (!normal_equations_hold(cond))
+        qln_fatal(" pb: the straight line of %s is refused\n", path); // Eigen_Solve said why
     line_in_x(sx, s);
-    line_errors_in_x(sx, cov, y);
+    if (!line_errors_in_x(sx, cov, y))
+        qln_fatal(" pb: a variance of Eigen_Solve came out negative: no error can be given\n");
     require_finite("the solution of Eigen_Solve", 2, s);
     require_finite("the errors of Eigen_Solve", 2, y);
     require_finite("the condition number of Eigen_Solve", 1, &cond);
@@ -97,7 +102,7 @@ int pallow_main(int argc, char **argv)
 
     restore_Y_data(n, path, y0, y);
     if (!smoothing_poly(2, n, x, y))
-        qln_fatal(" pb: the polynomial fit is not finite\n");
+        qln_fatal(" pb: the polynomial fit of %s is refused\n", path); // smoothing_poly said why
 
     restore_Y_data(n, path, y0, y);
     cond = SVD4_Solve(n, 2, s, y, A);

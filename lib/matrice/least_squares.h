@@ -51,8 +51,13 @@ void Eigen_Inv(int n, vecteur lambda, mat V, mat Inv);
 // (n - 2 degrees of freedom; "Eigen_Solve: the residual error is not
 // finite\n" instead when it is not) and leaves the standard errors of x in
 // b[0..m-1]; cov (m x m), when given, receives the covariance of x,
-// sigma^2 (A'A)^-1, whose diagonal those errors are the roots of. Returns
-// the condition number of A; 0.0 when m < 1 or m > n.
+// sigma^2 (A'A)^-1, whose diagonal those errors are the roots of. When the
+// normal equations cannot give x to the digits printed, or no degree of
+// freedom is left (fit_rules.h), it prints that instead of the residual
+// error, and the errors and cov are not a number (x is still computed).
+// Returns the condition number of A, to be judged by
+// normal_equations_hold; 0.0 when m < 1 or m > n, or without storage
+// (after a message).
 dReaL Eigen_Solve(int n, int m, vecteur x, vecteur b, mat A, mat cov = nullptr);
 // x = A^-1 b for the symmetric A (n x n) through its eigen decomposition.
 // Returns |lambda[0] / lambda[n-1]|.

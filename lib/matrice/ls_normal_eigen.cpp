@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "eigen_sym.h"
+#include "fit_rules.h"
 #include "least_squares.h"
 #include "mat_ops.h"
 #include "mat_print.h"
@@ -27,8 +28,10 @@ dReaL Eigen_Solve(int n, int m, vecteur x, vecteur b, mat A, mat cov)
         return 0.0;
     scratch_mat N(alloc_mat(m, m)), At(alloc_mat(m, n)), V(alloc_mat(m, m));
     scratch_vect r(alloc_vect(m)), lambda(alloc_vect(m)), f(alloc_vect(n));
-    if (!N || !At || !V || !r || !lambda || !f)
+    if (!N || !At || !V || !r || !lambda || !f) {
+        printf("Eigen_Solve: no storage for %d equations\n", n);
         return 0.0;
+    }
     // N = A'A through transpose + prod_mat, exactly symmetric; r = A'b.
     transpose(n, m, A, At.get());
     prod_mat(m, n, m, At.get(), A, N.get());
@@ -36,6 +39,24 @@ dReaL Eigen_Solve(int n, int m, vecteur x, vecteur b, mat A, mat cov)
     const dReaL c = sqrt(eigenV2_TQLI(m, N.get(), lambda.get(), V.get()));
     Eigen_Inv(m, lambda.get(), V.get(), N.get());
     prod_mat_vect(m, m, N.get(), r.get(), x);
+    // Errors only where the solution holds its digits and a degree of
+    // freedom is left; otherwise they are not a number, and the reason is
+    // printed in place of the residual error.
+    const int refused = !normal_equations_hold(c);
+    const int undefined = !errors_defined(n, m);
+    if (refused || undefined) {
+        if (refused)
+            say_normal_equations_fail("Eigen_Solve", c);
+        else
+            say_errors_undefined("Eigen_Solve", n, m);
+        for (int i = 0; i < m; i++) {
+            b[i] = NAN;
+            if (cov)
+                for (int j = 0; j < m; j++)
+                    cov[i][j] = NAN;
+        }
+        return c;
+    }
     prod_mat_vect(n, m, A, x, f.get());
     dReaL ssr = 0.0;
     for (int i = 0; i < n; i++)

@@ -9,6 +9,7 @@
 #include "mat_scalar.h"
 #include "eigen_sym.h"
 #include "least_squares.h"
+#include "fit_rules.h"
 #include "scaled_abscissa.h"
 #include "regression.h"
 #include "poly_fit.h"

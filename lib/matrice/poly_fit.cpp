@@ -1,8 +1,11 @@
 #include "poly_fit.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "eigen_sym.h"
+#include "fit_rules.h"
 #include "least_squares.h"
 #include "mat_print.h"
 #include "mat_scratch.h"
@@ -103,15 +106,27 @@ int smoothing_poly(int m, int n, vecteur x, vecteur y)
     scratch_mat U = head_and_scaled_vandermonde("smoothing_poly", m, n, x, &s);
     if (!U)
         return 0;
-    Eigen_Solve(n, m, a.get(), y, U.get(), cov.get()); // y[0..m) receives the errors in u
+    // y[0..m) receives the errors in u, cov their covariance.
+    const dReaL cond = Eigen_Solve(n, m, a.get(), y, U.get(), cov.get());
+    if (!normal_equations_hold(cond))
+        return 0; // Eigen_Solve said why
     if (!coefficients_to_print("smoothing_poly", m, s, a.get(), c.get()))
         return 0;
-    errors_in_x(m, s, cov.get(), err.get());
-    if (!finite_to_print("smoothing_poly", "an error", m, err.get()))
-        return 0;
+    const int with_errors = errors_defined(n, m); // else Eigen_Solve said they are undefined
+    if (with_errors) {
+        if (!errors_in_x(m, s, cov.get(), err.get())) {
+            printf("smoothing_poly: a variance came out negative: no error can be given\n");
+            return 0;
+        }
+        if (!finite_to_print("smoothing_poly", "an error", m, err.get()))
+            return 0;
+    }
     printf("Polynomial coefficients: \n");
     for (int j = 0; j < m; j++)
-        printf("A%d: %g +/- %g\n", j, c.get()[j], err.get()[j]);
+        if (with_errors)
+            printf("A%d: %g +/- %g\n", j, c.get()[j], err.get()[j]);
+        else
+            printf("A%d: %g +/- undefined\n", j, c.get()[j]);
     printf("\n\n");
     fitted_values(m, n, s, a.get(), x, y);
     return 1;
@@ -151,6 +166,14 @@ int smoothing_poly1(int m, int n, vecteur x, vecteur y)
     for (int i = 0; i < m; i++)
         for (int k = 0; k < n; k++)
             r.get()[i] += expo_f(s.u(x[k]), i) * y[k];
+    // These are normal equations too: they must hold the digits printed.
+    scratch_mat V = required(scratch_mat(alloc_mat(m, m)));
+    scratch_vect lambda = required(scratch_vect(alloc_vect(m)));
+    const dReaL cond = sqrt(eigenV2_TQLI(m, Nm, lambda.get(), V.get()));
+    if (!normal_equations_hold(cond)) {
+        say_normal_equations_fail("smoothing_poly1", cond);
+        return 0;
+    }
     QR_Golub_solve(m, m, a.get(), r.get(), Nm);
     return print_and_fit("smoothing_poly1", m, n, s, a.get(), x, y);
 }

@@ -78,7 +78,7 @@ void coefficients_in_x(int m, const scaled_abscissa &s, const dReaL *a, dReaL *c
         c[k] = static_cast<dReaL>(std::ldexp(q[k], -k * s.exponent));
 }
 
-void errors_in_x(int m, const scaled_abscissa &s, mat cov, dReaL *err)
+int errors_in_x(int m, const scaled_abscissa &s, mat cov, dReaL *err)
 {
     // c[k] = spread^-k sum over j >= k of C(j, k) (-t)^(j-k) a[j].
     const long double t = s.shift();
@@ -94,10 +94,21 @@ void errors_in_x(int m, const scaled_abscissa &s, mat cov, dReaL *err)
                 row += cov[i][j] * w[j];
             var += w[i] * row;
         }
-        // A covariance is positive semi-definite: a sum rounded below zero
-        // is a zero variance.
-        err[k] = static_cast<dReaL>(std::ldexp(std::sqrt(std::max(var, 0.0L)), -k * s.exponent));
+        // A covariance is positive semi-definite: a variance below zero
+        // says that its rounding has taken every digit, and is no error of 0.
+        if (!(var >= 0.0L))
+            return 0;
+        err[k] = static_cast<dReaL>(std::ldexp(std::sqrt(var), -k * s.exponent));
     }
+    return 1;
+}
+
+dReaL line_sums::cond() const
+{
+    // Eigenvalues of the normal matrix: the larger from its trace and
+    // discriminant, the smaller as its determinant n D over the larger.
+    const dReaL larger = 0.5 * (Suu + n + std::hypot(Suu - n, 2.0 * Su));
+    return larger / std::sqrt(n * D());
 }
 
 dReaL line_sums::slope_error(const scaled_abscissa &s, dReaL sigma) const

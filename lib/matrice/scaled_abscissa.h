@@ -45,7 +45,9 @@ void coefficients_in_x(int m, const scaled_abscissa &s, const dReaL *a, dReaL *c
 // covariance of a: err[k]^2 is the k-th diagonal element of T cov T', T the
 // linear map from a to c. The covariance, not each error alone, carries
 // over: c[k] mixes the a[j] of j >= k, whose errors are correlated.
-void errors_in_x(int m, const scaled_abscissa &s, mat cov, dReaL *err);
+// Returns 1; 0 when a variance comes out negative or not a number (a
+// covariance the rounding has spoilt): no error is then to be given.
+int errors_in_x(int m, const scaled_abscissa &s, mat cov, dReaL *err);
 
 // Sums of the least-squares line y = a u + b through points (u, y).
 struct line_sums {
@@ -63,6 +65,9 @@ struct line_sums {
     dReaL D() const { return Suu - Su * Su / n; }
     dReaL slope() const { return (Suy - Su * Sy / n) / D(); }
     dReaL intercept(dReaL slope) const { return Sy / n - slope * Su / n; }
+    // The condition number of the design [u, 1], the square root of that of
+    // its normal matrix [[Suu, Su], [Su, n]]: not finite when D is 0.
+    dReaL cond() const;
     // Standard errors of the slope and intercept in x (u of s) for the
     // residual standard deviation sigma; the intercept's is
     // sigma sqrt(sum (x / spread)^2 / (n D)).

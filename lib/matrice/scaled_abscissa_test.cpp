@@ -73,7 +73,7 @@ TEST(ScaledAbscissa, CoefficientsInXKeepTheirDigits)
     // The shift rounds each step to long double: its error is a few units
     // of that precision times the sum of the magnitudes of the terms of
     // c[k]; then c[k] is rounded to a double. (In double the same shift
-    // would be some 3e10 off c[0], which is -1.5e9.)
+    // gives 0 for c[0], which is -1.5e9.)
     const long double eps = std::numeric_limits<long double>::epsilon();
     const double binom[4][4] = {{1, 1, 1, 1}, {0, 1, 2, 3}, {0, 0, 1, 3}, {0, 0, 0, 1}};
     for (int k = 0; k < 4; k++) {
