@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -180,6 +183,46 @@ TEST(FourierSeries, UnwritableTableIsReported)
                        path + "\n");
     for (float v : x)
         EXPECT_EQ(v, 4.0f);
+}
+
+// A table whose write fails (a file-size limit) is said once, with the
+// system's reason, never followed by a second line with another.
+TEST(FourierSeries, AFailedWriteIsSaidOnceWithItsReason)
+{
+    TempDir dir;
+    LogDir env(dir.path().c_str());
+    // Standard output through a pipe, which the limit does not touch.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (dup2(fds[1], STDOUT_FILENO) < 0)
+            _exit(2);
+        signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit = {64, 64};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::vector<float> x(256, 1.0f);
+        for (size_t i = 0; i < x.size(); i++)
+            x[i] = static_cast<float>(std::sin(0.1 * static_cast<double>(i)));
+        QLN_CoefFourier(0, 0, 256, 40, 256, 1.0, 1.0 / 256, x.data());
+        fflush(stdout);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        out.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string path = dir.file("QLN_Fourier_Coef.txt");
+    EXPECT_NE(out.find(" pb to write " + path + ": File too large\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("pb to write", out.find("pb to write") + 1), std::string::npos) << out;
+    EXPECT_FALSE(file_exists(path));
 }
 
 } // namespace

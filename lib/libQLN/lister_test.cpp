@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/resource.h>
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 
 #include "libQLN.h"
 #include "captured_output.h"
+#include "exit_output.h"
 #include "registered_names.h"
 #include "test_temp_dir.h"
 
@@ -410,6 +413,29 @@ TEST(ListingRead, LongNamesSkippedPathsStripped)
     EXPECT_NE(out.find(" name longer than 259 characters, skipped: " + long_name + "\n"),
               std::string::npos);
     EXPECT_EQ(read_listing_names(t.file("none").c_str(), 4, table), -1);
+}
+
+// A listing file whose write fails (a file-size limit below its size)
+// ends the run after one message that says so, with the system's reason:
+// never a " pb to open" of a file that was made.
+TEST_F(ListerFixture, AListingThatCannotBeWrittenIsSaidOnce)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 120; i++)
+        names.push_back(std::string(60, 'a') + std::to_string(1000 + i) + ".sac");
+    make(names);
+    const std::string out = output_of_exit(data.file("out.txt"), [&] {
+        signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit = {4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        Row rows[4];
+        list_dir_unix3(4, data.path().c_str(), "*.sac", rows);
+    });
+    EXPECT_NE(out.find(" pb to write " + tmp.file("wkx_lst_dir.txt") + ": File too large\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find(" pb to open"), std::string::npos) << out;
+    EXPECT_EQ(directory_entries(tmp.path()), std::vector<std::string>{});
 }
 
 } // namespace

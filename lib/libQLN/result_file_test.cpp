@@ -433,3 +433,24 @@ TEST(ProgramStart, AFailedWriteToStandardOutputIsAFailure)
             << c.to;
     }
 }
+
+// A private file set aside (its final name cannot be replaced) keeps its
+// lock until the run ends: another run's sweep of the directory leaves it.
+TEST(ResultFile, AFileSetAsideKeepsItsLock)
+{
+    TempDir dir;
+    result_file r;
+    FILE *f = r.open(dir.file("list.txt").c_str());
+    ASSERT_NE(f, nullptr);
+    fputs("names\n", f);
+    const std::string aside = r.set_aside();
+    ASSERT_TRUE(file_exists(aside));
+    // What another run's sweep does: its own descriptor, its own lock.
+    const int other = open(aside.c_str(), O_RDONLY);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+    close(other);
+    sweep_private_files(dir.path());
+    EXPECT_TRUE(file_exists(aside));
+    EXPECT_EQ(read_file(aside), "names\n");
+}
