@@ -454,3 +454,35 @@ TEST(ResultFile, AFileSetAsideKeepsItsLock)
     EXPECT_TRUE(file_exists(aside));
     EXPECT_EQ(read_file(aside), "names\n");
 }
+
+// The tree remover works through directory descriptors: a link inside the
+// tree is removed, never followed; a directory renamed away while it is
+// emptied through its descriptor is emptied where it is, and what was put
+// at its name meanwhile stays.
+TEST(StopCleanup, TheTreeRemoverNeverLeavesItsTree)
+{
+    TempDir dir;
+    const std::string outside = dir.file("outside"), tree = dir.file("tree");
+    for (const std::string &d : {outside, tree, tree + "/a", tree + "/a/b"})
+        ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+    ASSERT_TRUE(write_file(outside + "/kept", "x"));
+    ASSERT_TRUE(write_file(tree + "/a/b/f", "x"));
+    ASSERT_EQ(symlink(outside.c_str(), (tree + "/a/link").c_str()), 0);
+    ASSERT_EQ(symlink(outside.c_str(), (tree + "/a/b/link").c_str()), 0);
+    remove_tree(tree.c_str());
+    EXPECT_FALSE(file_exists(tree));
+    EXPECT_EQ(directory_entries(outside), std::vector<std::string>{"kept"});
+
+    ASSERT_EQ(mkdir(tree.c_str(), 0700), 0);
+    ASSERT_TRUE(write_file(tree + "/f", "x"));
+    const int parent = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    const int entry = open(tree.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(rename(tree.c_str(), dir.file("aside").c_str()), 0);
+    ASSERT_EQ(mkdir(tree.c_str(), 0700), 0);
+    ASSERT_TRUE(write_file(tree + "/other", "x"));
+    remove_tree_at(parent, "tree", entry);
+    EXPECT_EQ(directory_entries(dir.file("aside")), std::vector<std::string>{});
+    EXPECT_EQ(directory_entries(tree), std::vector<std::string>{"other"});
+    close(entry);
+    close(parent);
+}
