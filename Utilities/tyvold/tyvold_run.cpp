@@ -205,7 +205,7 @@ int tyvold_main(int argc, char **argv)
         p.signal = ascii ? read_sac_ascii_trace(path, &t0, &hdr, &why)
                          : read_sac_bin_trace(path, &t0, &hdr, &why);
         if (p.signal == nullptr) {
-            printf(" %s skipped: %s\n", name, printable_text(why.c_str(), why.size()).c_str());
+            printf(" %s skipped: %s\n", printable_text(name).c_str(), why.c_str());
             continue;
         }
         printf("npt: %ld station:%s dt:%f\n", static_cast<long>(hdr.npt),
