@@ -179,7 +179,12 @@ TEST_F(TornelTest, BadHeaderLinesFailWithTheirMessage)
                        "header values\n"},
         {23, "ABCDEFGHIJKLMNOP -12345", -1,
          " pb: station name ABCDEFGHIJKLMNOP is longer than 15 characters\n"},
-        {23, "AB\x1b[2J -12345", -1, " pb: station name \"AB\\x1b[2J\" holds a control character\n"},
+        {23, "AB\x1b[2J -12345", -1,
+         " pb: station name \"AB\\x1b[2J\" holds a control character (\\x1b at byte 3)\n"},
+        {29, "-12345 -12345 BH\xc2\x9b", 0,
+         " pb: component name \"BH\\xc2\\x9b\" holds a control character (\\xc2\\x9b at byte 3)\n"},
+        // A Latin-1 station name is no control character.
+        {23, "S\xe3O -12345", 1, ""},
         {29, "-12345 -12345 BHZ45678", 0,
          " pb: component name BHZ45678 is longer than 7 characters\n"},
     };
