@@ -158,6 +158,11 @@ TEST_F(TornelTest, BadHeaderLinesFailWithTheirMessage)
         {1, "\x01 1.0 -12345 -12345 1.0 -12345", 0,
          " pb to read header line 1: \"\\x01\" is not a number\n"},
         {2, "x y z", 0, "pb to read header line 2: \"x\" is not a number\n"},
+        // A refused word shown whole, an invisible U+FEFF in it shown.
+        {1, "1.0D+00-12345 -12345 1.0 -12345", 0,
+         " pb to read header line 1: \"1.0D+00\" is not a number\n"},
+        {2, "\xEF\xBB\xBF" "0 -12345 -12345 -12345 -12345", 0,
+         "pb to read header line 2: \"\\xef\\xbb\\xbf0\" is not a number\n"},
         {7, "-12345 1 2 3", -1, " pb to read header line 7: 5 numbers expected, 4 found\n"},
         {15, "2004 67 5 9 seven", 0,
          " pb to read header line 15: \"seven\" is not an integer of 32 bits\n"},
