@@ -3,7 +3,8 @@
 // order; a word read as a number has strtod's value; an echo is valid UTF-8
 // text with no control but the tab and no U+FEFF, reads back to the text it
 // came from, and text that already is such text, without a backslash,
-// passes as it stands.
+// passes as it stands; a control character found lies in the text, and
+// none is found in valid text without one.
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -118,5 +119,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         plain = plain && !control(c) && c != 0 && c != U'\\' && c != 0xFEFF;
     if (plain)
         fuzz_require(shown == text, "valid text changed by its echo");
+
+    // A control character found lies inside the text; valid text without
+    // one has none found.
+    size_t at = 0, n = 0;
+    const bool found = find_control_character(text.data(), text.size(), &at, &n);
+    fuzz_require(!found || (n >= 1 && n <= 2 && at + n <= text.size()), "a control outside the text");
+    bool clean = utf8_code_points(text, &raw);
+    for (char32_t c : raw)
+        clean = clean && !control(c) && c != U'\t' && c != 0;
+    if (clean)
+        fuzz_require(!found, "a control character found in text without one");
     return 0;
 }
