@@ -806,3 +806,19 @@ std::string control_character_fault(const char *text)
         append_hex(shown, static_cast<unsigned char>(text[at + k]));
     return "holds a control character (" + shown + " at byte " + std::to_string(at + 1) + ")";
 }
+
+bool is_utf8_text(const char *text, size_t len)
+{
+    const unsigned char *s = reinterpret_cast<const unsigned char *>(text);
+    for (size_t i = 0; i < len;) {
+        if (s[i] < 0x80) {
+            i++;
+            continue;
+        }
+        const size_t n = utf8_sequence(s + i, len - i);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}

@@ -184,6 +184,10 @@ std::string printable_text(const char *text);
 // letters and other text that is not UTF-8 included.
 bool find_control_character(const char *text, size_t len, size_t *at, size_t *n);
 
+// True when text[0..len) is valid UTF-8 (printable_text's sequences),
+// whatever characters it holds.
+bool is_utf8_text(const char *text, size_t len);
+
 // What a refusal says of a name or path that holds a control character:
 // "holds a control character (\x1b at byte 5)", its bytes escaped and its
 // place counted from 1; "" when text holds none (find_control_character).

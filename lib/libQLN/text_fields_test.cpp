@@ -389,6 +389,11 @@ TEST(ControlCharacter, FoundAndNamedWithItsPlace)
         size_t at = 0, n = 0;
         EXPECT_EQ(find_control_character(c.text.data(), c.text.size(), &at, &n), !c.fault.empty());
     }
+    // UTF-8 text whatever it holds; Latin-1, a cut or overlong sequence is none.
+    for (const std::string t : {"", "a\\b \xc3\xa9 \xe2\x82\xac \xc2\x9b \x1b"})
+        EXPECT_TRUE(is_utf8_text(t.data(), t.size())) << printable_text(t.c_str());
+    for (const std::string t : {"r\xe9s", "\xe2\x82", "\xc0\xaf", "\xed\xa0\x80"})
+        EXPECT_FALSE(is_utf8_text(t.data(), t.size())) << printable_text(t.c_str());
 }
 
 // A byte-order mark at the start is skipped; any other start, a mark cut
