@@ -1,8 +1,11 @@
 // The library's words, numbers and echoes (text_fields.h) on arbitrary
 // bytes: the words of either rule cover every byte but white space, in
 // order; a word read as a number has strtod's value; an echo is valid UTF-8
-// text with no control but the tab, and text that already is passes as it
-// stands.
+// text with no control but the tab and no U+FEFF, reads back to the text it
+// came from, and text that already is such text, without a backslash,
+// passes as it stands; a control character found lies in the text, and
+// none is found in valid text without one.
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +44,30 @@ bool utf8_code_points(const std::string &text, std::u32string *points)
 bool control(char32_t c)
 {
     return (c < 0x20 && c != U'\t') || (c >= 0x7f && c <= 0x9f);
+}
+
+// An echo read back: "\\0", "\\\\" and "\\xhh" give their byte, anything
+// else stands for itself. False for a backslash that starts no escape.
+bool unescape(const std::string &shown, std::string *raw)
+{
+    raw->clear();
+    for (size_t i = 0; i < shown.size(); i++) {
+        if (shown[i] != '\\') {
+            raw->push_back(shown[i]);
+            continue;
+        }
+        if (i + 1 < shown.size() && (shown[i + 1] == '0' || shown[i + 1] == '\\')) {
+            raw->push_back(shown[i + 1] == '0' ? '\0' : '\\');
+            i++;
+            continue;
+        }
+        if (i + 3 >= shown.size() || shown[i + 1] != 'x' || !isxdigit(static_cast<unsigned char>(shown[i + 2]))
+            || !isxdigit(static_cast<unsigned char>(shown[i + 3])))
+            return false;
+        raw->push_back(static_cast<char>(strtol(shown.substr(i + 2, 2).c_str(), nullptr, 16)));
+        i += 3;
+    }
+    return true;
 }
 
 } // namespace
@@ -83,12 +110,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::u32string points;
     fuzz_require(utf8_code_points(shown, &points), "an echo that is not UTF-8");
     for (char32_t c : points)
-        fuzz_require(!control(c), "a control character echoed");
+        fuzz_require(!control(c) && c != 0xFEFF, "a control or invisible character echoed");
+    std::string back;
+    fuzz_require(unescape(shown, &back) && back == text, "an echo that reads back otherwise");
     std::u32string raw;
     bool plain = utf8_code_points(text, &raw);
     for (char32_t c : raw)
-        plain = plain && !control(c) && c != 0;
+        plain = plain && !control(c) && c != 0 && c != U'\\' && c != 0xFEFF;
     if (plain)
         fuzz_require(shown == text, "valid text changed by its echo");
+
+    // A control character found lies inside the text; valid text without
+    // one has none found.
+    size_t at = 0, n = 0;
+    const bool found = find_control_character(text.data(), text.size(), &at, &n);
+    fuzz_require(!found || (n >= 1 && n <= 2 && at + n <= text.size()), "a control outside the text");
+    bool clean = utf8_code_points(text, &raw);
+    for (char32_t c : raw)
+        clean = clean && !control(c) && c != U'\t' && c != 0;
+    if (clean)
+        fuzz_require(!found, "a control character found in text without one");
     return 0;
 }

@@ -73,7 +73,8 @@ public:
 
 // Checks the settings against their ranges and the directory keys: false,
 // after " pb in configuration: <KEY> ..." naming the key, when a required
-// text is empty, a text holds a control character, or a number lies outside
+// text is empty, a text holds a control character (control_character_fault:
+// the character and its place said; Latin-1 text is none), or a number lies outside
 // its range: 0 < PER_MIN_SEC < PER_MAX_SEC; PER_MAX_SEC s <=
 // WINDOW_LEN_MINUTE x 60 and WINDOW_LEN_MINUTE <= 1440 (a day);
 // 0 <= SECURE_MARGIN_SEC < the window's seconds; 0 <= DELTA_MIN_DEG <

@@ -171,15 +171,16 @@ bool check_config(const mm_config *cfg)
             return false;
         }
     }
-    // A path or name holding a control byte would drive the terminal each
-    // time a message names it.
+    // A path or name holding a control character would drive the terminal
+    // each time a message names it; any other byte (Latin-1 text) is a
+    // name like any other, escaped where it is echoed.
     for (const auto &k : keys) {
         if (k.field == nullptr)
             continue;
-        const std::string shown = printable_text(k.field);
-        if (shown != k.field) {
-            printf(" pb in configuration: %s holds a control character: %s\n", k.name,
-                   shown.c_str());
+        const std::string fault = control_character_fault(k.field);
+        if (!fault.empty()) {
+            printf(" pb in configuration: %s %s: %s\n", k.name, fault.c_str(),
+                   printable_text(k.field).c_str());
             return false;
         }
     }

@@ -245,7 +245,13 @@ TEST(CheckConfig, RefusesEmptyDirectoriesAndUnusableSettings)
         {"SIG_NOISE_MIN -3\n", "SIG_NOISE_MIN must be >= 0 (-3)"},
         {"MODEL_NAME prem\n", "MODEL_NAME must be ubo or zel (prem)"},
         {"MODEL_NAME ZEL\n", "MODEL_NAME must be ubo or zel (ZEL)"},
-        {"LOG_DIR /log\x1b[31m\n", "LOG_DIR holds a control character: /log\\x1b[31m"},
+        // Only a control character is refused, named with its place; a
+        // Latin-1 or UTF-8 name, a backslash are names like any other.
+        {"LOG_DIR /log\x1b[31m\n", "LOG_DIR holds a control character (\\x1b at byte 5): /log\\x1b[31m"},
+        {"RESULT_DIR out/r\xe9s\x9b\n",
+         "RESULT_DIR holds a control character (\\x9b at byte 8): out/r\\xe9s\\x9b"},
+        {"SPE_DIR spe\xc2\x85\n", "SPE_DIR holds a control character (\\xc2\\x85 at byte 4): spe\\xc2\\x85"},
+        {"RESULT_DIR out/r\xe9sultats\nLOG_DIR log/\xc3\xa9t\xc3\xa9\nSPE_DIR a\\b\n", nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.extra);

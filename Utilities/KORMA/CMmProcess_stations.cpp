@@ -98,9 +98,10 @@ void CMmProcess::process_stations(mm_config *cfg)
         copy_text(cfg->data_dir, sizeof cfg->data_dir, cfg->durax_dir);
     }
     if (count < 0)
-        qln_fatal(" listing of %s refused\n", cfg->data_dir);
+        qln_fatal(" listing of %s refused\n", printable_text(cfg->data_dir).c_str());
     if (count == 0) {
-        printf(" no files %s in %s \n", cfg->sSelect, cfg->data_dir);
+        printf(" no files %s in %s \n", printable_text(cfg->sSelect).c_str(),
+               printable_text(cfg->data_dir).c_str());
         exit(0);
     }
     // The horizontal search of every station matches these names: the
@@ -151,7 +152,7 @@ int CMmProcess::process_station_file(const char *path, mm_config *cfg, mm_accumu
 {
     CUtil util;
     station_record sta{};
-    printf("file: %s\n", path);
+    printf("file: %s\n", printable_text(path).c_str());
     util.log_line(cfg->run_log, "\nfile: %s\n", path);
     if (strcmp(cfg->format, "SAC_ASCII") != 0) {
         // Only SAC alphanumeric files are read: a DURAX file reaches no

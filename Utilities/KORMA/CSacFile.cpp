@@ -214,10 +214,12 @@ const char *header_rejection(int k, const header_values *v, const station_record
         return "KCMPNM is undefined or shorter than 3 characters";
     if (strlen(v->network) >= sizeof sta->network)
         return "KNETWK is undefined or too long";
-    // The codes stand in console lines and file names: text that echoes
-    // as it stands.
+    // The codes stand in console lines, tables and file names: UTF-8 text
+    // without a control character.
+    size_t at = 0, n = 0;
     for (const char *code : {v->station, v->location, v->kcmpnm, v->network})
-        if (printable_text(code) != code)
+        if (find_control_character(code, strlen(code), &at, &n)
+            || !is_utf8_text(code, strlen(code)))
             return "KSTNM, KHOLE, KCMPNM or KNETWK holds a control character or is not UTF-8 "
                    "text";
     if (!std::isfinite(v->stel))

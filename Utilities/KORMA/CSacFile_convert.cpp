@@ -64,21 +64,23 @@ bool stored_in_host_order(const sac_bin_header *h)
 
 void CSacFile::convert_sac_bin_dir(mm_config *cfg)
 {
-    printf(" %s -> selection of SAC_BIN files ? [ enter for ALL ] ", cfg->sac_bin_dir);
+    printf(" %s -> selection of SAC_BIN files ? [ enter for ALL ] ",
+           printable_text(cfg->sac_bin_dir).c_str());
     char select[QLN_PATH];
     if (console_read_line(select, sizeof select) == 0)
         strcpy(select, "*.*");
     CDirList list;
     const int count = list.list_dir_unix3(cfg->sac_bin_dir, select);
     if (count < 0)
-        qln_fatal(" listing of %s refused\n", cfg->sac_bin_dir);
+        qln_fatal(" listing of %s refused\n", printable_text(cfg->sac_bin_dir).c_str());
     for (int i = 0; i < count; i++) {
         char path[QLN_PATH];
         if (!join_path(path, sizeof path, cfg->sac_bin_dir, list.names[i])) {
-            printf(" pb: path too long: %s/%s\n", cfg->sac_bin_dir, list.names[i]);
+            printf(" pb: path too long: %s/%s\n", printable_text(cfg->sac_bin_dir).c_str(),
+                   printable_text(list.names[i]).c_str());
             continue;
         }
-        printf("%s", path);
+        printf("%s", printable_text(path).c_str());
         sac_bin_to_ascii(path, list.names[i], cfg);
     }
 }
@@ -87,7 +89,7 @@ int CSacFile::sac_bin_to_ascii(const char *path, const char *name, mm_config *cf
 {
     CUtil util;
     std::unique_ptr<sac_bin_header> h(new sac_bin_header());
-    printf("file: %s ", name);
+    printf("file: %s ", printable_text(name).c_str());
     if (!read_sac_bin(0, path, h.get(), nullptr)) {
         printf("Pb to read header %s\n", path);
         return 0;

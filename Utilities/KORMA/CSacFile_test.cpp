@@ -291,6 +291,10 @@ TEST_F(Loader, RejectedHeaders)
         {"KCMPNM of 2 characters", [](SacAscii &s) { s.kcmpnm = "LH"; }, "KCMPNM is undefined"},
         {"KCMPNM undefined", [](SacAscii &s) { s.kcmpnm = "-12345"; }, "KCMPNM is undefined"},
         {"KNETWK undefined", [](SacAscii &s) { s.knetwk = "-12345"; }, "KNETWK is undefined or too long"},
+        {"KSTNM Latin-1", [](SacAscii &s) { s.station = "S\xe3O"; },
+         "KSTNM, KHOLE, KCMPNM or KNETWK holds a control character or is not UTF-8 text"},
+        {"KHOLE with a C1 control", [](SacAscii &s) { s.khole = "X\xc2\x9b"; },
+         "KSTNM, KHOLE, KCMPNM or KNETWK holds a control character or is not UTF-8 text"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -356,6 +360,8 @@ TEST_F(Loader, AcceptedOddHeaders)
         {"SCALE -12345.5", [](SacAscii &s) { s.scale = -12345.5; }},
         {"KEVNM holding a date", [](SacAscii &s) { s.kevnm = "20090218"; }},
         {"KSTNM of 31 characters", [](SacAscii &s) { s.station = std::string(31, 'S'); }},
+        // A backslash and UTF-8 letters are text like any other.
+        {"KSTNM with a backslash and UTF-8", [](SacAscii &s) { s.station = "S\\\xc3\xa3O"; }},
         {"tabs between fields", [](SacAscii &s) { s.line[15] = "2009\t\t049\t\t21\t\t53\t\t00"; }},
     };
     for (const auto &c : cases) {

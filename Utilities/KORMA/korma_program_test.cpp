@@ -196,6 +196,63 @@ TEST_F(Program, BadConfigurationOrArgumentCreatesNothing)
     }
 }
 
+// A directory name that is not UTF-8 (Latin-1) is a name like any other,
+// in the configuration as in the data-directory argument: the run is made
+// there and the closing lines name it escaped. Only a control character is
+// refused, said with its place, before anything is made.
+TEST_F(Program, OnlyAControlCharacterIsRefusedInADirectoryName)
+{
+    const std::string latin_data = at("donn\xe9""es");
+    ASSERT_EQ(mkdir(latin_data.c_str(), 0700), 0);
+    data = latin_data;
+    put_station("KONO", {"Z"});
+    write_ini("RESULT_DIR " + at("r\xe9sultats") + "\nLOG_DIR " + at("journ\xe9""e") + "\n");
+    const RunResult r = run(args("SAC_ASCII", data));
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(file_exists(at("r\xe9sultats/") + kEvent + "/Mm_R_result.txt"));
+    EXPECT_TRUE(file_exists(at("journ\xe9""e/run.log")));
+    EXPECT_NE(r.out.find("file: " + at("donn\\xe9es") + "/2009.049.21.53.G.KONO.00.LHZ.SAC\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("ALL RESULTS are written in " + at("journ\\xe9e")
+                         + "\n result tables are in " + at("r\\xe9sultats/") + kEvent + "\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find('\xe9'), std::string::npos);
+
+    const size_t place = at("res").size() + 1;
+    std::vector<std::string> c1_data = args("SAC_ASCII", data + "\x9b");
+    const struct {
+        std::string ini;
+        std::vector<std::string> a;
+        std::string message;
+    } refused[] = {
+        {"RESULT_DIR " + at("res\x1b[2J") + "\n", args("SAC_ASCII", data),
+         " pb in configuration: RESULT_DIR holds a control character (\\x1b at byte "
+             + std::to_string(place) + "): " + at("res\\x1b[2J") + "\n"},
+        {"LOG_DIR " + at("log\xc2\x85") + "\n", args("SAC_ASCII", data),
+         " pb in configuration: LOG_DIR holds a control character (\\xc2\\x85 at byte "
+             + std::to_string(place) + "): " + at("log\\xc2\\x85") + "\n"},
+        {"", c1_data,
+         " pb: argument 2 holds a control character (\\x9b at byte "
+             + std::to_string(data.size() + 1) + "): " + at("donn\\xe9es\\x9b") + "\n"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.message);
+        const char *made[] = {"r\xe9sultats", "journ\xe9""e", "rl", "spe", "mod"};
+        for (const char *d : made)
+            std::filesystem::remove_all(at(d));
+        write_ini(c.ini);
+        const RunResult bad = run(c.a);
+        EXPECT_EQ(bad.status, 255);
+        ASSERT_GE(bad.out.size(), c.message.size()) << bad.out;
+        EXPECT_EQ(bad.out.substr(bad.out.size() - c.message.size()), c.message);
+        for (const char *d : made)
+            EXPECT_FALSE(file_exists(at(d))) << d;
+        EXPECT_FALSE(file_exists(at("res")));
+        EXPECT_FALSE(file_exists(at("logs")));
+    }
+}
+
 // An Earth-model file laid out otherwise than its layout, or periods that
 // do not cover the band, end the run at its set-up: status 255, the file
 // and line named, nothing made. A file that keeps its layout but starts

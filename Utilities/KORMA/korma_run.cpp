@@ -38,7 +38,7 @@ void print_banner(int argc, char **argv)
     print_usage();
     printf("nArg: %d\n", argc);
     for (int i = 1; i < argc; i++)
-        printf("%d : %s\n", i, argv[i]);
+        printf("%d : %s\n", i, printable_text(argv[i]).c_str());
 }
 
 // No argument, -h or --help: the usage is asked for, configuration or not.
@@ -78,13 +78,19 @@ void print_help()
 }
 
 // Copies argument `index` into a field; false, after a message, when it
-// does not fit.
+// does not fit or holds a control character (as a configured directory
+// may not: the names become paths and console lines).
 bool store_text_argument(int index, const char *arg, char *field, size_t size)
 {
+    const std::string fault = control_character_fault(arg);
+    if (!fault.empty()) {
+        printf(" pb: argument %d %s: %s\n", index, fault.c_str(), printable_text(arg).c_str());
+        return false;
+    }
     if (copy_text(field, size, arg))
         return true;
     printf(" pb: argument %d is too long (at most %d characters): %s\n", index,
-           static_cast<int>(size) - 1, arg);
+           static_cast<int>(size) - 1, printable_text(arg).c_str());
     return false;
 }
 
@@ -140,7 +146,7 @@ bool form_path(char *field, size_t size, const char *dir, const char *name)
 {
     if (join_path(field, size, dir, name))
         return true;
-    printf(" pb: path too long: %s/%s\n", dir, name);
+    printf(" pb: path too long: %s/%s\n", printable_text(dir).c_str(), printable_text(name).c_str());
     return false;
 }
 
@@ -149,7 +155,7 @@ bool form_path(char *field, size_t size, const char *dir, const char *name)
 void create_directory(CDirList *dirs, const char *path)
 {
     if (path[0] != '\0' && !dirs->my_mkdir(path))
-        qln_fatal(" pb to create the directory %s\n", path);
+        qln_fatal(" pb to create the directory %s\n", printable_text(path).c_str());
 }
 
 } // namespace
@@ -167,7 +173,7 @@ bool store_arguments(char **argv, mm_config *cfg)
 {
     if (!store_text_argument(1, argv[1], cfg->format, sizeof cfg->format))
         return false;
-    printf("Format: %s\n", cfg->format);
+    printf("Format: %s\n", printable_text(cfg->format).c_str());
     char *data_dir = nullptr;
     if (strcmp(cfg->format, "SAC_ASCII") == 0)
         data_dir = cfg->sac_ascii_dir;
@@ -180,8 +186,8 @@ bool store_arguments(char **argv, mm_config *cfg)
     if (!store_text_argument(8, argv[8], cfg->sSelect, sizeof cfg->sSelect)
         || !store_text_argument(9, argv[9], cfg->sRegion, sizeof cfg->sRegion))
         return false;
-    printf("sSelect: %s\n", cfg->sSelect);
-    printf("sRegion: %s\n", cfg->sRegion);
+    printf("sSelect: %s\n", printable_text(cfg->sSelect).c_str());
+    printf("sRegion: %s\n", printable_text(cfg->sRegion).c_str());
     if (!scan_origin_date(argv[3], cfg) || !scan_origin_time(argv[4], cfg)
         || !scan_number(5, "latitude", argv[5], &cfg->epi_lat, 90.0)
         || !scan_number(6, "longitude", argv[6], &cfg->epi_lon, 720.0)
@@ -205,7 +211,8 @@ bool form_run_paths(mm_config *cfg)
                            cfg->result_dir, '/', cfg->origin_year, cfg->origin_month,
                            cfg->origin_day, cfg->origin_hour, cfg->origin_minute, cfg->sRegion);
     if (n < 0 || static_cast<size_t>(n) >= sizeof event_dir) {
-        printf(" pb: path too long: %s/RES_..._%s\n", cfg->result_dir, cfg->sRegion);
+        printf(" pb: path too long: %s/RES_..._%s\n", printable_text(cfg->result_dir).c_str(),
+               printable_text(cfg->sRegion).c_str());
         return false;
     }
     copy_text(cfg->result_dir, sizeof cfg->result_dir, event_dir);
@@ -274,7 +281,7 @@ int korma_main(int argc, char **argv)
         qln_fatal("%s", "");
     create_directory(&dirs, configured_result_dir);
     printf("jj day: %d \n", cfg->origin_jday);
-    printf("Format: %s\n", cfg->format);
+    printf("Format: %s\n", printable_text(cfg->format).c_str());
 
     const char *to_create[] = {cfg->sac_bin_dir, cfg->sac_ascii_dir, cfg->r_l_dir,     cfg->spe_dir,
                                cfg->log_dir,     cfg->log_for_resp,  cfg->result_dir};
@@ -313,8 +320,8 @@ int korma_main(int argc, char **argv)
     if (!staging.commit())
         qln_fatal("%s", "");
     const mm_config &done = staging.final_config();
-    printf("\n\nALL RESULTS are written in %s\n", done.log_dir);
-    printf(" result tables are in %s\n", done.result_dir);
+    printf("\n\nALL RESULTS are written in %s\n", printable_text(done.log_dir).c_str());
+    printf(" result tables are in %s\n", printable_text(done.result_dir).c_str());
     printf(" End of program \n");
     show_file(done.mm_r_result);
     return 1;

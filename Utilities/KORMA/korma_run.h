@@ -20,7 +20,9 @@ bool config_file_path(char *dst, size_t size);
 
 // Stores arguments 1 to 9 into *cfg, echoing format, selection and region,
 // and computes the origin's day of the year. False, after a message naming
-// the argument, when one does not fit or is no valid date, time or number.
+// the argument, when one does not fit, a text argument holds a control
+// character (control_character_fault) or one is no valid date, time or
+// number.
 bool store_arguments(char **argv, mm_config *cfg);
 
 // Replaces result_dir by the event directory RES_<y>_<m>_<d>_<h>_<mn>_<region>

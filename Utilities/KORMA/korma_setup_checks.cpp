@@ -154,7 +154,8 @@ int check_run_inputs(const mm_config *cfg)
         && (!temp_dir_usable() || !station_inputs_usable(cfg)))
         return -1;
     if (count_listable(dir, cfg->sSelect, lister_listing_path().c_str()) == 0) {
-        printf(" no files %s in %s \n", cfg->sSelect, dir);
+        printf(" no files %s in %s \n", printable_text(cfg->sSelect).c_str(),
+               printable_text(dir).c_str());
         return 0;
     }
     return 1;

@@ -339,7 +339,8 @@ void f_transfert(const char *, const char *path, const char *name, const resp_he
         const double m =
             dmodC(resgeo(f, r->A0, r->nzeros, r->npoles, r->zeros, r->poles));
         if (!std::isfinite(m))
-            qln_fatal(" pb: the modulus of %s is not a finite number at %E Hz\n", name, f);
+            qln_fatal(" pb: the modulus of %s is not a finite number at %E Hz\n",
+                      printable_text(name).c_str(), f);
         freq[static_cast<size_t>(i)] = f;
         modulus[static_cast<size_t>(i)] = m;
         f *= ratio;
@@ -354,7 +355,8 @@ void f_transfert(const char *, const char *path, const char *name, const resp_he
         qln_fatal_after_key(" pb to open %s: %s\n", printable_text(path).c_str(),
                             open_failure(error));
     }
-    printf("writing de %s df: %f Fe:%f fmax: %f\n", path, ratio, r->Fe, r->fmax);
+    printf("writing de %s df: %f Fe:%f fmax: %f\n", printable_text(path).c_str(), ratio, r->Fe,
+           r->fmax);
     fprintf(out, "#Freq_Hz\t%s_%d_%03d_%d_%03d\n", name, r->start_year, r->start_day,
             r->end_year, r->end_day);
     for (int i = 0; i < n; i++)

@@ -46,10 +46,11 @@ void answer_or_default(char *dst, int size, const char *deflt)
 void process_file(const char *resp_dir, const char *out_dir, const char *name, resp_header *r)
 {
     const std::string path = join_path(std::string(resp_dir), name);
-    printf(" -> to_read:%s\n", path.c_str());
+    const std::string shown = printable_text(path.c_str());
+    printf(" -> to_read:%s\n", shown.c_str());
     FILE *f = path.size() < QLN_PATH ? open_input(path.c_str()) : nullptr;
     if (f == nullptr)
-        qln_fatal_after_key(" pb to read %s\n", path.c_str());
+        qln_fatal_after_key(" pb to read %s\n", shown.c_str());
     skip_byte_order_mark(f);
     header_scan scan;
     read_header(f, r, &scan);
@@ -58,7 +59,7 @@ void process_file(const char *resp_dir, const char *out_dir, const char *name, r
     snprintf(tail, sizeof tail, "_%d_%03d_%d_%03d.txt", r->start_year, r->start_day, r->end_year,
              r->end_day);
     const std::string modulus = join_path(std::string(out_dir), name + std::string(tail));
-    printf("to_write:%s \n", modulus.c_str());
+    printf("to_write:%s \n", printable_text(modulus.c_str()).c_str());
     // A value that is no finite number is not echoed: the refusal below names it.
     if (std::isfinite(r->A0) && std::isfinite(r->norm_freq)) {
         printf(" %s %s Fe:%f Norm freq: %f debut:%d %d fin: %d %d\n",
@@ -71,13 +72,13 @@ void process_file(const char *resp_dir, const char *out_dir, const char *name, r
     const std::string fault = header_fault(*r, scan);
     if (!fault.empty()) {
         fclose(f);
-        qln_fatal(" pb to read %s %s\n", path.c_str(), fault.c_str());
+        qln_fatal(" pb to read %s %s\n", shown.c_str(), fault.c_str());
     }
 
     const std::string rows = read_zepo(f, r->type, r->nzeros, r->npoles, r->zeros, r->poles);
     fclose(f);
     if (!rows.empty())
-        qln_fatal_after_key(" pb to read %s %s\n", path.c_str(), rows.c_str());
+        qln_fatal_after_key(" pb to read %s %s\n", shown.c_str(), rows.c_str());
     f_transfert("D", modulus.c_str(), name, r);
 }
 
@@ -93,24 +94,24 @@ int orlune_main()
     printf(" select ? [ enter for ALL ]  ex : *.LHZ, *KONO*, ... etc ]\n");
     read_answer(answer, ORLUNE_PATTERN);
     snprintf(pattern, sizeof pattern, "%s", answer[0] != '\0' ? answer : "*.*");
-    printf(" srep:%s fselect:%s\n", answer, pattern);
+    printf(" srep:%s fselect:%s\n", printable_text(answer).c_str(), printable_text(pattern).c_str());
 
     std::unique_ptr<char[][QLN_PATH]> names(new (std::nothrow) char[ORLUNE_MAX_FILES][QLN_PATH]());
     if (!names)
         qln_fatal(" pb to alloc tFile in box1\n");
     if (!listing_allowed(resp_dir, pattern))
-        qln_fatal(" listing of %s refused\n", resp_dir);
+        qln_fatal(" listing of %s refused\n", printable_text(resp_dir).c_str());
     require_input_directory("response directory", resp_dir);
     const int n = list_dir_unix3(ORLUNE_MAX_FILES, resp_dir, pattern, names.get());
     if (n < 0)
-        qln_fatal(" listing of %s refused\n", resp_dir);
+        qln_fatal(" listing of %s refused\n", printable_text(resp_dir).c_str());
     const int left = list_dir_left_out(n, ORLUNE_MAX_FILES, resp_dir, pattern);
     printf("%s", left_out_message(left, pattern, resp_dir, ORLUNE_MAX_FILES, "read").c_str());
     // Made once the responses are listed; a directory that cannot be made
     // shows when its first file cannot be opened.
     make_dir(out_dir);
     for (int i = 0; i < n; i++)
-        printf(" %d %s \n", i, names[i]);
+        printf(" %d %s \n", i, printable_text(names[i]).c_str());
     printf("enter to continue\n");
     console_wait_key();
 

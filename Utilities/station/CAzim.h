@@ -23,10 +23,11 @@ public:
     // latitude and longitude. The file is read at the first look-up and
     // kept for the run (read again only for another path). Returns false,
     // with *lat and *lon untouched, after "pb to open <path> (<reason>)\n"
-    // when the file cannot be opened, or after "Erreur station %s non existante\n" when
-    // the station is not found before the end of the file or a record
-    // without a valid latitude and longitude. A record name over
-    // ZANDOR_COORD_NAME characters met on the way is skipped with a message.
+    // when the file cannot be opened, or after "Erreur station %s non
+    // existante\n" when no record of the file is the station. A record name
+    // over ZANDOR_COORD_NAME characters met on the way is skipped with a
+    // message; a record without a valid latitude and longitude is skipped
+    // with one naming its line when the file is read.
     bool ident_sta(const char *path, const char *name, double *lat, double *lon);
 
     // Fills *cfg from "zandor.ini" in the working directory (a byte-order

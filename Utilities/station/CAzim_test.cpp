@@ -57,13 +57,21 @@ TEST(CAzim, LooksStationsUpByTheirFirstFiveCharacters)
     }
 }
 
+// What the look-up says of line n of the coordinate file at path.
+std::string bad_record(const std::string &path, int n, const std::string &record)
+{
+    return " pb to read " + path + " line " + std::to_string(n) + ": \"" + record
+           + "\" is no record \"name latitude longitude\" (latitude -90 to 90, longitude -720 to "
+             "720): skipped\n";
+}
+
 TEST(CAzim, CoordinateFileIsReadOnceAndSearchedAsFromItsTop)
 {
     TempDir dir;
     const std::string path = dir.file("coords.txt");
     // An over-long name between two records, a later record sharing its
-    // first five characters with the first, a bad latitude that ends every
-    // search, and a record after it that no search reaches.
+    // first five characters with the first, a bad latitude, said once when
+    // the file is read, and a record after it.
     ASSERT_TRUE(write_file(path, "AAAAA1 1 1 0\nLONGNAMEOFTWENTYCHAR 9 9 9\nBBBBB 2 2 0\n"
                                  "AAAAA2 3 3 0\nBAD 95 1 0\nCCCCC 4 4 0\n"));
     const std::string skipped = " station name of more than 19 characters in " + path
@@ -74,10 +82,12 @@ TEST(CAzim, CoordinateFileIsReadOnceAndSearchedAsFromItsTop)
         double lat;
         std::string out;
     } cases[] = {
-        {"AAAAAX", true, 1, ""}, // found before the long name is met
+        // Found before the long name is met.
+        {"AAAAAX", true, 1, bad_record(path, 5, "BAD 95 1 0")},
         {"BBBBB", true, 2, skipped},
         {"AAAAA2", true, 1, ""},
-        {"CCCCC", false, 0, skipped + "Erreur station CCCCC non existante\n"},
+        {"CCCCC", true, 4, skipped},
+        {"NOPE", false, 0, skipped + "Erreur station NOPE non existante\n"},
         {"BBBBB", true, 2, skipped}, // the file is gone by then
     };
     CAzim azim;
@@ -91,26 +101,28 @@ TEST(CAzim, CoordinateFileIsReadOnceAndSearchedAsFromItsTop)
         EXPECT_EQ(lat, c.found ? c.lat : 99.0);
         EXPECT_EQ(lon, c.found ? c.lat : 99.0);
         EXPECT_EQ(out, c.out);
-        if (std::string(c.name) == "CCCCC") {
+        if (std::string(c.name) == "NOPE") {
             ASSERT_EQ(remove(path.c_str()), 0);
         }
     }
 }
 
-TEST(CAzim, RecordWithoutValidCoordinatesEndsTheSearch)
+TEST(CAzim, RecordWithoutValidCoordinatesIsSkippedWithItsLine)
 {
     TempDir dir;
     const std::string path = dir.file("coords.txt");
-    for (const char *first : {"SHORT 10\n", "NANST nan 3 0\n", "POLAR 95 3 0\n", "WORDS a b c\n",
-                              "TURNS 0 -720.5 0\n", "TAILS 10 20x 0\n", "COMMA 45,5 7,25 0\n"}) {
-        ASSERT_TRUE(write_file(path, std::string(first) + "AFTER 7 8 9\n"));
+    for (const char *first : {"SHORT 10", "NANST nan 3 0", "POLAR 95 3 0", "WORDS a b c",
+                              "TURNS 0 -720.5 0", "TAILS 10 20x 0", "COMMA 45,5 7,25 0",
+                              "TOUCH -5.30-12.50 0", "AFTER 1.0D+00 2"}) {
+        SCOPED_TRACE(first);
+        ASSERT_TRUE(write_file(path, "\n" + std::string(first) + "\nAFTER 7 8 9\n"));
         double lat = 99, lon = 99;
         CAzim azim;
         const std::string out = captured(
-            [&] { EXPECT_FALSE(azim.ident_sta(path.c_str(), "AFTER", &lat, &lon)); });
-        EXPECT_EQ(out, "Erreur station AFTER non existante\n") << first;
-        EXPECT_EQ(lat, 99.0);
-        EXPECT_EQ(lon, 99.0);
+            [&] { EXPECT_TRUE(azim.ident_sta(path.c_str(), "AFTER", &lat, &lon)); });
+        EXPECT_EQ(out, bad_record(path, 2, first));
+        EXPECT_EQ(lat, 7.0);
+        EXPECT_EQ(lon, 8.0);
     }
 }
 

@@ -53,17 +53,23 @@ int scan_lat_lon(const char **pos, double *lat, double *lon)
 
 bool ask_lat_lon(const char *prompt, double *lat, double *lon)
 {
-    fputs(prompt, stdout);
     char line[256];
-    if (console_read_answer(line, sizeof line) == 0 && (feof(stdin) || ferror(stdin)))
-        return false;
-    // Both or neither: half an answer read ("45,5 7,25" giving 45) would
-    // pair a new latitude with the old longitude.
-    const char *p = line;
-    double new_lat = *lat, new_lon = *lon;
-    if (scan_lat_lon(&p, &new_lat, &new_lon) == 2) {
-        *lat = new_lat;
-        *lon = new_lon;
+    for (;;) {
+        fputs(prompt, stdout);
+        if (console_read_answer(line, sizeof line) == 0 && (feof(stdin) || ferror(stdin)))
+            return false;
+        // Both or neither: half an answer read ("45,5 7,25" giving 45) would
+        // pair a new latitude with the old longitude.
+        const char *p = line;
+        double new_lat = 0.0, new_lon = 0.0;
+        if (scan_lat_lon(&p, &new_lat, &new_lon) == 2) {
+            *lat = new_lat;
+            *lon = new_lon;
+            return true;
+        }
+        if (!is_blank_text(line))
+            printf(" answer not read: \"%s\" (latitude -90 to 90 and longitude -720 to 720, "
+                   "in degrees, separated by a blank)\n",
+                   printable_text(line).c_str());
     }
-    return true;
 }

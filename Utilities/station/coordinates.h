@@ -13,10 +13,13 @@ int scan_lat_lon(const char **pos, double *lat, double *lon);
 
 // Prints prompt and reads one answer line (console_read_answer: pending
 // input discarded on a terminal only, the prompt flushed before the read
-// unless standard input is a regular file). Returns false at end of
-// input. Otherwise true, with both values taken when the line starts with
-// a latitude and a longitude (scan_lat_lon) and neither otherwise; the
-// rest of the line is dropped.
+// unless standard input is a regular file) until a line starts with a
+// latitude and a longitude (scan_lat_lon), whose values it stores; the
+// rest of that line is dropped. A line that does not (numbers that touch,
+// "-21.30-174.80", a decimal comma, a latitude past a pole) is said,
+// " answer not read: "<line>" (...)", its text escaped, and the prompt
+// asked again; an empty line asks again without a word. Returns true when
+// both values were stored; false, both untouched, at end of input.
 bool ask_lat_lon(const char *prompt, double *lat, double *lon);
 
 #endif

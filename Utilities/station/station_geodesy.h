@@ -15,8 +15,10 @@ const double pi = 3.141592653589793;
 // clockwise from north in [0, 360). Latitudes and longitudes in degrees,
 // north and east positive (a negative longitude has 360 added). Returns 0
 // towards the north pole, 180 towards the south pole, 0 for coinciding
-// points (distance 0) and for antipodes (distance 180); never NaN for
-// finite coordinates.
+// points (distance 0) and for antipodes whose computed cosine of the
+// distance is exactly -1; at other antipodes, and near them, the azimuth
+// is what rounding makes of an undefined direction. Never NaN for finite
+// coordinates.
 double yelt(double *dist, double lat1, double lon1, double lat2, double lon2);
 
 // The distance that yelt stores, in *dist; no azimuth.

@@ -31,7 +31,7 @@ bool station_table::load(const char *path)
         return false;
     skip_byte_order_mark(f);
     std::string line;
-    while (read_text_line(f, line)) {
+    for (int number = 1; read_text_line(f, line); number++) {
         const char *p = line.c_str();
         // One byte more than a name may hold: a longer name shows as such.
         char name[ZANDOR_COORD_NAME + 2];
@@ -42,9 +42,15 @@ bool station_table::load(const char *path)
             continue;
         }
         record r{0.0, 0.0};
-        // No scan goes past a record without a valid latitude and longitude.
-        if (scan_lat_lon(&p, &r.lat, &r.lon) < 2)
-            break;
+        // A record without a valid latitude and longitude is said once, and
+        // the stations after it are still found.
+        if (scan_lat_lon(&p, &r.lat, &r.lon) < 2) {
+            printf(" pb to read %s line %d: \"%s\" is no record \"name latitude longitude\" "
+                   "(latitude -90 to 90, longitude -720 to 720): skipped\n",
+                   printable_text(path).c_str(), number,
+                   printable_text(line.data(), line.size()).c_str());
+            continue;
+        }
         first_.emplace(name_key(name), records_.size());
         records_.push_back(r);
     }
@@ -62,7 +68,8 @@ bool station_table::find(const char *name, double *lat, double *lon) const
         if (skipped.first > end)
             break;
         printf(" station name of more than %d characters in %s: %s... skipped\n",
-               ZANDOR_COORD_NAME, path_.c_str(), printable_text(skipped.second.c_str()).c_str());
+               ZANDOR_COORD_NAME, printable_text(path_.c_str()).c_str(),
+               printable_text(skipped.second.c_str()).c_str());
     }
     if (it == first_.end())
         return false;

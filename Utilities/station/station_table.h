@@ -11,14 +11,16 @@
 class station_table {
 public:
     // Reads the coordinate file at path (records "name lat lon [elevation]",
-    // one a line) unless it is the file already held. Returns false, with
-    // nothing held, when it cannot be opened.
+    // one a line) unless it is the file already held. A record without a
+    // valid latitude and longitude is skipped after " pb to read <path>
+    // line <n>: "<record>" is no record ...". Returns false, with nothing
+    // held, when it cannot be opened.
     bool load(const char *path);
 
     // Looks name up as a scan of the file from its top would: the station
     // is the first record whose name agrees with name in its first 5
-    // characters; a record without a valid latitude and longitude ends the
-    // scan, a line without a word is passed over. Prints, as that scan
+    // characters; a record without a valid latitude and longitude and a
+    // line without a word are passed over. Prints, as that scan
     // would, " station name of more than %d characters in %s: %s...
     // skipped\n" for each over-long record name met before the end of the
     // search. Returns true and stores the coordinates when found; false,
@@ -32,7 +34,7 @@ private:
 
     bool loaded_ = false;
     std::string path_;
-    std::vector<record> records_; // in file order, up to the first bad record
+    std::vector<record> records_; // the valid records, in file order
     // First 5 characters of a name (fewer when it is shorter) -> index of
     // the first record in records_ with that key.
     std::unordered_map<std::string, size_t> first_;

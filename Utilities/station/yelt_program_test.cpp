@@ -69,18 +69,44 @@ TEST_F(Yelt, NegativeLongitudeIsThatPlus360)
     EXPECT_NE(lines[0], lines[2]);
 }
 
-TEST_F(Yelt, AnswerThatIsNotTwoNumbersKeepsBothValues)
+// What yelt says of an answer it does not read, shown as printed.
+std::string not_read(const std::string &shown)
 {
-    // After the pair (10 20, 0 90) every answer below keeps its point
-    // whole: words, an empty line, a second value that is no number, nan,
-    // an overflow, a latitude past the pole, a number with text after it, a
-    // longitude past two turns, decimal commas (never read as 45 and 7).
-    const std::vector<std::string> got =
-        results("10 20\n0 90\nabc 7\n\n5 xyz\nnan 7\n95 1\n1e999 3\n-5 inf\n20x 5\n"
-                "2 1e300\n1 -720.5\n45,5 7,25\n45 7,25\n");
-    const std::vector<std::string> first = results("10 20\n0 90\n");
-    ASSERT_EQ(first.size(), 1u);
-    EXPECT_EQ(got, std::vector<std::string>(7, first[0]));
+    return " answer not read: \"" + shown
+           + "\" (latitude -90 to 90 and longitude -720 to 720, in degrees, separated by a "
+             "blank)\n";
+}
+
+// The README's pair, 32.00 degrees apart.
+const char kPair32[] = " distance:  32.00 deg 3558.2 km          azimuth:216.9 back_azim: 40.0\n";
+
+TEST_F(Yelt, AnswerThatDoesNotReadIsSaidAndAskedAgain)
+{
+    // Numbers that touch, words, a second value that is no number, nan, an
+    // overflow, a latitude past the pole, a number with text after it, a
+    // longitude past two turns, decimal commas (never read as 45 and 7), a
+    // control sequence and a byte-order mark inside a number (shown
+    // escaped). Each is said and asked again, at either prompt; the
+    // distance comes from the answers that read, an empty answer is asked
+    // again without a word.
+    const struct {
+        std::string raw, shown;
+    } cases[] = {
+        {"-21.30-174.80", "-21.30-174.80"}, {"abc 7", "abc 7"},   {"5 xyz", "5 xyz"},
+        {"nan 7", "nan 7"},                 {"95 1", "95 1"},     {"1e999 3", "1e999 3"},
+        {"-5 inf", "-5 inf"},               {"20x 5", "20x 5"},   {"2 1e300", "2 1e300"},
+        {"1 -720.5", "1 -720.5"},           {"45,5 7,25", "45,5 7,25"},
+        {"45 7,25", "45 7,25"},             {"\x1b[2J 1 2", "\\x1b[2J 1 2"},
+        {"12\xEF\xBB\xBF 5", "12\\xef\\xbb\\xbf 5"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        const RunResult r =
+            run(c.raw + "\n-21.30 -174.80\n\n" + c.raw + "\n4.0231 -154.8337\n");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, kEpicentre + not_read(c.shown) + kEpicentre + kStation + kStation
+                             + not_read(c.shown) + kStation + kPair32 + kEpicentre);
+    }
 }
 
 TEST_F(Yelt, EndOfInputEndsTheRunWithStatusZero)
@@ -92,7 +118,11 @@ TEST_F(Yelt, EndOfInputEndsTheRunWithStatusZero)
     } cases[] = {
         {"", kEpicentre},
         {"10 20\n", pair},           // inside a pair
-        {"abc\n", pair},             // after a line that does not scan
+        {"\n \n", std::string(kEpicentre) + kEpicentre + kEpicentre},
+        // An answer that does not read, last: said, then the run ends.
+        {"abc\n", kEpicentre + not_read("abc") + kEpicentre},
+        {"-21.30-174.80\n", kEpicentre + not_read("-21.30-174.80") + kEpicentre},
+        {"-21.30 -174.80\n4.0231-154.8337", pair + not_read("4.0231-154.8337") + kStation},
         // Words after the two numbers are dropped with their line; a last
         // line without its line end is still an answer.
         {"0 0 more\n10 0 1 2 3\n", pair + " distance:  10.00 deg 1111.9 km          azimuth:180.0 back_azim:  0.0\n" + kEpicentre},

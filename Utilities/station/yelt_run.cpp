@@ -40,7 +40,7 @@ void yelt_line(char *line, double dist, double km, double azimuth, double back_a
 
 int yelt_main()
 {
-    // A value that does not scan keeps what it was: all start at 0.
+    // Each answer is asked until it reads (ask_lat_lon).
     double epi_lat = 0.0, epi_lon = 0.0, sta_lat = 0.0, sta_lon = 0.0;
     char line[192];
     for (;;) {

@@ -110,25 +110,57 @@ TEST_F(Zandor, StationsWithoutCoordinatesGetNoLine)
     EXPECT_EQ(log(), xyz + "\n");
 }
 
-TEST_F(Zandor, LongitudesBeyondTwoTurnsAreRefused)
+// What zandor says of an epicentre answer it does not read.
+std::string not_read(const std::string &shown)
 {
-    // A station two turns east is taken as it stands; a record at 1e300 is
-    // a bad record, which ends the search.
-    ASSERT_TRUE(write_file(dir.file("coords.txt"), "TURN -10 720 0\nEQU 0 90 0\nFAR 0 1e300 0\n"));
-    ASSERT_TRUE(write_file(dir.file("list.txt"), "TURN EQU FAR\n"));
-    // An epicentre answer with a longitude past 720, or not two whole
-    // numbers, keeps the previous epicentre whole (0 0 at first).
-    const RunResult refused = run("-5.3 1e300\n0 -720.5\n-5,3 -12,5\n");
-    const std::string refused_log = log();
+    return " answer not read: \"" + shown
+           + "\" (latitude -90 to 90 and longitude -720 to 720, in degrees, separated by a "
+             "blank)\n";
+}
+
+TEST_F(Zandor, EpicentreThatDoesNotReadIsSaidAndAskedAgain)
+{
+    // Numbers that touch, a longitude past 720, decimal commas: each said
+    // and asked again; the pass is made for the answer that reads.
+    const RunResult r = run("-5.3-12.5\n-5.3 1e300\n0 -720.5\n-5,3 -12,5\n-5.3 -12.5\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string(kIniEcho) + kPrompt + not_read("-5.3-12.5") + kPrompt
+                         + not_read("-5.3 1e300") + kPrompt + not_read("0 -720.5") + kPrompt
+                         + not_read("-5,3 -12,5") + kPrompt + kEqu2 + kTen2 + kPassEnd + kPrompt);
+    EXPECT_EQ(log(), std::string(kEqu2) + kTen2 + "\n");
+    // The input ends after an answer that does not read: said, no pass.
     ASSERT_EQ(remove(dir.file("zandor.log").c_str()), 0);
-    const RunResult plain = run("0 0\n0 0\n0 0\n");
-    EXPECT_EQ(refused.status, 0);
-    EXPECT_EQ(refused.out, plain.out);
-    EXPECT_EQ(refused_log, log());
-    EXPECT_EQ(std::count(refused.out.begin(), refused.out.end(), '\n'), 23);
-    EXPECT_NE(refused.out.find("\t-10.00\t+720.00\t+00.00\t+000.00\n"), std::string::npos);
-    EXPECT_NE(refused.out.find(std::string("\n") + kEqu1), std::string::npos);
-    EXPECT_NE(refused.out.find("\nErreur station FAR non existante\n"), std::string::npos);
+    const RunResult last = run("-5.3-12.5\n");
+    EXPECT_EQ(last.status, 0);
+    EXPECT_EQ(last.out, std::string(kIniEcho) + kPrompt + not_read("-5.3-12.5") + kPrompt);
+    EXPECT_EQ(log(), "");
+}
+
+TEST_F(Zandor, RecordThatDoesNotReadIsNamedAndTheSearchGoesOn)
+{
+    // A station two turns east is taken as it stands. Records that do not
+    // read (a longitude at 1e300, numbers that touch, a decimal comma) are
+    // named with their file and line once, when the file is read, and the
+    // stations after them are still found.
+    ASSERT_TRUE(write_file(dir.file("coords.txt"), "TURN -10 720 0\nFAR 0 1e300 0\n"
+                                                   "GLUED -5.30-12.50 0\n\nCOMMA 0,5 90\n"
+                                                   "ABCDEFGHIJ -5.30 -12.50 100\nEQU 0 90 0\n"));
+    ASSERT_TRUE(write_file(dir.file("list.txt"), "TURN FAR EQU ABCDEFGHIJ\n"));
+    const RunResult r = run("0 0\n0 0\n");
+    EXPECT_EQ(r.status, 0);
+    const std::string turn =
+        "TURN\tDelta:  10.00 deg:  1112.0 km\tAZ:  0.0\tback_AZ: 180.0\t-10.00\t+720.00\t+00.00\t"
+        "+000.00\n";
+    const std::string skipped = " is no record \"name latitude longitude\" (latitude -90 to 90, "
+                                "longitude -720 to 720): skipped\n";
+    const std::string pass = turn + "Erreur station FAR non existante\n" + kEqu1 + kTen1;
+    EXPECT_EQ(r.out, std::string(kIniEcho) + kPrompt
+                         + " pb to read coords.txt line 2: \"FAR 0 1e300 0\"" + skipped
+                         + " pb to read coords.txt line 3: \"GLUED -5.30-12.50 0\"" + skipped
+                         + " pb to read coords.txt line 5: \"COMMA 0,5 90\"" + skipped + pass
+                         + kPassEnd + kPrompt + pass + kPassEnd + kPrompt);
+    const std::string logged = turn + kEqu1 + kTen1 + "\n";
+    EXPECT_EQ(log(), logged + logged);
 }
 
 TEST_F(Zandor, MissingFilesEndTheRunWithStatusMinusOne)

@@ -143,7 +143,7 @@ int zandor_main()
     }
     refuse_log_on_input(log, created, cfg);
     const int log_fd = fileno(log);
-    // An epicentre line that does not scan keeps the previous one.
+    // An epicentre answer that does not read is asked again (ask_lat_lon).
     double epi_lat = 0.0, epi_lon = 0.0;
     for (;;) {
         FILE *list = open_input(cfg.station_list, "r");

@@ -71,15 +71,18 @@ int Ctornel::tornel(const char *file, const char *target_path, const init *pInit
         printf(" conversion done\n");
         return 1;
     }
-    printf(" conversion of %s failed\n", file);
+    printf(" conversion of %s failed\n", printable_text(file).c_str());
     return 0;
 }
 
-bool Ctornel::convert(const char *file, const char *target_path, const init *pInit)
+bool Ctornel::convert(const char *path, const char *target_path, const init *pInit)
 {
+    // Every message names the trace as an echo shows it.
+    const std::string shown = printable_text(path);
+    const char *file = shown.c_str();
     sac h;
     memset(&h, 0, sizeof h);
-    FILE *f = open_input(file, "r");
+    FILE *f = open_input(path, "r");
     if (f == nullptr) {
         printf("%s %s\n", strerror(errno), file);
         return false;
@@ -121,16 +124,30 @@ bool Ctornel::convert(const char *file, const char *target_path, const init *pIn
         printf(" pb: the WAV name of %s does not fit %d characters\n", file, TORNEL_NAME - 1);
         return false;
     }
+    // Two traces of one station, component and minute (location codes 00
+    // and 10) map to one name: the first one's file is kept.
+    const std::string wav_path =
+        join_path(std::string(target_path), std::string(wave_filex) + ".wav");
+    const auto earlier = written_.find(wav_path);
+    if (earlier != written_.end()) {
+        printf(" pb: %s maps to the WAV file %s, written in this run for %s: not converted\n",
+               file, printable_text(wav_path.c_str()).c_str(), earlier->second.c_str());
+        return false;
+    }
     // The name holds the header's station name: echoed as text.
-    printf(" %s/%swill be created\n", target_path, printable_text(wave_filex).c_str());
+    printf(" %s/%swill be created\n", printable_text(target_path).c_str(),
+           printable_text(wave_filex).c_str());
     printf(" sampling Freq:\t%ld\n", static_cast<long>(pInit->lFrequency));
     printf(" nbit:\t\t%d\n", pInit->iDigit);
     printf(" channels:\t%d\n", pInit->iChannel);
     printf(" High pass, Fc : %g order: %d\n", pInit->dHP_Fc, pInit->iHP_order);
     printf(" Low  pass, Fc : %g order: %d\n", pInit->dLP_Fc, pInit->iLP_order);
-    return Convert2WaveFile(target_path, wave_filex, pInit->lFrequency, pInit->iDigit,
-                            pInit->iChannel, x, &h)
-           == IO_SUCCESS;
+    if (Convert2WaveFile(target_path, wave_filex, pInit->lFrequency, pInit->iDigit,
+                         pInit->iChannel, x, &h)
+        != IO_SUCCESS)
+        return false;
+    written_.emplace(wav_path, shown);
+    return true;
 }
 
 bool Ctornel::filter(int n, double dt, const init *pInit, const char *file, float *x)

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <map>
+#include <string>
 
 #include "CWaveFile.h"
 #include "sac_header.h"
@@ -18,9 +20,14 @@ class Ctornel {
 public:
     // Converts the trace at path `file` into <target_path>/<name>.wav (name
     // from wave_file_name), with the settings of *pInit, printing its
-    // progress. Returns 1 after " conversion done"; 0 after the failure's
-    // own message and " conversion of <file> failed". A failed trace leaves
-    // no WAV file behind; nothing stays open or allocated.
+    // progress (paths and names escaped, printable_text). Returns 1 after
+    // " conversion done"; 0 after the failure's own message and
+    // " conversion of <file> failed". A failed trace leaves no WAV file
+    // behind; nothing stays open or allocated. A WAV file this object has
+    // already written for another trace is never replaced: the later trace
+    // fails after " pb: <file> maps to the WAV file <path>, written in this
+    // run for <earlier file>: not converted" (a file of that name from
+    // before is replaced as any output is).
     int tornel(const char *file, const char *target_path, const init *pInit);
 
     // Reads the 30 header lines of a SAC alphanumeric file from fp_sac into
@@ -60,12 +67,16 @@ public:
 
 private:
     // The conversion without its closing line; true when written.
-    bool convert(const char *file, const char *target_path, const init *pInit);
+    bool convert(const char *path, const char *target_path, const init *pInit);
     // The optional filters of *pInit over x[0..n) at the trace's sampling
     // interval dt. False after a message when a corner is not below the
     // trace's Nyquist frequency, dt cannot be used, a filter cannot run or
     // its output is not finite.
     bool filter(int n, double dt, const init *pInit, const char *file, float *x);
+
+    // The WAV files written by tornel, each with the trace it came from (as
+    // shown in messages).
+    std::map<std::string, std::string> written_;
 };
 
 #endif

@@ -78,15 +78,15 @@ std::string date_fault(const int32_t v[5])
 }
 
 // Copies the word into a text field of `size` bytes; false, after a
-// message, when it does not fit whole or holds a control byte (it becomes
-// part of a file name).
+// message, when it does not fit whole or holds a control character (it
+// becomes part of a file name).
 bool store_name(char *dst, size_t size, const std::string &word, const char *what)
 {
-    for (unsigned char c : word)
-        if (c < 0x20 || c == 0x7f) {
-            printf(" pb: %s name %s holds a control character\n", what, quoted_word(word).c_str());
-            return false;
-        }
+    const std::string fault = control_character_fault(word.c_str());
+    if (!fault.empty()) {
+        printf(" pb: %s name %s %s\n", what, quoted_word(word).c_str(), fault.c_str());
+        return false;
+    }
     if (copy_text(dst, size, word.c_str()))
         return true;
     printf(" pb: %s name %s is longer than %d characters\n", what,

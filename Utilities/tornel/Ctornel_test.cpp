@@ -158,6 +158,11 @@ TEST_F(TornelTest, BadHeaderLinesFailWithTheirMessage)
         {1, "\x01 1.0 -12345 -12345 1.0 -12345", 0,
          " pb to read header line 1: \"\\x01\" is not a number\n"},
         {2, "x y z", 0, "pb to read header line 2: \"x\" is not a number\n"},
+        // A refused word shown whole, an invisible U+FEFF in it shown.
+        {1, "1.0D+00-12345 -12345 1.0 -12345", 0,
+         " pb to read header line 1: \"1.0D+00\" is not a number\n"},
+        {2, "\xEF\xBB\xBF" "0 -12345 -12345 -12345 -12345", 0,
+         "pb to read header line 2: \"\\xef\\xbb\\xbf0\" is not a number\n"},
         {7, "-12345 1 2 3", -1, " pb to read header line 7: 5 numbers expected, 4 found\n"},
         {15, "2004 67 5 9 seven", 0,
          " pb to read header line 15: \"seven\" is not an integer of 32 bits\n"},
@@ -179,7 +184,12 @@ TEST_F(TornelTest, BadHeaderLinesFailWithTheirMessage)
                        "header values\n"},
         {23, "ABCDEFGHIJKLMNOP -12345", -1,
          " pb: station name ABCDEFGHIJKLMNOP is longer than 15 characters\n"},
-        {23, "AB\x1b[2J -12345", -1, " pb: station name \"AB\\x1b[2J\" holds a control character\n"},
+        {23, "AB\x1b[2J -12345", -1,
+         " pb: station name \"AB\\x1b[2J\" holds a control character (\\x1b at byte 3)\n"},
+        {29, "-12345 -12345 BH\xc2\x9b", 0,
+         " pb: component name \"BH\\xc2\\x9b\" holds a control character (\\xc2\\x9b at byte 3)\n"},
+        // A Latin-1 station name is no control character.
+        {23, "S\xe3O -12345", 1, ""},
         {29, "-12345 -12345 BHZ45678", 0,
          " pb: component name BHZ45678 is longer than 7 characters\n"},
     };

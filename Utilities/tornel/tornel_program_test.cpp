@@ -204,6 +204,54 @@ TEST_F(Program, TracesThatCannotBeReadAreReportedWithFileAndLine)
     EXPECT_EQ(directory_entries(out), std::vector<std::string>{wav("GOOD")});
 }
 
+// Two traces of one station, component and minute (location codes 00 and
+// 10) map to one WAV name: the first one's file, written in this run, is
+// kept; the second is named with both traces and the file and counted as
+// not converted in the closing line. A file of that name from an earlier
+// run is replaced, as every output is.
+TEST_F(Program, TwoTracesOfOneWavNameLoseNothingWithoutAWord)
+{
+    put("a.00.LHZ.sac", "ABC");
+    SacAscii shorter;
+    shorter.samples = ramp(0, 50);
+    put("b.10.LHZ.sac", "ABC", shorter);
+    put("c.00.LHZ.sac", "GOOD");
+    ASSERT_EQ(mkdir(out.c_str(), 0700), 0);
+    ASSERT_TRUE(write_file(out + "/" + wav("ABC"), "earlier run\n"));
+
+    const RunResult r = run({src, out, "*.sac"});
+    EXPECT_EQ(r.status, 1) << r.out;
+    const std::string a = src + "/a.00.LHZ.sac", b = src + "/b.10.LHZ.sac";
+    EXPECT_NE(trace_output(r.out, a).find(" conversion done\n"), std::string::npos);
+    EXPECT_NE(trace_output(r.out, b).find(" pb: " + b + " maps to the WAV file " + out + "/"
+                                          + wav("ABC") + ", written in this run for " + a
+                                          + ": not converted\n conversion of " + b + " failed\n"),
+              std::string::npos)
+        << r.out;
+    // The first trace's 100 samples, not the second's 50.
+    EXPECT_EQ(read_file(out + "/" + wav("ABC")).size(), 44u + 200u);
+    EXPECT_EQ(read_file(out + "/" + wav("GOOD")).size(), 44u + 200u);
+    const std::string tail = " 2 of 3 traces converted, 1 not converted\nend\n";
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+}
+
+// Names from the listing are echoed escaped: Latin-1 bytes, the C1 byte
+// 0x9b (a terminal's CSI) and a backslash never reach the terminal as they
+// stand, and the trace is converted all the same.
+TEST_F(Program, ListedNamesAreEchoedEscaped)
+{
+    put("r\xe9s\x9b[2J\\x1b.sac", "ODD");
+    const RunResult r = run({src, out, "*.sac"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::string shown = src + "/r\\xe9s\\x9b[2J\\\\x1b.sac";
+    EXPECT_NE(r.out.find(" file to convert-->" + shown + "\n"), std::string::npos) << r.out;
+    for (char raw : {'\xe9', '\x9b'})
+        EXPECT_EQ(r.out.find(raw), std::string::npos);
+    EXPECT_NE(r.out.find(" 1 of 1 traces converted, 0 not converted\nend\n"), std::string::npos);
+    EXPECT_TRUE(file_exists(out + "/" + wav("ODD")));
+}
+
 TEST_F(Program, WithoutTornelIniNothingIsDone)
 {
     put("a.sac", "AAA");

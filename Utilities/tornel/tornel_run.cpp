@@ -21,7 +21,8 @@ namespace {
 void store_argument(char *dst, const char *value, const char *what, bool may_be_empty)
 {
     if (!copy_text(dst, TORNEL_NAME, value))
-        qln_fatal(" pb: %s is longer than %d characters: %s\n", what, TORNEL_NAME - 1, value);
+        qln_fatal(" pb: %s is longer than %d characters: %s\n", what, TORNEL_NAME - 1,
+                  printable_text(value).c_str());
     if (!may_be_empty && value[0] == '\0')
         qln_fatal(" pb: %s is empty\n", what);
 }
@@ -33,9 +34,9 @@ int tornel_main(int argc, char **argv)
     if (argc != 4)
         qln_fatal("\n\n usage: tornel SOURCE_DIR DEST_DIR SELECT\n\n");
     printf(" arguments :\n");
-    printf(" source_dir:%s\n", argv[1]);
-    printf(" dest_dir  :%s\n", argv[2]);
-    printf(" select    :%s\n", argv[3]);
+    printf(" source_dir:%s\n", printable_text(argv[1]).c_str());
+    printf(" dest_dir  :%s\n", printable_text(argv[2]).c_str());
+    printf(" select    :%s\n", printable_text(argv[3]).c_str());
 
     char source[TORNEL_NAME], dest[TORNEL_NAME], select[TORNEL_NAME];
     store_argument(source, argv[1], "SOURCE_DIR", false);
@@ -62,7 +63,7 @@ int tornel_main(int argc, char **argv)
     // Created one level deep, mode 0777 under the umask; an existing
     // directory keeps its permissions.
     if (!make_dir(dest))
-        qln_fatal(" pb to create the directory %s\n", dest);
+        qln_fatal(" pb to create the directory %s\n", printable_text(dest).c_str());
 
     std::unique_ptr<char[][QLN_PATH]> names(new (std::nothrow) char[TORNEL_MAX_FILES][QLN_PATH]());
     if (names == nullptr)
@@ -81,15 +82,17 @@ int tornel_main(int argc, char **argv)
     for (int i = 0; i < count; i++) {
         char path[TORNEL_NAME];
         if (!join_path(path, sizeof path, source, names[i])) {
-            printf(" pb: the path %s/%s is longer than %d characters: not converted\n", source,
-                   names[i], TORNEL_NAME - 1);
+            printf(" pb: the path %s/%s is longer than %d characters: not converted\n",
+                   printable_text(source).c_str(), printable_text(names[i]).c_str(),
+                   TORNEL_NAME - 1);
             failed++;
             continue;
         }
-        printf(" file to convert-->%s\n", path);
+        printf(" file to convert-->%s\n", printable_text(path).c_str());
         if (!converter.tornel(path, dest, &cfg))
             failed++;
     }
+    printf(" %d of %d traces converted, %d not converted\n", count - failed, count, failed);
     printf("end\n");
     return failed > 0 || skipped > 0 ? 1 : 0;
 }

@@ -15,8 +15,8 @@ bool tf_join_path(char *dst, size_t size, const char *dir, const char *name)
 {
     if (join_path(dst, size, dir, name) != 0)
         return true;
-    printf(" pb: the path %s/%s is longer than %d characters\n", dir, name,
-           static_cast<int>(size) - 1);
+    printf(" pb: the path %s/%s is longer than %d characters\n", printable_text(dir).c_str(),
+           printable_text(name).c_str(), static_cast<int>(size) - 1);
     return false;
 }
 
@@ -74,7 +74,7 @@ int write_signal_aside(const tf_param *p, const date70 &d, float mini, float max
     std::string own;
     if (strlen(signal_file) + 8 > QLN_PATH) {
         printf(" pb: %s is %s, and the path of a file beside it is longer than %d characters\n",
-               signal_file, why, QLN_PATH - 1);
+               printable_text(signal_file).c_str(), why, QLN_PATH - 1);
         return 0;
     }
     int handle = -1;
@@ -86,12 +86,12 @@ int write_signal_aside(const tf_param *p, const date70 &d, float mini, float max
     if (!close_output(f, signal_file)) {
         unlink(own.c_str());
         stop_cleanup_release(handle);
-        qln_fatal(" the trace text file %s is incomplete\n", own.c_str());
+        qln_fatal(" the trace text file %s is incomplete\n", printable_text(own.c_str()).c_str());
     }
     // The run's trace text from now on: it stays when the run ends.
     stop_cleanup_release(handle);
-    printf(" %s is %s, left as it stands: the trace text is in %s\n", signal_file, why,
-           own.c_str());
+    printf(" %s is %s, left as it stands: the trace text is in %s\n",
+           printable_text(signal_file).c_str(), why, printable_text(own.c_str()).c_str());
     copy_text(signal_file, QLN_PATH, own.c_str());
     return 1;
 }
@@ -107,7 +107,7 @@ int TF_write_signal(const tf_param *p, double t0, const char *name, char *signal
     const std::string file_name = std::string(name) + "_signal.txt";
     if (!tf_join_path(signal_file, QLN_PATH, dir, file_name.c_str()))
         return 0;
-    printf("file to write:%s\n\n", signal_file);
+    printf("file to write:%s\n\n", printable_text(signal_file).c_str());
     const float mini = h_mini(p->ideb, p->ifin, p->signal);
     const float maxi = h_maxi(p->ideb, p->ifin, p->signal);
 
@@ -126,7 +126,7 @@ int TF_write_signal(const tf_param *p, double t0, const char *name, char *signal
         open_failed(signal_file);
     write_signal_lines(f, p, d, mini, maxi);
     if (!out.commit())
-        qln_fatal(" the trace text file %s is incomplete\n", signal_file);
+        qln_fatal(" the trace text file %s is incomplete\n", printable_text(signal_file).c_str());
     return 1;
 }
 
@@ -134,7 +134,7 @@ int TF_Export2ASCII(double t0, const tf_param *p, const char *name, tf_plot *plo
 {
     if (TF_write_signal(p, t0, name, plot->signal_file) == 0)
         return 0;
-    printf("Log_dir:%s\n", plot->log_dir);
+    printf("Log_dir:%s\n", printable_text(plot->log_dir).c_str());
     const std::string file_name = std::string(name) + ".TF";
     if (!tf_join_path(plot->tf_file, sizeof plot->tf_file, plot->log_dir, file_name.c_str()))
         return 0;
@@ -158,6 +158,6 @@ int TF_Export2ASCII(double t0, const tf_param *p, const char *name, tf_plot *plo
     }
     if (!grid.commit())
         return 0;
-    printf("file %s is written\n", plot->tf_file);
+    printf("file %s is written\n", printable_text(plot->tf_file).c_str());
     return 1;
 }

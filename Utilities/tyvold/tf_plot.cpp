@@ -69,7 +69,7 @@ bool path_from_script_dir(const char *path, char *dst, size_t size)
     const std::string from = path[0] == '/' ? std::string(path) : "../" + std::string(path);
     if (copy_text(dst, size, from.c_str()))
         return true;
-    printf(" pb: the path %s is longer than %d characters\n", from.c_str(),
+    printf(" pb: the path %s is longer than %d characters\n", printable_text(from.c_str()).c_str(),
            static_cast<int>(size) - 1);
     return false;
 }
@@ -248,8 +248,8 @@ int gmt_plot_time_freq(const char *name, tf_plot *plot)
     read_TF_file(plot->tf_file, plot);
 
     if (!(plot->DB_max > plot->DB_min) || !(plot->DB_max > 0)) {
-        printf(" no colour range for %s (decibels from %f to %f): no figure\n", name,
-               plot->DB_min, plot->DB_max);
+        printf(" no colour range for %s (decibels from %f to %f): no figure\n",
+               printable_text(name).c_str(), plot->DB_min, plot->DB_max);
         return 0;
     }
     // Every value is quoted in the script; only a newline cannot be.
@@ -258,7 +258,7 @@ int gmt_plot_time_freq(const char *name, tf_plot *plot)
         if (strchr(value, '\n') != nullptr) {
             printf(" no plot script for %s: \"%s\" holds a newline, which the script cannot "
                    "carry\n",
-                   name, printable_text(value).c_str());
+                   printable_text(name).c_str(), printable_text(value).c_str());
             return 0;
         }
     }
@@ -282,12 +282,12 @@ int gmt_plot_time_freq(const char *name, tf_plot *plot)
 
     tf_gmt_dir gmt;
     if (!gmt.make())
-        qln_fatal_after_key("%s gmt batch ", plot->tf_file);
+        qln_fatal_after_key("%s gmt batch ", printable_text(plot->tf_file).c_str());
     const std::string script = gmt.file(tf_script_name);
     FILE *f = open_output(script.c_str(), "w");
     if (f == nullptr) {
         gmt.remove();
-        qln_fatal_after_key("%s gmt batch ", plot->tf_file);
+        qln_fatal_after_key("%s gmt batch ", printable_text(plot->tf_file).c_str());
     }
     fputs(tf_script_text(in_script, made.c_str()).c_str(), f);
     if (!close_output(f, script.c_str())) {
@@ -309,23 +309,23 @@ int gmt_plot_time_freq(const char *name, tf_plot *plot)
                 gmt.place(grid_file);
     if (!gmt.place(tf_script_name)) {
         gmt.remove();
-        qln_fatal_after_key("%s gmt batch ", plot->tf_file);
+        qln_fatal_after_key("%s gmt batch ", printable_text(plot->tf_file).c_str());
     }
     const bool delivered = whole && deliver_figure(gmt.file(made.c_str()), fig_fd, fig, figure);
     gmt.remove();
     printf("\n\n%s file is created \n", tf_script_name);
     if (status != 0) {
-        printf(" gmt script failed for %s (status %d)\n", name, status);
+        printf(" gmt script failed for %s (status %d)\n", printable_text(name).c_str(), status);
         return 0;
     }
     if (!whole) {
         printf(" pb to write %s: GMT's figure ends without its %%%%EOF trailer, no figure for "
                "%s\n",
-               figure, name);
+               printable_text(figure).c_str(), printable_text(name).c_str());
         return 0;
     }
     if (!delivered)
         return 0;
-    printf("postscript file %s  is created \n\n", figure);
+    printf("postscript file %s  is created \n\n", printable_text(figure).c_str());
     return 1;
 }

@@ -63,7 +63,7 @@ bool read_and_print(FILE *f, std::string &line)
 {
     if (!read_text_line(f, line))
         return false;
-    printf("%s\n", line.c_str());
+    printf("%s\n", printable_text(line.data(), line.size()).c_str());
     return true;
 }
 

@@ -282,6 +282,8 @@ TEST_F(Tyvold, DegenerateTracesAreSkipped)
     SacAscii latin = two_tones();
     latin.line[7] = "-12345 45.5 -120.25 1500 \x9B" "2J\xE9\xC2\x9B";
     put("o_latin.sac", latin);
+    // A name of Latin-1 bytes, 0x9b and a backslash: echoed escaped.
+    put("p_r\xe9s\x9b\\x1b.sac", cut);
 
     const RunResult r = run();
     EXPECT_EQ(r.status, 0);
@@ -300,6 +302,7 @@ TEST_F(Tyvold, DegenerateTracesAreSkipped)
           " n_last.sac skipped: sample 2000 on line 2030 is not a number: \"12O\"\n",
           " o_latin.sac skipped: header line 7 cannot be read: \"\\x9b2J\\xe9\\xc2\\x9b\" is not "
           "a number\n",
+          " p_r\\xe9s\\x9b\\\\x1b.sac skipped: the file ends before header line 21\n",
           "\n1 files plotted in postscript; end of program\n"})
         EXPECT_TRUE(contains(r.out, message)) << message << "\n" << r.out;
     EXPECT_FALSE(contains(r.out, "nan")) << r.out;
@@ -374,6 +377,8 @@ TEST_F(Tyvold, AnyPathOrNameIsDrawn)
         {"s.sac", "$(cd;>M)", ""},
         {"c.sac", "", "`cd;>M`"},
         {"q.sac", "K\"O'", "L\\Z"},
+        // Latin-1 and the C1 byte 0x9b: drawn, echoed escaped.
+        {"r\xe9s\x9b[2J.sac", "", ""},
     };
     for (const auto &t : traces) {
         SacAscii s = two_tones();
@@ -385,7 +390,10 @@ TEST_F(Tyvold, AnyPathOrNameIsDrawn)
     }
     const RunResult r = run();
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(contains(r.out, "\n9 files plotted in postscript")) << r.out;
+    EXPECT_TRUE(contains(r.out, "\n10 files plotted in postscript")) << r.out;
+    EXPECT_TRUE(contains(r.out, "postscript file " + out + "/r\\xe9s\\x9b[2J.sac.ps  is created"))
+        << r.out;
+    EXPECT_EQ(std::count_if(r.out.begin(), r.out.end(), [](char c) { return c & 0x80; }), 0);
     for (const auto &t : traces) {
         EXPECT_TRUE(contains(read_file(out + "/" + t.trace + ".ps"), "%%EOF")) << t.trace;
         EXPECT_TRUE(file_exists(log + "/" + t.trace + "_signal.txt")) << t.trace;

@@ -23,14 +23,14 @@ void store_text(char *dst, size_t size, const char *what, const char *text)
 {
     if (!copy_text(dst, size, text))
         qln_fatal(" pb: %s is longer than %d characters: %s\n", what, static_cast<int>(size) - 1,
-                  text);
+                  printable_text(text).c_str());
 }
 
 double store_number(const char *what, const char *text)
 {
     double v = 0;
     if (!whole_double(text, &v))
-        qln_fatal(" pb: %s is not a number: %s\n", what, text);
+        qln_fatal(" pb: %s is not a number: %s\n", what, printable_text(text).c_str());
     return v;
 }
 
@@ -82,8 +82,9 @@ void require_output_directory(const char *dir)
     if (problem == nullptr)
         return;
     if (error != 0)
-        qln_fatal(" pb: output directory %s %s (%s)\n", dir, problem, strerror(error));
-    qln_fatal(" pb: output directory %s %s\n", dir, problem);
+        qln_fatal(" pb: output directory %s %s (%s)\n", printable_text(dir).c_str(), problem,
+                  strerror(error));
+    qln_fatal(" pb: output directory %s %s\n", printable_text(dir).c_str(), problem);
 }
 
 struct free_deleter {
@@ -110,7 +111,7 @@ int main_app(int first, double t0, tf_param *p, const sac *h, const char *name,
     memset(&plot, 0, sizeof plot);
     if (!copy_text(plot.log_dir, sizeof plot.log_dir, dir_out)) {
         printf(" pb: DIR_OUT is longer than %d characters; no figure for %s\n", QLN_PATH - 1,
-               name);
+               printable_text(name).c_str());
         return 0;
     }
     my_mkdir(plot.log_dir);
@@ -126,7 +127,7 @@ int main_app(int first, double t0, tf_param *p, const sac *h, const char *name,
     if (why == nullptr)
         why = QLN_TF_select_window(p, p->signal);
     if (why != nullptr) {
-        printf(" %s skipped: %s\n", name, why);
+        printf(" %s skipped: %s\n", printable_text(name).c_str(), why);
         return 0;
     }
     // The trace's files lie under fixed names in these directories: the
@@ -161,7 +162,7 @@ int tyvold_main(int argc, char **argv)
     memset(&hdr, 0, sizeof hdr);
 
     for (int i = 0; i < argc; i++)
-        printf("arg %d  %s\n", i, argv[i]);
+        printf("arg %d  %s\n", i, printable_text(argv[i]).c_str());
     if (argc != 8) {
         printf(" usage: tyvold FORMAT DIR_IN DIR_OUT SELECT FMIN FMAX WINDOW_LEN_Sec\n");
         printf(" example: tyvold SAC_ASCII /tmp/Sac_ascii /tmp *.BHZ 0.0 0.1 80\n");
@@ -182,12 +183,12 @@ int tyvold_main(int argc, char **argv)
     int count = 0;
     if (ascii || binary) {
         if (!listing_allowed(paths->dir_in, paths->select))
-            qln_fatal(" listing of %s refused\n", paths->dir_in);
+            qln_fatal(" listing of %s refused\n", printable_text(paths->dir_in).c_str());
         require_input_directory("DIR_IN", paths->dir_in);
         require_output_directory(paths->dir_out);
         count = tf_list_dir(TF_MAX_FILES, paths->dir_in, paths->select, names.get());
         if (count < 0)
-            qln_fatal(" listing of %s refused\n", paths->dir_in);
+            qln_fatal(" listing of %s refused\n", printable_text(paths->dir_in).c_str());
         const int left = list_dir_left_out(count, TF_MAX_FILES, paths->dir_in, paths->select);
         printf("%s",
                left_out_message(left, paths->select, paths->dir_in, TF_MAX_FILES, "drawn").c_str());
@@ -205,7 +206,7 @@ int tyvold_main(int argc, char **argv)
         p.signal = ascii ? read_sac_ascii_trace(path, &t0, &hdr, &why)
                          : read_sac_bin_trace(path, &t0, &hdr, &why);
         if (p.signal == nullptr) {
-            printf(" %s skipped: %s\n", name, printable_text(why.c_str(), why.size()).c_str());
+            printf(" %s skipped: %s\n", printable_text(name).c_str(), why.c_str());
             continue;
         }
         printf("npt: %ld station:%s dt:%f\n", static_cast<long>(hdr.npt),

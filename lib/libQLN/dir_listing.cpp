@@ -46,7 +46,7 @@ int listing_values_inert(const char *dir, const char *pattern, const char *listi
     for (const char *value : {dir, pattern, listing_path}) {
         if (!interpreter_inert(value)) {
             printf(" listing refused: \"%s\" holds a character a command interpreter would act on\n",
-                   value);
+                   printable_text(value).c_str());
             return 0;
         }
     }
@@ -119,14 +119,14 @@ int listable_entry(const char *dir, const char *name, int report)
     if (!plain) {
         if (report)
             printf(" \"%s\": name holds white space or a control character, left out\n",
-                   shown.c_str());
+                   printable_text(shown.c_str()).c_str());
         return 0;
     }
     struct stat st;
     const std::string path = join_path(std::string(dir[0] != '\0' ? dir : "."), name);
     if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         if (report)
-            printf(" %s: not a regular file, left out\n", name);
+            printf(" %s: not a regular file, left out\n", printable_text(name).c_str());
         return 0;
     }
     return 1;
@@ -208,28 +208,29 @@ std::string left_out_message(int left, const char *pattern, const char *dir, int
         return std::string();
     char line[3 * QLN_PATH];
     snprintf(line, sizeof line, " %d files %s in %s are left out: at most %d are %s\n", left,
-             pattern, dir, max, verb);
+             printable_text(pattern).c_str(), printable_text(dir).c_str(), max, verb);
     return line;
 }
 
 int input_directory_usable(const char *what, const char *dir)
 {
     const char *where = (dir[0] != '\0') ? dir : ".";
+    const std::string shown = printable_text(where);
     struct stat st;
     if (stat(where, &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
-            printf(" pb: %s %s does not exist\n", what, where);
+            printf(" pb: %s %s does not exist\n", what, shown.c_str());
         else
-            printf(" pb: %s %s cannot be reached (%s)\n", what, where, strerror(errno));
+            printf(" pb: %s %s cannot be reached (%s)\n", what, shown.c_str(), strerror(errno));
         return 0;
     }
     if (!S_ISDIR(st.st_mode)) {
-        printf(" pb: %s %s is not a directory\n", what, where);
+        printf(" pb: %s %s is not a directory\n", what, shown.c_str());
         return 0;
     }
     DIR *d = opendir(where);
     if (d == nullptr) {
-        printf(" pb: %s %s cannot be listed (%s)\n", what, where, strerror(errno));
+        printf(" pb: %s %s cannot be listed (%s)\n", what, shown.c_str(), strerror(errno));
         return 0;
     }
     closedir(d);

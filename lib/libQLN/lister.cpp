@@ -45,22 +45,24 @@ int read_listing_words(FILE *f, int max, char names[][QLN_PATH])
     while (count < max && read_word(f, word) && word.size() >= 2) {
         const char *name = word.c_str() + get_name(word.c_str());
         if (strlen(name) >= QLN_PATH) {
-            printf(" name longer than %d characters, skipped: %s\n", QLN_PATH - 1, name);
+            printf(" name longer than %d characters, skipped: %s\n", QLN_PATH - 1,
+                   printable_text(name).c_str());
             continue;
         }
         strcpy(names[count], name);
         if (++count >= max)
             break;
-        printf("%s \n", word.c_str());
+        printf("%s \n", printable_text(word.data(), word.size()).c_str());
     }
     return count;
 }
 
 void print_command(const char *dir, const char *select, const std::string &listing)
 {
-    printf("**cmd:  ls -1 -d %s > %s \n",
-           join_path(std::string(dir[0] != '\0' ? dir : "."), listing_pattern(select)).c_str(),
-           listing.c_str());
+    const std::string listed =
+        join_path(std::string(dir[0] != '\0' ? dir : "."), listing_pattern(select));
+    printf("**cmd:  ls -1 -d %s > %s \n", printable_text(listed.c_str()).c_str(),
+           printable_text(listing.c_str()).c_str());
 }
 
 // The longest run of plain characters in a name pattern, up to its first
@@ -126,7 +128,7 @@ int list_dir_unix3(int max, const char *dir, const char *select, char names[][QL
         qln_fatal(" pb to open temporary_file: %s: %s\n", printable_text(listing.c_str()).c_str(),
                   strerror(error));
     }
-    printf(" number of files: %d for %s\n", count, select);
+    printf(" number of files: %d for %s\n", count, printable_text(select).c_str());
     return count;
 }
 
@@ -153,6 +155,6 @@ int list_dir_entries(int max, const char *dir, const std::vector<std::string> &e
         count = read_listing_words(f, max, names);
         fclose(f);
     }
-    printf(" number of files: %d for %s\n", count, select);
+    printf(" number of files: %d for %s\n", count, printable_text(select).c_str());
     return count;
 }

@@ -238,11 +238,12 @@ fvecteur read_ascii_trace(FILE *f, int want_data, bool whole, double *t0, sac *h
 fvecteur read_ascii_file(const char *path, int want_data, bool whole, double *t0, sac *h,
                          std::string *why)
 {
-    printf(" in read_header_ascii: file: %s \n", path);
+    const std::string shown = printable_text(path);
+    printf(" in read_header_ascii: file: %s \n", shown.c_str());
     FILE *f = open_input(path);
     if (f == nullptr) {
         *why = sac_open_failure(errno);
-        perror(path);
+        perror(shown.c_str());
         return nullptr;
     }
     printf(" file opened \n");

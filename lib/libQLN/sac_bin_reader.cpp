@@ -102,7 +102,7 @@ std::string byte_order_hint(const sac_bin_header &hd)
 bin_failure read_bin(const char *path, double *t0, sac *h, fvecteur *x, std::string *why)
 {
     *x = nullptr;
-    printf(" in read_header_bin: file: %s \n", path);
+    printf(" in read_header_bin: file: %s \n", printable_text(path).c_str());
     FILE *f = open_input(path, "rb");
     if (f == nullptr) {
         const int error = errno;
@@ -110,7 +110,7 @@ bin_failure read_bin(const char *path, double *t0, sac *h, fvecteur *x, std::str
         printf("pb to open :%s (%s)\n", printable_text(path).c_str(), open_failure(error));
         return BIN_NOT_OPENED;
     }
-    printf(" file %s opened \n", path);
+    printf(" file %s opened \n", printable_text(path).c_str());
     header_dump dump;
     dump.open();
     const auto fail = [&](bin_failure failure, const std::string &reason) {

@@ -42,7 +42,8 @@ fvecteur read_sac_bin_ONE_COMP(int unused, const char *path, double *t0, sac *h)
 // samples, or null with *why set to a short reason for a message naming
 // the trace (the file cannot be opened or is no regular file, a header
 // line is missing or unreadable, NPTS or SCALE cannot be used, a sample is
-// no number, the file holds fewer than NPTS samples). Nothing ends the
+// no number, the file holds fewer than NPTS samples), text of the file in
+// it already escaped (printable_text). Nothing ends the
 // program, and a file that ends before its NPTS samples is refused, never
 // padded. The readers print what the two reads above print, less the
 // messages that end the program.

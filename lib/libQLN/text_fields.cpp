@@ -388,6 +388,8 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool is_sign(char c) { return c == '-' || c == '+'; }
 
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
 // True when s[0..n) is a decimal number: sign, digits, point, exponent.
 bool decimal_form(const char *s, size_t n)
 {
@@ -555,8 +557,13 @@ bool next_word(const char *text, size_t len, size_t *at, size_t *start, size_t *
         while (j < len && !is_blank(text[j]))
             j++;
     } else {
+        // A sign begins the next number, unless it follows a letter: an
+        // exponent's sign ("1.5e-05"), or one in text such as "1.0D+00",
+        // which stays one word and is refused whole. After "nan" or "inf",
+        // the only numbers that end with a letter, it begins the next one.
         while (j < len && !is_blank(text[j])
-               && !(is_sign(text[j]) && text[j - 1] != 'e' && text[j - 1] != 'E'))
+               && !(is_sign(text[j])
+                    && (!is_letter(text[j - 1]) || special_form(text + i, j - i))))
             j++;
     }
     *start = i;
@@ -721,6 +728,11 @@ std::string printable_text(const char *text, size_t len)
         if (c == 0) {
             out += "\\0";
             i++;
+        } else if (c == '\\') {
+            // Doubled, so that an escape in the echo always stands for a
+            // byte: "\\x1b" is four characters of the text, "\x1b" an ESC.
+            out += "\\\\";
+            i++;
         } else if (c < 0x80) {
             if ((c < 0x20 && c != '\t') || c == 0x7f)
                 append_hex(out, c);
@@ -729,10 +741,12 @@ std::string printable_text(const char *text, size_t len)
             i++;
         } else if (const size_t n = utf8_sequence(s + i, len - i)) {
             // U+0080-U+009F, the C1 controls (0x9B is a terminal's CSI),
-            // are the sequences C2 80 to C2 9F.
+            // are the sequences C2 80 to C2 9F; U+FEFF, a byte-order mark,
+            // shows nothing where it stands.
             const bool c1 = c == 0xC2 && s[i + 1] < 0xA0;
+            const bool invisible = n == 3 && c == 0xEF && s[i + 1] == 0xBB && s[i + 2] == 0xBF;
             for (size_t k = 0; k < n; k++) {
-                if (c1)
+                if (c1 || invisible)
                     append_hex(out, s[i + k]);
                 else
                     out.push_back(static_cast<char>(s[i + k]));
@@ -749,4 +763,62 @@ std::string printable_text(const char *text, size_t len)
 std::string printable_text(const char *text)
 {
     return printable_text(text, strlen(text));
+}
+
+bool find_control_character(const char *text, size_t len, size_t *at, size_t *n)
+{
+    const unsigned char *s = reinterpret_cast<const unsigned char *>(text);
+    size_t i = 0;
+    while (i < len) {
+        const unsigned char c = s[i];
+        size_t found = 0;
+        size_t step = 1;
+        if (c < 0x20 || c == 0x7f) {
+            found = 1;
+        } else if (c >= 0x80) {
+            step = utf8_sequence(s + i, len - i);
+            if (step == 0) {
+                // A byte outside UTF-8: Latin-1 text, whose 0x80-0x9F are
+                // the C1 controls.
+                step = 1;
+                found = c < 0xA0 ? 1 : 0;
+            } else if (c == 0xC2 && s[i + 1] < 0xA0) {
+                found = 2;
+            }
+        }
+        if (found > 0) {
+            *at = i;
+            *n = found;
+            return true;
+        }
+        i += step;
+    }
+    return false;
+}
+
+std::string control_character_fault(const char *text)
+{
+    size_t at = 0, n = 0;
+    if (!find_control_character(text, strlen(text), &at, &n))
+        return "";
+    std::string shown;
+    for (size_t k = 0; k < n; k++)
+        append_hex(shown, static_cast<unsigned char>(text[at + k]));
+    return "holds a control character (" + shown + " at byte " + std::to_string(at + 1) + ")";
+}
+
+bool is_utf8_text(const char *text, size_t len)
+{
+    const unsigned char *s = reinterpret_cast<const unsigned char *>(text);
+    for (size_t i = 0; i < len;) {
+        if (s[i] < 0x80) {
+            i++;
+            continue;
+        }
+        const size_t n = utf8_sequence(s + i, len - i);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
 }

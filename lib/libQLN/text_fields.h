@@ -52,9 +52,11 @@ bool scan_word(const char **pos, char *dst, size_t dst_size);
 // alphanumeric file (header lines 1-22 and the samples), a number that
 // fills its column touches the one before it: there a number also ends
 // where the next begins with its sign ("1.0E+00-2.2E+04" holds two
-// numbers, "5-3" too; a sign right after an exponent's "e" or "E" is the
-// exponent's). Nowhere else: a configuration value, a name, a command-line
-// argument is one word, whatever signs it holds.
+// numbers, "5-3" too). A sign right after a letter belongs to its word
+// (an exponent's, "1.5e-05"; "1.0D+00" is one word, no number, refused and
+// shown whole), unless the word is "nan", "inf" or "infinity". Nowhere
+// else: a configuration value, a name, a command-line argument is one
+// word, whatever signs it holds.
 enum class word_rule {
     blanks,        // words end at white space only
     number_columns // ... and where a sign begins the next number
@@ -164,14 +166,32 @@ int copy_text_field(char *dst, size_t dst_size, const char *src, size_t src_len)
 bool copy_text(char *dst, size_t size, const char *src);
 
 // text[0..len) as it may be echoed to a terminal or a log: valid UTF-8
-// text, which never drives the terminal. Valid UTF-8 sequences pass as
-// they stand (2 to 4 bytes, no overlong form, no surrogate, nothing above
-// U+10FFFF), and so does the tab; a NUL is written "\0"; every other
-// control (below 0x20, DEL, and the C1 controls U+0080-U+009F) and every
+// text, which never drives the terminal, and reads back to one text only.
+// Valid UTF-8 sequences pass as they stand (2 to 4 bytes, no overlong
+// form, no surrogate, nothing above U+10FFFF), and so does the tab; a NUL
+// is written "\0" and a backslash "\\"; every other control (below 0x20,
+// DEL, and the C1 controls U+0080-U+009F), the invisible U+FEFF and every
 // byte that is not part of a valid sequence is written "\xhh" (each byte
-// of it). A backslash stands as it is.
+// of it).
 std::string printable_text(const char *text, size_t len);
 std::string printable_text(const char *text);
+
+// The first control character of text[0..len): a byte below 0x20 (the tab
+// included), DEL, a C1 control U+0080-U+009F in UTF-8 (C2 80 to C2 9F), or
+// a byte 0x80-0x9F outside a valid UTF-8 sequence (Latin-1's C1
+// controls). Stores its offset and length in bytes (1 or 2) and returns
+// true; false when there is none. Every other byte is accepted, Latin-1
+// letters and other text that is not UTF-8 included.
+bool find_control_character(const char *text, size_t len, size_t *at, size_t *n);
+
+// True when text[0..len) is valid UTF-8 (printable_text's sequences),
+// whatever characters it holds.
+bool is_utf8_text(const char *text, size_t len);
+
+// What a refusal says of a name or path that holds a control character:
+// "holds a control character (\x1b at byte 5)", its bytes escaped and its
+// place counted from 1; "" when text holds none (find_control_character).
+std::string control_character_fault(const char *text);
 
 // True when text may stand in an output file name: it holds no "/" and is
 // not "..".

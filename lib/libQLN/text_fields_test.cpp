@@ -218,7 +218,12 @@ TEST(NextWord, BlanksAndNumberColumns)
          {"1.00000000E+00", "-2.27070000E+04"}},
         {" -12345-12345\t5-3+4 ", {"-12345-12345", "5-3+4"}, {"-12345", "-12345", "5", "-3", "+4"}},
         {"1e-5 2E+3 -1.5e-05-2", {"1e-5", "2E+3", "-1.5e-05-2"}, {"1e-5", "2E+3", "-1.5e-05", "-2"}},
-        {"a-b --5", {"a-b", "--5"}, {"a", "-b", "-", "-5"}},
+        {"a-b --5", {"a-b", "--5"}, {"a-b", "-", "-5"}},
+        // A sign after a letter stays in its word, after nan or inf it
+        // begins the next number.
+        {"1.0D+00-2.0E+00 12O-5", {"1.0D+00-2.0E+00", "12O-5"}, {"1.0D+00", "-2.0E+00", "12O-5"}},
+        {"INF-2.5 nan+1 infinity-3", {"INF-2.5", "nan+1", "infinity-3"},
+         {"INF", "-2.5", "nan", "+1", "infinity", "-3"}},
         {"\r\n\v\f", {}, {}},
         {std::string("1\0-2 x", 6), {std::string("1\0-2", 4), "x"},
          {std::string("1\0", 2), "-2", "x"}},
@@ -291,20 +296,54 @@ TEST(WordNumber, DecimalAsStrtodReadsIt)
     EXPECT_STREQ(number_fault(number_scan::not_number), "is not a number");
 }
 
+// Reads an echo back: "\\0", "\\\\" and "\\xhh" give their byte, anything
+// else stands for itself. False for a backslash that starts no escape.
+bool unescape(const std::string &shown, std::string *raw)
+{
+    raw->clear();
+    for (size_t i = 0; i < shown.size(); i++) {
+        if (shown[i] != '\\') {
+            raw->push_back(shown[i]);
+            continue;
+        }
+        if (i + 1 < shown.size() && (shown[i + 1] == '0' || shown[i + 1] == '\\')) {
+            raw->push_back(shown[i + 1] == '0' ? '\0' : '\\');
+            i++;
+            continue;
+        }
+        if (i + 3 >= shown.size() || shown[i + 1] != 'x')
+            return false;
+        raw->push_back(static_cast<char>(std::stoi(shown.substr(i + 2, 2), nullptr, 16)));
+        i += 3;
+    }
+    return true;
+}
+
 // Text as it may be echoed: valid UTF-8 passes, and everything else, C0
-// and C1 controls, DEL and every byte outside a valid sequence, is escaped
-// byte by byte, so the echo is valid UTF-8 that drives no terminal.
+// and C1 controls, DEL, the invisible U+FEFF and every byte outside a
+// valid sequence, is escaped byte by byte, so the echo is valid UTF-8 that
+// drives no terminal. A backslash is doubled: every echo reads back to
+// the one text it came from.
 TEST(PrintableText, ValidUtf8PassesEverythingElseIsEscaped)
 {
     const struct {
         std::string raw, shown;
     } cases[] = {
-        {std::string("Resp:\0\x1b[2J\tok\x7f\\ ", 16), "Resp:\\0\\x1b[2J\tok\\x7f\\ "},
+        {std::string("Resp:\0\x1b[2J\tok\x7f\\ ", 16), "Resp:\\0\\x1b[2J\tok\\x7f\\\\ "},
         {"plain text", "plain text"},
+        // The four characters \x1b and an ESC; a backslash before a C1
+        // byte; a path of backslashes.
+        {"a\\x1b b\x1b", "a\\\\x1b b\\x1b"},
+        {"\\\x9b", "\\\\\\x9b"},
+        {"C:\\data\\", "C:\\\\data\\\\"},
         // Valid sequences of 2, 3 and 4 bytes, the last code point, a
-        // no-break space (just after the C1 controls) and a byte-order mark.
-        {"S\xC3\xA3o \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF \xC2\xA0 \xEF\xBB\xBF",
-         "S\xC3\xA3o \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF \xC2\xA0 \xEF\xBB\xBF"},
+        // no-break space (just after the C1 controls).
+        {"S\xC3\xA3o \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF \xC2\xA0",
+         "S\xC3\xA3o \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF \xC2\xA0"},
+        // U+FEFF shows nothing where it stands: inside a number, alone; its
+        // neighbours U+FEFE and U+FF00 pass.
+        {"12\xEF\xBB\xBF.5 \xEF\xBB\xBF", "12\\xef\\xbb\\xbf.5 \\xef\\xbb\\xbf"},
+        {"\xEF\xBB\xBE\xEF\xBC\x80", "\xEF\xBB\xBE\xEF\xBC\x80"},
         // C1 controls: CSI as a character and as a lone byte.
         {"a\xC2\x9B" "2Jb\xC2\x80", "a\\xc2\\x9b2Jb\\xc2\\x80"},
         {"\x9B" "31m", "\\x9b31m"},
@@ -317,9 +356,44 @@ TEST(PrintableText, ValidUtf8PassesEverythingElseIsEscaped)
         {"\xE2\x82", "\\xe2\\x82"},
         {"\xF0\x9F\x98" "A\xC3", "\\xf0\\x9f\\x98A\\xc3"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(printable_text(c.raw.data(), c.raw.size()), c.shown)
             << printable_text(c.shown.c_str());
+        std::string back;
+        EXPECT_TRUE(unescape(c.shown, &back) && back == c.raw) << printable_text(c.shown.c_str());
+    }
+}
+
+// A control character is found wherever it stands, and only a control
+// character: Latin-1 letters, other bytes outside UTF-8, a backslash and
+// valid UTF-8 text are none.
+TEST(ControlCharacter, FoundAndNamedWithItsPlace)
+{
+    const struct {
+        std::string text;
+        std::string fault; // "" when there is none
+    } cases[] = {
+        {"out/r\xe9sultats", ""},
+        {"out/r\xc3\xa9sultats \xe2\x82\xac \\x1b \xff\xfe\xa0", ""},
+        {"/log\x1b[31m", "holds a control character (\\x1b at byte 5)"},
+        {"a\tb", "holds a control character (\\x09 at byte 2)"},
+        {"\x7f", "holds a control character (\\x7f at byte 1)"},
+        // C1: in UTF-8, and as a Latin-1 byte; a Latin-1 letter before it.
+        {"r\xe9s\xc2\x9b", "holds a control character (\\xc2\\x9b at byte 4)"},
+        {"r\xe9s\x9b", "holds a control character (\\x9b at byte 4)"},
+        {"x\xe2\x82\x85", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(printable_text(c.text.c_str()));
+        EXPECT_EQ(control_character_fault(c.text.c_str()), c.fault);
+        size_t at = 0, n = 0;
+        EXPECT_EQ(find_control_character(c.text.data(), c.text.size(), &at, &n), !c.fault.empty());
+    }
+    // UTF-8 text whatever it holds; Latin-1, a cut or overlong sequence is none.
+    for (const std::string t : {"", "a\\b \xc3\xa9 \xe2\x82\xac \xc2\x9b \x1b"})
+        EXPECT_TRUE(is_utf8_text(t.data(), t.size())) << printable_text(t.c_str());
+    for (const std::string t : {"r\xe9s", "\xe2\x82", "\xc0\xaf", "\xed\xa0\x80"})
+        EXPECT_FALSE(is_utf8_text(t.data(), t.size())) << printable_text(t.c_str());
 }
 
 // A byte-order mark at the start is skipped; any other start, a mark cut
