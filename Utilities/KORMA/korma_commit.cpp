@@ -338,11 +338,8 @@ bool roll_back(const commit_plan &plan, const commit_dirs &dirs, commit_failure 
 
 void remove_staging(const commit_plan &plan, const commit_dirs &dirs)
 {
-    const size_t point = plan.stages.size() - 1;
-    for (size_t s = 0; s <= point; s++) {
-        // The commit point last.
-        const size_t i = s < point ? s : point;
+    // In their order: the commit point, the last, goes last.
+    for (size_t i = 0; i < plan.stages.size(); i++)
         if (dirs.stage[i] >= 0)
             remove_tree_at(dirs.home[i], plan.stages[i].name.c_str(), dirs.stage[i]);
-    }
 }

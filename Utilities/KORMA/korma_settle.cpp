@@ -68,7 +68,7 @@ private:
     // this run's.
     bool open_plan(const commit_plan &plan, opened *o, std::string *why) const;
     std::string homes_of(const commit_plan &plan, const opened &o) const;
-    std::string final_of(const commit_failure &f, const opened &o, const commit_plan &p) const;
+    std::string final_of(const commit_failure &f, const opened &o) const;
     void removed_staging(const commit_plan &plan, const opened &o);
 
     const std::vector<korma_home> &homes_;
@@ -150,7 +150,7 @@ std::string settler::homes_of(const commit_plan &plan, const opened &o) const
     return in;
 }
 
-std::string settler::final_of(const commit_failure &f, const opened &o, const commit_plan &) const
+std::string settler::final_of(const commit_failure &f, const opened &o) const
 {
     const std::string &home = homes_[o.home[f.stage]].dir.path();
     return shown(f.name.empty() ? home : join_path(home, f.name));
@@ -233,7 +233,7 @@ void settler::settle_plan(size_t h, const std::string &name, int stage, const ch
         std::vector<commit_failure> newer;
         const bool done = roll_forward(plan, o.dirs, &failed, &newer);
         for (const commit_failure &n : newer)
-            printf(" %s: a newer file stands there: kept\n", final_of(n, o, plan).c_str());
+            printf(" %s: a newer file stands there: kept\n", final_of(n, o).c_str());
         if (done) {
             removed_staging(plan, o);
             if (newer.empty())
@@ -247,7 +247,7 @@ void settler::settle_plan(size_t h, const std::string &name, int stage, const ch
             return;
         }
         printf(" commit of a killed run cannot be completed: pb to write %s: %s\n",
-               final_of(failed, o, plan).c_str(), strerror(failed.error));
+               final_of(failed, o).c_str(), strerror(failed.error));
         if (!decide_undo(o.dirs)) {
             printf(" the commit cannot be undone (%s): the next run of the event completes it\n",
                    strerror(errno));
@@ -257,7 +257,7 @@ void settler::settle_plan(size_t h, const std::string &name, int stage, const ch
     }
     if (!roll_back(plan, o.dirs, &failed)) {
         printf(" pb to put back %s: %s: the next run of the event puts it back\n",
-               final_of(failed, o, plan).c_str(), strerror(failed.error));
+               final_of(failed, o).c_str(), strerror(failed.error));
         seen_.insert({h, name});
         return;
     }

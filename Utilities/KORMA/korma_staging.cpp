@@ -1,9 +1,7 @@
 #include "korma_staging.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -316,7 +314,10 @@ bool run_staging::prepare(commit_plan *plan)
             if (!kept_ok && S_ISREG(earlier.st_mode)) {
                 const std::string from = join_path(homes_[f.stage].dir.via(), f.name),
                                   to = join_path(stages_[f.stage].dir.via(), kept);
-                const int copied = copy_file(from.c_str(), to.c_str(), earlier.st_mode) ? openat(stage, kept.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1;
+                const int copied =
+                    copy_file(from.c_str(), to.c_str(), earlier.st_mode)
+                        ? openat(stage, kept.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)
+                        : -1;
                 kept_ok = copied >= 0 && fsync(copied) == 0;
                 if (copied >= 0)
                     close(copied);
