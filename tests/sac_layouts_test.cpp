@@ -3,7 +3,9 @@
 // library's (tyvold). Header lines 1-14 in full "%15.8E" columns, where a
 // negative number touches the one before it, a UTF-8 byte-order mark before
 // the first line, and both with CRLF line ends give the tables, WAV files
-// and grids of the original traces, byte for byte.
+// and grids of the original traces, byte for byte. So do the same traces
+// referenced 600 s earlier with the begin time B = 600 (the first sample
+// where it was), and with B undefined (-12345, which counts as 0).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,6 +19,7 @@
 
 #include "run_program.h"
 #include "test_temp_dir.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -41,6 +44,49 @@ std::string full_columns(const std::string &text)
         out += line + "\n";
     }
     return out;
+}
+
+// The trace referenced `shift` seconds earlier in its day: the time of line
+// 15 moved back, B and the other times of line 2 (E, O, A, where defined)
+// forward, so that every sample keeps its time.
+std::string referenced_earlier(const std::string &text, int shift)
+{
+    std::istringstream in(text);
+    std::string out, line;
+    char buf[128];
+    for (int n = 1; std::getline(in, line); n++) {
+        std::istringstream f(line);
+        if (n == 2) {
+            double v[5];
+            f >> v[0] >> v[1] >> v[2] >> v[3] >> v[4];
+            for (double &t : v)
+                if (t != -12345.0)
+                    t += shift;
+            snprintf(buf, sizeof buf, "%15.7g%15.7g%15.7g%15.7g%15.7g", v[0], v[1], v[2], v[3],
+                     v[4]);
+            line = buf;
+        } else if (n == 15) {
+            int year, jday, hour, minute, second;
+            f >> year >> jday >> hour >> minute >> second;
+            const int t = (hour * 60 + minute) * 60 + second - shift;
+            if (t < 0)
+                return "the shift leaves the day";
+            snprintf(buf, sizeof buf, "%10d%10d%10d%10d%10d", year, jday, t / 3600, t / 60 % 60,
+                     t % 60);
+            line = buf;
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+// The trace with its B undefined.
+std::string b_undefined(const std::string &text)
+{
+    const size_t end = text.find('\n');
+    const size_t b_end = text.find_first_not_of(' ', end + 1);
+    const size_t after = text.find(' ', b_end);
+    return text.substr(0, end + 1) + "         -12345" + text.substr(after);
 }
 
 std::string with_mark(const std::string &text) { return "\xEF\xBB\xBF" + text; }
@@ -128,6 +174,10 @@ void run_layout(const std::string &root, Layout *l)
     for (const auto &kv : files_of(root + "/grid"))
         if (kv.first.size() > 3 && kv.first.compare(kv.first.size() - 3, 3, ".TF") == 0)
             l->grids[kv.first] = kv.second;
+    // Its trace text, which opens with the time of the first sample.
+    for (const auto &kv : files_of(root + "/log"))
+        if (kv.first.find("_signal.txt") != std::string::npos)
+            l->grids[kv.first] = kv.second;
 }
 
 // Every file of want is in got with the same bytes, and got holds no other.
@@ -151,6 +201,9 @@ TEST(SacLayouts, ExampleTracesInEveryLayoutGiveTheSameOutputs)
         {"mark, full columns, CRLF",
          [](const std::string &t) { return with_crlf(with_mark(full_columns(t))); }, {}, {}, {},
          ""},
+        {"referenced 600 s earlier, B = 600",
+         [](const std::string &t) { return referenced_earlier(t, 600); }, {}, {}, {}, ""},
+        {"B undefined", b_undefined, {}, {}, {}, ""},
     };
     for (size_t i = 0; i < layouts.size(); i++) {
         const std::string dir = root.file("l" + std::to_string(i));
@@ -161,11 +214,20 @@ TEST(SacLayouts, ExampleTracesInEveryLayoutGiveTheSameOutputs)
     ASSERT_EQ(want.failures, "");
     ASSERT_GT(want.tables.size(), 100u);
     ASSERT_EQ(want.wavs.size(), 40u);
-    ASSERT_EQ(want.grids.size(), 1u);
+    ASSERT_EQ(want.grids.size(), 2u);
+    EXPECT_EQ(want.grids.rbegin()->first, "2011.166.09.31.XQ.ARVO.00.LHZ.SAC_signal.txt");
+    EXPECT_EQ(want.grids.rbegin()->second.substr(0, 30), "#beg:15/06/2011  09:31:30.000\n");
     // The rewritten traces touch where the test means them to.
     const std::string arvo = "/2011.166.09.31.XQ.ARVO.00.LHZ.SAC";
     EXPECT_EQ(full_columns(read_file(kSource + "/examples/event/data" + arvo)).substr(0, 76),
               " 1.00000000E+00-2.27070000E+04 2.42200000E+04 8.21231000E+08-1.23450000E+04\n");
+    const std::vector<std::string> earlier =
+        split_lines(referenced_earlier(read_file(kSource + "/examples/event/data" + arvo), 600));
+    ASSERT_GT(earlier.size(), 15u);
+    EXPECT_EQ(earlier[1], "            600           6074           3060         -12345         -12345");
+    EXPECT_EQ(earlier[14], "      2011       166         9        21        30");
+    EXPECT_EQ(split_lines(b_undefined(read_file(kSource + "/examples/event/data" + arvo)))[1],
+              "         -12345           5474           2460         -12345         -12345");
     for (size_t i = 1; i < layouts.size(); i++) {
         const Layout &l = layouts[i];
         SCOPED_TRACE(l.name);

@@ -505,6 +505,8 @@ int CMmProcess::select_love(char noise, mm_config *cfg, station_record *sta, dou
                       clamp_int(ideb));
         ideb = 0.0;
         ifin = npts - 1.0;
+        // The window now opens with the record: its file is dated so.
+        t = sta->dStart;
     }
     if (ifin < 0.0)
         ifin = npts - 1.0;

@@ -241,6 +241,16 @@ TEST_F(Select, LoveWindowIsClampedToTheRecord)
     EXPECT_EQ(love(0, &out), 1);
     EXPECT_NE(run_log().find("STA1 Love before the frame : ideb:-50\n"), std::string::npos);
     EXPECT_NE(out.find("with a duration of: 1999.0 sec.\n"), std::string::npos) << out;
+    // Its file is dated by the record's start, where its first sample is:
+    // read back, it starts there (to the millisecond the header holds).
+    const double start = sta.dStart;
+    const date_record d = CUtil().sec70_to_date(start);
+    char name[128];
+    snprintf(name, sizeof name, "/rl/LOV_2009_02_18.STA1.%02d%02d_T_00.SAC", d.hour, d.minute);
+    double t0 = 0.0;
+    sac h{};
+    captured([&] { read_sac_ascii_ONE_COMP(0, (ev.root.path() + name).c_str(), &t0, &h); });
+    EXPECT_NEAR(t0, start, 0.001) << name;
     // The record ends 100 samples into the window: the window keeps its
     // start and holds zeros after sample 99.
     const int ideb = static_cast<int>(std::trunc(kLead + tp - kMargin));

@@ -64,7 +64,7 @@ bool read_header_line(FILE *f, char *line, bool *too_long)
 
 // The values of one header, held until the whole header is accepted.
 struct header_values {
-    double delta, scale, stla, stlo, stel;
+    double delta, scale, b, stla, stlo, stel;
     int32_t year, jday, hour, minute, second, msec, npts;
     char station[kHeaderLine];
     char location[kHeaderLine];
@@ -86,6 +86,8 @@ const char *header_field_names(int n)
     switch (n) {
     case 1:
         return "DELTA DEPMIN DEPMAX SCALE ODELTA";
+    case 2:
+        return "B E O A INTERNAL";
     case 7:
         return "RESP9 STLA STLO STEL STDP";
     case 15:
@@ -123,6 +125,9 @@ header_line header_line_fields(int n, header_values *v, double *unused_d, int32_
         return {5, " pb to read sens\n",
                 {{FIELD_DOUBLE, &v->delta, 0}, skip_d, skip_d, {FIELD_DOUBLE, &v->scale, 0},
                  skip_d}};
+    case 2:
+        return {5, " pb to read begin time\n",
+                {{FIELD_DOUBLE, &v->b, 0}, skip_d, skip_d, skip_d, skip_d}};
     case 7:
         return {5, " pb to read sta coord.\n",
                 {skip_d, {FIELD_DOUBLE, &v->stla, 0}, {FIELD_DOUBLE, &v->stlo, 0},
@@ -224,7 +229,7 @@ const char *header_rejection(int k, const header_values *v, const station_record
                    "text";
     if (!std::isfinite(v->stel))
         return "STEL is not a number";
-    return nullptr;
+    return sac_begin_problem(v->b);
 }
 
 // What the search found of one horizontal component: `found` matching
@@ -380,8 +385,7 @@ int CSacFile::read_channel_to_temp(int k, const char *path, FILE *tmp, station_r
         return 0;
     }
     const int32_t n = sta->npts;
-    start[k] = util.date_to_sec70(sta->year, sta->month, sta->day, sta->hour, sta->minute,
-                                  sta->second + sta->msec / 1000.0);
+    start[k] = first_sample;
     end[k] = start[k] + n * sta->delta;
     npts[k] = n;
     vecteur samples = alloc_vect(n);
@@ -444,6 +448,15 @@ int CSacFile::read_sac_ascii_header(int k, FILE *f, station_record *sta, const c
     if (strcmp(v.location, kUndefined) == 0)
         v.location[0] = '\0';
     const char *why = header_rejection(k, &v, sta, bytes_left(f));
+    // The first sample is at the reference time plus B: its date stands in
+    // the horizontals' names and ALLPARAM.LOG, its epoch time aligns the
+    // channels.
+    const int16_t year = static_cast<int16_t>(v.year), jday = static_cast<int16_t>(v.jday),
+                  hour = static_cast<int16_t>(v.hour), minute = static_cast<int16_t>(v.minute),
+                  second = static_cast<int16_t>(v.second), msec = static_cast<int16_t>(v.msec);
+    date70 first{};
+    if (why == nullptr && !sac_start_date(year, jday, hour, minute, second, msec, v.b, &first))
+        why = "the reference time plus B is not in the years 1 to 9999";
     if (why != nullptr) {
         util.log_line(debug_log, "channel %d rejected: %s\n", k, why);
         rejection = why;
@@ -454,12 +467,15 @@ int CSacFile::read_sac_ascii_header(int k, FILE *f, station_record *sta, const c
     sta->stla = v.stla;
     sta->stlo = util.normal_longitude(v.stlo);
     sta->stel = v.stel;
-    sta->year = static_cast<int16_t>(v.year);
-    sta->jday = static_cast<int16_t>(v.jday);
-    sta->hour = static_cast<int16_t>(v.hour);
-    sta->minute = static_cast<int16_t>(v.minute);
-    sta->second = static_cast<int16_t>(v.second);
-    sta->msec = static_cast<int16_t>(v.msec);
+    sta->year = first.year;
+    sta->jday = first.yday;
+    sta->month = first.month;
+    sta->day = first.mday;
+    sta->hour = first.hour;
+    sta->minute = first.minute;
+    sta->second = first.second;
+    sta->msec = first.msec;
+    first_sample = sac_start_time(year, jday, hour, minute, second, msec, v.b);
     sta->npts = v.npts;
     copy_text(sta->station, sizeof sta->station, v.station);
     copy_text(sta->location, sizeof sta->location, v.location);
@@ -468,7 +484,6 @@ int CSacFile::read_sac_ascii_header(int k, FILE *f, station_record *sta, const c
     sta->comp[k][1] = '\0';
     copy_text(sta->band, 3, v.kcmpnm);
     copy_text(sta->unit[k], sizeof sta->unit[k], "V");
-    inv_julian(sta->year, sta->jday, &sta->month, &sta->day);
     return 1;
 }
 

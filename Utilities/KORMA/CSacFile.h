@@ -47,7 +47,9 @@ public:
                              mm_config *cfg);
 
     // Reads the 30 header lines of channel k from f (the file at path) into
-    // *sta, unchanged when the header is rejected. Returns 1, or 0 with the
+    // *sta, unchanged when the header is rejected; the date fields of *sta
+    // and first_sample are those of the first sample, the reference time
+    // plus B (sac_start.h). Returns 1, or 0 with the
     // reason in `rejection` (and debug_log but for an undefined SCALE);
     // exits -1 when a line does not scan, naming the field, its text and
     // the file after the line's own message.
@@ -84,9 +86,11 @@ public:
     void convert_sac_bin_dir(mm_config *cfg);
 
     // Converts the binary file at path (listed as name) into
-    // "<y>.<jjj>.<hh>.<mn>.<net>.<sta>.<loc>.<cmp>.SAC.ASC". Returns 1 after
-    // the file was written; 0, after a message, when it was skipped (it
-    // cannot be read, or created: a link at its name is not followed).
+    // "<y>.<jjj>.<hh>.<mn>.<net>.<sta>.<loc>.<cmp>.SAC.ASC", the time of
+    // its first sample (reference time plus B); the header is copied as it
+    // stands, B included. Returns 1 after the file was written; 0, after a
+    // message, when it was skipped (it cannot be read, B cannot be used, or
+    // it cannot be created: a link at its name is not followed).
     // Exits with -1 after " pb to write %s\n" when the file cannot be
     // written whole; the cut file is removed.
     int sac_bin_to_ascii(const char *path, const char *name, mm_config *cfg);
@@ -124,6 +128,7 @@ public:
     double dEnd = 0.0;       // end of the common window, epoch seconds
     int32_t npts[3] = {};    // samples of each channel
     double start[3] = {};    // epoch time of each channel's first sample
+    double first_sample = 0.0; // the same of the header read last
     double end[3] = {};      // start + npts x delta
 };
 

@@ -100,6 +100,26 @@ int CSacFile::sac_bin_to_ascii(const char *path, const char *name, mm_config *cf
                path);
         return 0;
     }
+    // The name carries the time of the first sample, the reference time
+    // plus B, as the horizontals are looked for by it.
+    long when[4] = {h->ival[SAC_NZYEAR], h->ival[SAC_NZJDAY], h->ival[SAC_NZHOUR],
+                    h->ival[SAC_NZMIN]};
+    const float b = h->fval[SAC_B];
+    if (sac_begin_offset(b) != 0.0) {
+        date70 first;
+        const int32_t *iv = h->ival;
+        if (!sac_start_date(iv[SAC_NZYEAR], iv[SAC_NZJDAY], iv[SAC_NZHOUR], iv[SAC_NZMIN],
+                            iv[SAC_NZSEC], iv[SAC_NZMSEC], b, &first)) {
+            const char *why = sac_begin_problem(b);
+            printf(" pb: %s: %s; skipped\n", path,
+                   why != nullptr ? why : "the reference time plus B is not in the years 1 to 9999");
+            return 0;
+        }
+        when[0] = first.year;
+        when[1] = first.yday;
+        when[2] = first.hour;
+        when[3] = first.minute;
+    }
     const int32_t npts = h->ival[SAC_NPTS];
     if (!bin_npts_readable(npts, path)) {
         printf(" pb: NPTS %d of %s, the file holds %lld samples: skipped\n", npts, path,
@@ -131,10 +151,8 @@ int CSacFile::sac_bin_to_ascii(const char *path, const char *name, mm_config *cf
     const char *cmp = k + SAC_KCMPNM;
     char out[QLN_PATH];
     const int n = snprintf(out, sizeof out, "%s/%ld.%03ld.%02ld.%02ld.%s.%s.%s.%c%c%c.SAC.ASC",
-                           conversion_dir(cfg), static_cast<long>(h->ival[SAC_NZYEAR]),
-                           static_cast<long>(h->ival[SAC_NZJDAY]),
-                           static_cast<long>(h->ival[SAC_NZHOUR]),
-                           static_cast<long>(h->ival[SAC_NZMIN]), network, station, location,
+                           conversion_dir(cfg), when[0], when[1], when[2], when[3], network,
+                           station, location,
                            cmp[0], cmp[1], cmp[2]);
     const bool nameable = n > 0 && static_cast<size_t>(n) < sizeof out && is_name_part(station)
                           && is_name_part(network) && is_name_part(location)

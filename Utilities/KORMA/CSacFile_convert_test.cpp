@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -16,6 +17,7 @@
 #include "run_program.h"
 #include "sac_files.h"
 #include "test_temp_dir.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -152,6 +154,35 @@ TEST_F(Convert, CodesOfTheOutputName)
     }
 }
 
+// B of 2.5 h moves the first sample into the next day: the name carries
+// that time, the header is copied with its B, and the loader reading the
+// converted file back puts the first sample there too.
+TEST_F(Convert, BeginTimeNamesTheFirstSampleAndReadsBack)
+{
+    SacBin s;
+    s.samples = {1.0f, 2.0f};
+    s.fval[5] = 9000.0f; // B
+    s.fval[31] = -21.25f;
+    s.fval[32] = -175.25f;
+    ASSERT_EQ(convert("kono.z.bin", s), 1);
+    const char name[] = "2009.050.00.23.G.KONO.00.LHZ.SAC.ASC";
+    const std::vector<std::string> lines = split_lines(read_file(bin.file(name)));
+    ASSERT_GT(lines.size(), 15u);
+    EXPECT_EQ(lines[1], "9000.000000\t-12345.000000\t-12345.000000\t-12345.000000\t-12345.000000");
+    EXPECT_EQ(lines[14], "2009\t49\t21\t53\t0");
+
+    strcpy(cfg.sac_ascii_dir, bin.path().c_str());
+    station_record sta{};
+    mat big = nullptr;
+    const std::string conv = bin.file(name);
+    captured([&] { big = sac.load_station_channels(0, conv.c_str(), &sta, &cfg); });
+    ASSERT_NE(big, nullptr);
+    free_mat(big);
+    EXPECT_EQ(sac.start[0], date2sec70(2009, 2, 19, 0, 23, 0.0));
+    EXPECT_EQ(sta.jday, 50);
+    EXPECT_EQ(sta.hour * 100 + sta.minute, 23);
+}
+
 TEST_F(Convert, FilesThatAreSkipped)
 {
     const struct {
@@ -168,6 +199,8 @@ TEST_F(Convert, FilesThatAreSkipped)
         {"huge NPTS", [](SacBin &s) { s.ival[9] = 2000000000; s.samples = {1.0f}; },
          " pb: NPTS 2000000000 of "},
         {"short header", [](SacBin &s) { s.keep = 600; }, "Pb to read header "},
+        {"B not finite", [](SacBin &s) { s.fval[5] = NAN; s.samples = {1.0f}; },
+         ": B is not a finite number; skipped"},
         {"KSTNM holding /", [](SacBin &s) { s.text(0, 8, "../x"); s.samples = {1.0f}; },
          " pb to create "},
         {"KNETWK ..", [](SacBin &s) { s.text(168, 8, ".."); s.samples = {1.0f}; }, " pb to create "},

@@ -116,6 +116,41 @@ TEST_F(Loader, ThreeChannelsAlignOnTheCommonWindow)
               std::vector<std::string>{"wkx_lst_dir.txt"});
 }
 
+// The channels above with their first samples set by B: the vertical
+// referenced a day early with B = 86400 s, the east one at the minute with
+// B = 2 s, the north one a second before it with B = 2 s. They align as
+// above, and the horizontals are found by the day of the vertical's first
+// sample (049), not of its reference time (048).
+TEST_F(Loader, BeginTimeSetsEachChannelsFirstSample)
+{
+    const char *undefined4 = " -12345 -12345 -12345 -12345";
+    SacAscii z = channel("LHZ", 0), e = channel("LHE", 2), n = channel("LHN", 1);
+    z.jday = 48;
+    z.line[2] = std::string("86400") + undefined4;
+    e.second = 0;
+    e.line[2] = std::string("2") + undefined4;
+    n.minute = 52;
+    n.second = 59;
+    n.line[2] = std::string("2") + undefined4;
+    put(kZ, z);
+    put(kE, e);
+    put(kN, n);
+    ASSERT_NE(load(), nullptr);
+    EXPECT_EQ(sta.nvo, 3);
+    ASSERT_EQ(sac.npt_new, 98);
+    for (int k = 0; k < 3; k++)
+        for (int i = 0; i < 98; i++)
+            ASSERT_EQ(big[k][i], 2.0 + i) << "row " << k << " column " << i;
+    const double minute = date2sec70(2009, 2, 18, 21, 53, 0.0);
+    EXPECT_EQ(sac.start[0], minute);
+    EXPECT_EQ(sac.start[1], minute + 2.0);
+    EXPECT_EQ(sac.start[2], minute + 1.0);
+    // The record's date is the north channel's first sample.
+    EXPECT_EQ(sta.jday, 49);
+    EXPECT_EQ(sta.day, 18);
+    EXPECT_EQ(sta.hour * 10000 + sta.minute * 100 + sta.second, 215301);
+}
+
 TEST_F(Loader, HorizontalSearchTable)
 {
     const struct {
@@ -295,6 +330,10 @@ TEST_F(Loader, RejectedHeaders)
          "KSTNM, KHOLE, KCMPNM or KNETWK holds a control character or is not UTF-8 text"},
         {"KHOLE with a C1 control", [](SacAscii &s) { s.khole = "X\xc2\x9b"; },
          "KSTNM, KHOLE, KCMPNM or KNETWK holds a control character or is not UTF-8 text"},
+        {"B not finite", [](SacAscii &s) { s.line[2] = "nan -12345 -12345 -12345 -12345"; },
+         "B is not a finite number"},
+        {"B before the year 1", [](SacAscii &s) { s.year = 1; s.line[2] = "-1e8 0 0 0 0"; },
+         "the reference time plus B is not in the years 1 to 9999"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -383,6 +422,8 @@ TEST_F(Loader, FatalHeaderScans)
     } cases[] = {
         {1, "1.0 -12345 -12345 1.0", "^ pb to read sens\n ODELTA \\(header line 1, field 5\\) "
                                      "of (.*) is missing: a number expected\n$"},
+        {2, "x -12345 -12345 -12345 -12345", "^ pb to read begin time\n B \\(header line 2, "
+                                             "field 1\\) of (.*) is \"x\", not a number\n$"},
         {7, "-12345 10 20", "^ pb to read sta coord.\n STEL \\(header line 7, field 4\\) of "
                             "(.*) is missing: a number expected\n$"},
         {15, "2009 49 21", "^ pb to read date \\( 3 read\n NZMIN \\(header line 15, field 4\\) "

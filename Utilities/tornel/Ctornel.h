@@ -34,7 +34,9 @@ public:
     // *pSac (DELTA, |SCALE|, B, the station position, the reference time,
     // NPTS, KSTNM, KCMPNM; month and day from the day of the year). Every
     // number of lines 1, 2, 7, 15 and 16 is a whole word (finite, for the
-    // reals); NZYEAR, NZJDAY, NZHOUR and NZMIN make a date (year 1 to 9999).
+    // reals); NZYEAR, NZJDAY, NZHOUR and NZMIN make a date (year 1 to 9999),
+    // B is usable (sac_begin_problem; undefined is 0) and the reference
+    // time plus B falls in the years 1 to 9999.
     // Returns 1; 0 or -1 after " pb to read header line N of <file>:
     // <reason>" (" of <file>" when file is given), also for a missing line, one of 4 characters or fewer with
     // its line end, and a file that starts with a UTF-8 byte-order mark. A
@@ -55,9 +57,10 @@ public:
                               const sac *pSac);
 
     // The WAV base name "%d_%02d_%02d_%02d_%02d_%s_%c": year, month, day,
-    // hour, minute, station and the component letter (the third character
-    // of KCMPNM, or its last for a shorter name). False when it does not
-    // fit dst of `size` bytes.
+    // hour and minute of the first sample (the reference time plus B,
+    // sac_start_date), station and the component letter (the third
+    // character of KCMPNM, or its last for a shorter name). False when it
+    // does not fit dst of `size` bytes, or that time is no date.
     bool wave_file_name(const sac *h, char *dst, size_t size);
 
     // Multiplies x[0..n) by TORNEL_PEAK / m, m = (|maxi| + |mini|) / 2, all

@@ -5,6 +5,7 @@
 
 #include "Ctornel.h"
 #include "calendar.h"
+#include "sac_start.h"
 #include "text_fields.h"
 #include "tornel_words.h"
 
@@ -114,7 +115,9 @@ int scan_header_line(int line, const std::string &text, const char *file, sac *h
     case 2:
         if (!(fault = five_reals(words, d)).empty())
             return refuse(2, file, fault, 0);
-        h->delta_T = d[0] == SAC_UNDEF_FLOAT ? 0.0 : d[0];
+        if (const char *problem = sac_begin_problem(d[0]))
+            return refuse(2, file, problem, 0);
+        h->delta_T = sac_begin_offset(d[0]);
         return 1;
     case 7:
         if (!(fault = five_reals(words, d)).empty())
@@ -188,6 +191,11 @@ int Ctornel::read_header_sac(FILE *fp_sac, sac *pSac, const char *file)
             return r;
     }
     inv_julian(pSac->an, pSac->jj, &pSac->mois, &pSac->jour);
+    // The WAV name is built from the first sample's time.
+    date70 first;
+    if (!sac_start_date(pSac->an, pSac->jj, pSac->hh, pSac->mm, pSac->ss, pSac->milli,
+                        pSac->delta_T, &first))
+        return refuse(2, file, "the reference time plus B is not in the years 1 to 9999", 0);
     return 1;
 }
 
@@ -195,7 +203,10 @@ bool Ctornel::wave_file_name(const sac *h, char *dst, size_t size)
 {
     const size_t len = strlen(h->ax);
     const char letter = len >= 3 ? h->ax[2] : len > 0 ? h->ax[len - 1] : '_';
-    const int n = snprintf(dst, size, "%d_%02d_%02d_%02d_%02d_%s_%c", h->an, h->mois, h->jour,
-                           h->hh, h->mm, h->staname, letter);
+    date70 first;
+    if (!sac_start_date(h->an, h->jj, h->hh, h->mm, h->ss, h->milli, h->delta_T, &first))
+        return false;
+    const int n = snprintf(dst, size, "%d_%02d_%02d_%02d_%02d_%s_%c", first.year, first.month,
+                           first.mday, first.hour, first.minute, h->staname, letter);
     return n >= 0 && static_cast<size_t>(n) < size;
 }

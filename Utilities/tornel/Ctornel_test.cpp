@@ -118,6 +118,14 @@ TEST_F(TornelTest, HeaderFieldsAreReadFromTheirLines)
     EXPECT_STREQ(h.staname, "ABC");
     EXPECT_STREQ(h.ax, "BHZ");
 
+    // B moves the first sample, and the WAV name with it: 05:09:07.250 plus
+    // 55 s is 05:10:02.250.
+    s.line[2] = "55 -12345 -12345 -12345 -12345";
+    ASSERT_EQ(header(s.text(), &h, &printed), 1);
+    char moved[TORNEL_NAME];
+    ASSERT_TRUE(Ctornel().wave_file_name(&h, moved, sizeof moved));
+    EXPECT_STREQ(moved, "2004_03_07_05_10_ABC_Z");
+
     // An undefined B counts as 0; an event name that starts with digits reads.
     s.line[2] = "-12345 -12345 -12345 -12345 -12345";
     s.kevnm = "20040307x";
@@ -163,6 +171,8 @@ TEST_F(TornelTest, BadHeaderLinesFailWithTheirMessage)
          " pb to read header line 1: \"1.0D+00\" is not a number\n"},
         {2, "\xEF\xBB\xBF" "0 -12345 -12345 -12345 -12345", 0,
          "pb to read header line 2: \"\\xef\\xbb\\xbf0\" is not a number\n"},
+        {2, "2e9 -12345 -12345 -12345 -12345", 0,
+         "pb to read header line 2: B is beyond 1e9 s either way\n"},
         {7, "-12345 1 2 3", -1, " pb to read header line 7: 5 numbers expected, 4 found\n"},
         {15, "2004 67 5 9 seven", 0,
          " pb to read header line 15: \"seven\" is not an integer of 32 bits\n"},

@@ -22,6 +22,7 @@
 #include "text_fields.h"
 #include "sac_header.h"
 #include "sac_readers.h"
+#include "sac_start.h"
 
 #include "fft.h"
 #include "analytic_signal.h"

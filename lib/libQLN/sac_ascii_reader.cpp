@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "calendar.h"
 #include "sac_readers.h"
+#include "sac_start.h"
 #include "safe_files.h"
 #include "text_fields.h"
 
@@ -21,6 +21,7 @@ const size_t shortest_line = 4;
 // Header values needed after the header, besides those stored in *h.
 struct ascii_header {
     double scale;
+    double b;
     int32_t kevnm;
 };
 
@@ -71,6 +72,23 @@ bool scan_header_line(int line, const std::string &text, sac *h, ascii_header *k
             *why = problem;
             return false;
         }
+        return true;
+    }
+    case 2: {
+        const text_field f[] = {{FIELD_DOUBLE, &k->b, 0}, {FIELD_FLOAT, &ignored, 0},
+                                {FIELD_FLOAT, &ignored, 0}, {FIELD_FLOAT, &ignored, 0},
+                                {FIELD_FLOAT, &ignored, 0}};
+        const int n = scan_number_fields(text.data(), text.size(), f, 5, &bad);
+        if (n < 5 || !bad.empty()) {
+            *why = unreadable_line(line, 5, n, bad);
+            return false;
+        }
+        if (const char *problem = sac_begin_problem(k->b)) {
+            printf(" pb: %s\n", problem);
+            *why = problem;
+            return false;
+        }
+        h->delta_T = sac_begin_offset(k->b);
         return true;
     }
     case 7: {
@@ -182,7 +200,7 @@ double unit_factor(const char *unit)
 fvecteur read_ascii_trace(FILE *f, int want_data, bool whole, double *t0, sac *h,
                           std::string *why)
 {
-    ascii_header k = {0.0, 0};
+    ascii_header k = {0.0, 0.0, 0};
     std::string text;
     for (int line = 1; line <= header_lines; line++) {
         if (!read_text_line(f, text)) {
@@ -198,10 +216,7 @@ fvecteur read_ascii_trace(FILE *f, int want_data, bool whole, double *t0, sac *h
     }
     printf(" header is read ****************\n");
 
-    // A day of the year of 0 or less (undefined) leaves these as they start.
-    int16_t month = 1, day = 1;
-    inv_julian(h->an, h->jj, &month, &day);
-    *t0 = date2sec70(h->an, month, day, h->hh, h->mm, h->ss + h->milli / 1000.0);
+    *t0 = sac_start_time(h->an, h->jj, h->hh, h->mm, h->ss, h->milli, k.b);
     if (want_data == 0) {
         *why = "no samples were asked for";
         return nullptr;

@@ -10,6 +10,7 @@
 #include "fatal.h"
 #include "result_file.h"
 #include "sac_readers.h"
+#include "sac_start.h"
 #include "safe_files.h"
 #include "text_fields.h"
 
@@ -70,6 +71,7 @@ void fill_summary(const sac_bin_header &hd, sac *h)
     h->npt = hd.ival[SAC_NPTS];
     h->sens = hd.fval[SAC_SCALE];
     h->dt = hd.fval[SAC_DELTA];
+    h->delta_T = sac_begin_offset(hd.fval[SAC_B]);
     h->lat = hd.fval[SAC_STLA];
     h->lon = hd.fval[SAC_STLO];
     h->el = hd.fval[SAC_STEL];
@@ -141,6 +143,10 @@ bin_failure read_bin(const char *path, double *t0, sac *h, fvecteur *x, std::str
         printf(" pb: %s, samples cannot be scaled\n", problem);
         return fail(BIN_HEADER, problem);
     }
+    if (const char *problem = sac_begin_problem(hd.fval[SAC_B])) {
+        printf(" pb: %s\n", problem);
+        return fail(BIN_HEADER, problem);
+    }
     const long long held = samples_in_file(f);
     if (!sac_npts_usable(npts, held)) {
         printf(" pb: NPTS %ld is more than the file holds\n", static_cast<long>(npts));
@@ -151,7 +157,7 @@ bin_failure read_bin(const char *path, double *t0, sac *h, fvecteur *x, std::str
 
     fill_summary(hd, h);
     printf(" date: %02d/%02d/%d %02d:%02d:%02d \n", h->jour, h->mois, h->an, h->hh, h->mm, h->ss);
-    *t0 = date2sec70(h->an, h->mois, h->jour, h->hh, h->mm, h->ss + h->milli / 1000.0);
+    *t0 = sac_start_time(h->an, h->jj, h->hh, h->mm, h->ss, h->milli, hd.fval[SAC_B]);
 
     fvecteur s = alloc_fvect(npts > 0 ? npts : 1);
     if (s == nullptr)

@@ -24,7 +24,8 @@ struct sac {
     int16_t milli;   // NZMSEC
     double sens;     // amplitude scale (SCALE)
     double dt;       // sampling interval, s (DELTA)
-    double delta_T;  // begin time B (not set by the library's readers)
+    double delta_T;  // begin time B, s: the first sample's offset from the
+                     // reference time above (0 for an undefined B)
     double lat;      // STLA
     double lon;      // STLO
     double el;       // STEL

@@ -1,6 +1,10 @@
 // The library's SAC trace readers: one component per file, alphanumeric or
 // binary. Each returns a new sample array (the caller frees it with
-// free_fvect) and the trace's reference time t0 in epoch seconds.
+// free_fvect) and t0, the time of the trace's first sample in epoch
+// seconds: the header's reference time plus its begin time B
+// (sac_start_time; an undefined B counts as 0), B also in h->delta_T. A B
+// that cannot be used (sac_begin_problem) fails the read as an unusable
+// SCALE does.
 #ifndef QLN_SAC_READERS_H
 #define QLN_SAC_READERS_H
 

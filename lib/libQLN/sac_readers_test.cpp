@@ -519,6 +519,53 @@ std::string host_order(std::string bytes)
     return bytes;
 }
 
+// The fixture trace as text with B (the first word of header line 2).
+std::string with_b(const char *b)
+{
+    SacAscii s = ascii_fixture();
+    s.line[2] = std::string(b) + " -12345 -12345 -12345 -12345";
+    return s.text();
+}
+
+// The first sample is at the reference time plus B, an undefined B
+// counting as 0, in both readers; B is kept in the summary.
+TEST(SacReaders, BeginTimeMovesTheStart)
+{
+    const struct {
+        bool binary;
+        float b;
+        double t0, delta_T;
+    } cases[] = {
+        {false, -0.5f, t0_leap_noon - 0.5, -0.5},
+        {false, 600.0f, t0_leap_noon + 600.0, 600.0},
+        {false, -12345.0f, t0_leap_noon, 0.0},
+        {true, 2.25f, t0_leap_noon + 2.25, 2.25},
+        {true, -12345.0f, t0_leap_noon, 0.0},
+    };
+    TempDir t;
+    const std::string path = t.file("t.sac");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.b);
+        char b[32];
+        snprintf(b, sizeof b, "%g", c.b);
+        ASSERT_TRUE(write_file(path, c.binary ? bin_fixture([&](SacBin &s) { s.fval[5] = c.b; })
+                                              : with_b(b)));
+        double t0 = 0;
+        sac h{};
+        std::string why;
+        fvecteur x = nullptr;
+        captured([&] {
+            x = c.binary ? read_sac_bin_trace(path.c_str(), &t0, &h, &why)
+                         : read_sac_ascii_trace(path.c_str(), &t0, &h, &why);
+        });
+        ASSERT_NE(x, nullptr) << why;
+        free_fvect(x);
+        EXPECT_EQ(t0, c.t0);
+        EXPECT_EQ(h.delta_T, c.delta_T);
+        EXPECT_EQ(h.hh * 3600 + h.mm * 60 + h.ss, 12 * 3600 + 1); // the reference time
+    }
+}
+
 // The reads for a caller that goes on: a trace that cannot be used whole is
 // null with its reason, never padded, never the end of the program; a good
 // trace reads as the plain readers read it.
@@ -546,6 +593,8 @@ TEST(SacReaders, TraceReadsGiveTheReasonAndGoOn)
          "header line 1 cannot be read: \"\\x01\\x02garbage\\xff\" is not a number"},
         {false, no_scale.text(), "SCALE is undefined (-12345)"},
         {false, minus.text(), "NPTS is -5"},
+        {false, with_b("nan"), "B is not a finite number"},
+        {false, with_b("x"), "header line 2 cannot be read: \"x\" is not a number"},
         {false, longer.text(), "the file ends after 3 of its 5 samples"},
         {false, bad_sample.text(), "sample 3 on line 31 is not a number: \"x3\""},
         {false, cut_sample.text(), "sample 3 on line 33 is not a number: \"12O\""},
@@ -556,6 +605,8 @@ TEST(SacReaders, TraceReadsGiveTheReasonAndGoOn)
         {true, bin_fixture([](SacBin &s) { s.fval[3] = 0.0f; }), "SCALE is 0"},
         {true, bin_fixture([](SacBin &s) { s.fval[3] = -12345.0f; }),
          "SCALE is undefined (-12345)"},
+        {true, bin_fixture([](SacBin &s) { s.fval[5] = 2.0e9f; }),
+         "B is beyond 1e9 s either way"},
         {true, host_order(bin_fixture([](SacBin &s) { s.ival[6] = 6; })),
          "NPTS 50331648 is more than the 3 samples the file holds (its numbers are in the "
          "host's byte order)"},
