@@ -36,14 +36,14 @@ public:
                              mm_accumulator *acc_l);
 
     // Signal and noise selections, snr and station magnitude of Rayleigh
-    // waves into *spec and *acc. Returns the magnitude; 0.0 when a
+    // waves into *spectrum and *acc. Returns the magnitude; 0.0 when a
     // selection fails.
-    double mm_rayleigh(mm_spectrum *spec, station_record *sta, mm_config *cfg,
+    double mm_rayleigh(mm_spectrum *spectrum, station_record *sta, mm_config *cfg,
                        mm_accumulator *acc, double **channels);
 
     // The same for Love waves; n_rayleigh sizes zero Love arrays when the
     // noise selection fails. Returns the magnitude; 0.0 when not computed.
-    double mm_love(int n_rayleigh, mm_spectrum *spec, station_record *sta, mm_config *cfg,
+    double mm_love(int n_rayleigh, mm_spectrum *spectrum, station_record *sta, mm_config *cfg,
                    mm_accumulator *acc, double **channels);
 
     // Appends the station's block to "<result_dir>/ALLPARAM.LOG": one line
@@ -59,16 +59,16 @@ public:
     // --- Window selection ---
 
     // Rayleigh waves on the vertical: cuts the signal (noise 0) or noise
-    // window of channels[], writes it, fills *spec with the corrected band
-    // spectrum. Returns 1, or 0 (spec untouched) when not usable.
+    // window of channels[], writes it, fills *spectrum with the corrected band
+    // spectrum. Returns 1, or 0 (spectrum untouched) when not usable.
     int select_rayl(char noise, mm_config *cfg, station_record *sta, double **channels,
-                    mm_spectrum *spec);
+                    mm_spectrum *spectrum);
 
     // Love waves on the transverse trace rotated from the two horizontals
     // with the back azimuth; the window is clamped to the record. Returns
-    // 1, or 0 (spec untouched) when the station is not usable.
+    // 1, or 0 (spectrum untouched) when the station is not usable.
     int select_love(char noise, mm_config *cfg, station_record *sta, double **channels,
-                    mm_spectrum *spec);
+                    mm_spectrum *spectrum);
 };
 
 // Checks the settings against their ranges and the directory keys: false,

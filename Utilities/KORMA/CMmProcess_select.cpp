@@ -221,7 +221,7 @@ bool band_finite(const CFourier *fo, const mm_config *cfg)
 // in tRE: periods and signal (signal window) or noise (noise window),
 // sized from the band's bin count. False when an array cannot be made.
 bool keep_band(CFourier *fo, const mm_config *cfg, const station_record *sta, const char *type,
-               char noise, mm_spectrum *spec)
+               char noise, mm_spectrum *spectrum)
 {
     const double fmax = 1.0 / cfg->per_min_sec;
     const double fmin = 1.0 / cfg->per_max_sec;
@@ -230,21 +230,21 @@ bool keep_band(CFourier *fo, const mm_config *cfg, const station_record *sta, co
     fo->write_spectrum_xls(n, fo->Df, cfg->spe_dir, sta->station, type, sta->location, fmax, fmin,
                            fo->tRE);
     const int room = bins > 0 ? bins : 1;
-    vecteur period = spec->period;
+    vecteur period = spectrum->period;
     vecteur values = alloc_vect(room);
     if (period == nullptr)
         period = alloc_vect(room);
     if (values == nullptr || period == nullptr) {
         free_vect(values);
-        if (period != spec->period)
+        if (period != spectrum->period)
             free_vect(period);
         return false;
     }
-    spec->period = period;
-    vecteur *slot = noise ? &spec->noise : &spec->signal;
+    spectrum->period = period;
+    vecteur *slot = noise ? &spectrum->noise : &spectrum->signal;
     free_vect(*slot);
     *slot = values;
-    spec->n = fo->select_band(n, fo->Df, fmax, fmin, fo->tRE, spec->period, values);
+    spectrum->n = fo->select_band(n, fo->Df, fmax, fmin, fo->tRE, spectrum->period, values);
     return true;
 }
 
@@ -311,10 +311,10 @@ station_record open_window(CFourier *fo, double np, double t, const station_reco
 // The end of a selection of wave 'R' or 'L' on the window in fo->tRE (all
 // zero: zero_window): the trend removed, the amplitude spectrum, the
 // response of channel k taken out, the spectrum file written and the band
-// kept in *spec. Returns 1; 0 when the window is left out (left_out) or,
+// kept in *spectrum. Returns 1; 0 when the window is left out (left_out) or,
 // after a run-log line, when the band's arrays cannot be made.
 int corrected_band(char wave, CFourier *fo, mm_config *cfg, station_record *sta, int k,
-                   const char *type, char noise, bool zero_window, mm_spectrum *spec)
+                   const char *type, char noise, bool zero_window, mm_spectrum *spectrum)
 {
     const char *name = wave == 'R' ? "Rayleigh" : "Love";
     CUtil util;
@@ -339,7 +339,7 @@ int corrected_band(char wave, CFourier *fo, mm_config *cfg, station_record *sta,
     if (!band_finite(fo, cfg))
         return left_out(cfg, sta->station, name, kCorrected);
 
-    if (!keep_band(fo, cfg, sta, type, noise, spec)) {
+    if (!keep_band(fo, cfg, sta, type, noise, spectrum)) {
         util.log_line(cfg->run_log, "pb to alloc the spectrum of %s\n", sta->station);
         return 0;
     }
@@ -347,28 +347,28 @@ int corrected_band(char wave, CFourier *fo, mm_config *cfg, station_record *sta,
 }
 
 // After a selection of window `first` (its first sample in the channels)
-// that kept its band: a signal window's start is noted in *spec; a noise
+// that kept its band: a signal window's start is noted in *spectrum; a noise
 // window (the record's first np samples) that overlaps the signal window
 // noted is named, with the overlap in seconds, on the console and in the
 // run log. Its ratios then compare the signal partly with itself.
 void note_window(char noise, int first, double np, const mm_config *cfg,
-                 const station_record *sta, const char *wave, mm_spectrum *spec)
+                 const station_record *sta, const char *wave, mm_spectrum *spectrum)
 {
     if (!noise) {
-        spec->signal_first = first;
+        spectrum->signal_first = first;
         return;
     }
-    if (spec->signal == nullptr || !(spec->signal_first < np))
+    if (spectrum->signal == nullptr || !(spectrum->signal_first < np))
         return;
     CUtil().log_and_print(cfg->run_log,
                           "* %s  %s noise window overlaps the signal window by %.1f s\n",
-                          sta->station, wave, (np - spec->signal_first) * sta->delta);
+                          sta->station, wave, (np - spectrum->signal_first) * sta->delta);
 }
 
 } // namespace
 
 int CMmProcess::select_rayl(char noise, mm_config *cfg, station_record *sta, double **channels,
-                            mm_spectrum *spec)
+                            mm_spectrum *spectrum)
 {
     CUtil util;
     selection_start sel;
@@ -455,14 +455,14 @@ int CMmProcess::select_rayl(char noise, mm_config *cfg, station_record *sta, dou
         num.scale_values(0, fo.np_fft, 1e6 / sta->scale[k], fo.tRE);
         util.log_line(cfg->debug_log, " kv:%d ax:%s\n", k, sta->comp[k]);
     }
-    if (!corrected_band('R', &fo, cfg, sta, kv, type, noise, content == WINDOW_ZERO, spec))
+    if (!corrected_band('R', &fo, cfg, sta, kv, type, noise, content == WINDOW_ZERO, spectrum))
         return 0;
-    note_window(noise, first, sel.np, cfg, sta, "Rayleigh", spec);
+    note_window(noise, first, sel.np, cfg, sta, "Rayleigh", spectrum);
     return 1;
 }
 
 int CMmProcess::select_love(char noise, mm_config *cfg, station_record *sta, double **channels,
-                            mm_spectrum *spec)
+                            mm_spectrum *spectrum)
 {
     selection_start sel;
     if (!start_selection('L', noise, cfg, sta, &sel))
@@ -574,8 +574,8 @@ int CMmProcess::select_love(char noise, mm_config *cfg, station_record *sta, dou
 
     memcpy(fo.tRE, trans.get(), sizeof(double) * static_cast<size_t>(fo.np_select));
     num.remove_mean(0, fo.np_select, fo.tRE);
-    if (!corrected_band('L', &fo, cfg, sta, kn, type, noise, content == WINDOW_ZERO, spec))
+    if (!corrected_band('L', &fo, cfg, sta, kn, type, noise, content == WINDOW_ZERO, spectrum))
         return 0;
-    note_window(noise, first, np, cfg, sta, "Love", spec);
+    note_window(noise, first, np, cfg, sta, "Love", spectrum);
     return 1;
 }

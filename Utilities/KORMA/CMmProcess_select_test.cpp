@@ -30,7 +30,7 @@ struct Select : ::testing::Test {
     station_record sta{};
     mat channels = nullptr;
     CMmProcess proc;
-    mm_spectrum spec{};
+    mm_spectrum spectrum{};
 
     void SetUp() override
     {
@@ -69,7 +69,7 @@ struct Select : ::testing::Test {
     void TearDown() override
     {
         free_mat(channels);
-        for (double *a : {spec.period, spec.signal, spec.noise, spec.snr})
+        for (double *a : {spectrum.period, spectrum.signal, spectrum.noise, spectrum.snr})
             free_vect(a);
     }
 
@@ -107,13 +107,13 @@ struct Select : ::testing::Test {
     int rayl(char noise)
     {
         int r = 0;
-        captured([&] { r = proc.select_rayl(noise, &cfg, &sta, channels, &spec); });
+        captured([&] { r = proc.select_rayl(noise, &cfg, &sta, channels, &spectrum); });
         return r;
     }
     int love(char noise, std::string *out = nullptr)
     {
         int r = 0;
-        const std::string o = captured([&] { r = proc.select_love(noise, &cfg, &sta, channels, &spec); });
+        const std::string o = captured([&] { r = proc.select_love(noise, &cfg, &sta, channels, &spectrum); });
         if (out != nullptr)
             *out = o;
         return r;
@@ -133,11 +133,11 @@ TEST_F(Select, DistanceBoundsAreAccepted)
         EXPECT_EQ(rayl(0), 1);
         EXPECT_EQ(love(0), 1);
         *bound = std::nextafter(delta, bound == &cfg.delta_min_deg ? 1e9 : -1e9);
-        const mm_spectrum before = spec;
+        const mm_spectrum before = spectrum;
         EXPECT_EQ(rayl(0), 0);
         EXPECT_EQ(love(0), 0);
-        EXPECT_EQ(spec.n, before.n);
-        EXPECT_EQ(spec.signal, before.signal);
+        EXPECT_EQ(spectrum.n, before.n);
+        EXPECT_EQ(spectrum.signal, before.signal);
         *bound = keep;
     }
     EXPECT_NE(run_log().find("* Rayleigh delta too small:STA1 delta:  30.0 azim:  90.0\n"),
@@ -181,10 +181,10 @@ TEST_F(Select, NoTravelTimeIsOutOfWindow)
     EXPECT_EQ(love(0), 0);
     EXPECT_NE(run_log().find("* STA1  Love out of window: no travel time (1.000E+20)\n"),
               std::string::npos);
-    EXPECT_EQ(spec.period, nullptr);
+    EXPECT_EQ(spectrum.period, nullptr);
     EXPECT_EQ(love(1), 1);
-    EXPECT_NE(spec.period, nullptr);
-    EXPECT_EQ(spec.signal, nullptr);
+    EXPECT_NE(spectrum.period, nullptr);
+    EXPECT_EQ(spectrum.signal, nullptr);
 }
 
 // A noise window (the record's first window length) that overlaps the
@@ -201,8 +201,8 @@ TEST_F(Select, NoiseWindowOverlappingTheSignalWindowIsNamed)
     ASSERT_LT(ideb, kWindow);
     std::string out;
     out += captured([&] {
-        EXPECT_EQ(proc.select_rayl(0, &cfg, &sta, channels, &spec), 1);
-        EXPECT_EQ(proc.select_rayl(1, &cfg, &sta, channels, &spec), 1);
+        EXPECT_EQ(proc.select_rayl(0, &cfg, &sta, channels, &spectrum), 1);
+        EXPECT_EQ(proc.select_rayl(1, &cfg, &sta, channels, &spectrum), 1);
     });
     mm_spectrum love_spec{};
     out += captured([&] {
@@ -227,7 +227,7 @@ TEST_F(Select, RayleighNoiseWindowNeedsTwoSpareSamples)
     EXPECT_EQ(rayl(1), 0);
     station(30.0, kWindow + 2, origin_epoch() - kLead);
     EXPECT_EQ(rayl(1), 1);
-    EXPECT_EQ(spec.n, static_cast<int>(band_periods().size()));
+    EXPECT_EQ(spectrum.n, static_cast<int>(band_periods().size()));
 }
 
 // A Love window that opens before the record starts at sample 0; one that
@@ -304,7 +304,7 @@ TEST_F(Select, SignalWindowOfEqualSamplesIsLeftOut)
         std::string out;
         EXPECT_EQ(rayl(0), 0);
         EXPECT_EQ(love(0, &out), 0);
-        EXPECT_EQ(spec.signal, nullptr);
+        EXPECT_EQ(spectrum.signal, nullptr);
     }
     const std::string log = run_log();
     EXPECT_NE(log.find("* STA1  Rayleigh window left out: the Z samples are all equal (no signal)\n"),
@@ -336,9 +336,9 @@ TEST_F(Select, NoVerticalChannel)
     channels[0][spike_index(30.0)] = 500.0;
     ev.write_response({"STA1", 30.0}, "LH1");
     ASSERT_EQ(rayl(0), 1);
-    ASSERT_EQ(spec.n, static_cast<int>(band_periods().size()));
-    for (int i = 0; i < spec.n; i++)
-        EXPECT_NEAR(spec.signal[i], 1.0, 1e-12);
+    ASSERT_EQ(spectrum.n, static_cast<int>(band_periods().size()));
+    for (int i = 0; i < spectrum.n; i++)
+        EXPECT_NEAR(spectrum.signal[i], 1.0, 1e-12);
     EXPECT_EQ(read_file(ev.root.file("logs/debug.log")).find(" kv:"), std::string::npos);
     EXPECT_NE(read_file(ev.root.file("logs/debug.log")).find("RESP.G.STA1.00.LH1\n"),
               std::string::npos);
@@ -350,10 +350,10 @@ TEST_F(Select, NoVerticalChannel)
 TEST_F(Select, SpectrumFileThatCannotBeWritten)
 {
     copy_text(cfg.spe_dir, sizeof cfg.spe_dir, ev.root.file("no/such/dir").c_str());
-    const std::string out = captured([&] { proc.select_rayl(0, &cfg, &sta, channels, &spec); });
+    const std::string out = captured([&] { proc.select_rayl(0, &cfg, &sta, channels, &spectrum); });
     EXPECT_NE(out.find(" pb to open "), std::string::npos);
-    ASSERT_EQ(spec.n, static_cast<int>(band_periods().size()));
-    EXPECT_DOUBLE_EQ(spec.period[spec.n - 1], band_periods().back());
+    ASSERT_EQ(spectrum.n, static_cast<int>(band_periods().size()));
+    EXPECT_DOUBLE_EQ(spectrum.period[spectrum.n - 1], band_periods().back());
 }
 
 } // namespace

@@ -189,57 +189,57 @@ int CMmProcess::process_station_file(const char *path, mm_config *cfg, mm_accumu
     return accepted;
 }
 
-double CMmProcess::mm_rayleigh(mm_spectrum *spec, station_record *sta, mm_config *cfg,
+double CMmProcess::mm_rayleigh(mm_spectrum *spectrum, station_record *sta, mm_config *cfg,
                                mm_accumulator *acc, double **channels)
 {
     CUtil util;
     util.log_line(cfg->debug_log, "%s *** RAYLEIGH selection **** call select_rayl \n",
                   sta->station);
-    if (!select_rayl(0, cfg, sta, channels, spec))
+    if (!select_rayl(0, cfg, sta, channels, spectrum))
         return 0.0;
     util.log_line(cfg->debug_log, "%s ******* NOISE selection ******* for Rayleigh\n",
                   sta->station);
-    if (!select_rayl(1, cfg, sta, channels, spec))
+    if (!select_rayl(1, cfg, sta, channels, spectrum))
         return 0.0;
     CFourier fo;
-    free_vect(spec->snr);
-    spec->snr = alloc_vect(spec->n > 0 ? spec->n : 1);
-    if (spec->snr == nullptr)
-        qln_fatal(" pb to alloc snr (%d values)\n", spec->n);
-    fo.signal_noise_ratio(spec->n, spec->signal, spec->noise, spec->snr);
+    free_vect(spectrum->snr);
+    spectrum->snr = alloc_vect(spectrum->n > 0 ? spectrum->n : 1);
+    if (spectrum->snr == nullptr)
+        qln_fatal(" pb to alloc snr (%d values)\n", spectrum->n);
+    fo.signal_noise_ratio(spectrum->n, spectrum->signal, spectrum->noise, spectrum->snr);
     printf("\n%s calling Mm computation for Rayleigh\n", sta->station);
     util.log_line(cfg->run_log, "%s calling Mm computation for Rayleigh\n", sta->station);
     CMmCalc calc;
-    return calc.calcul_mm_R(sta->station, spec, sta->stla, sta->stlo, cfg->model_name, cfg, acc);
+    return calc.calcul_mm_R(sta->station, spectrum, sta->stla, sta->stlo, cfg->model_name, cfg, acc);
 }
 
-double CMmProcess::mm_love(int n_rayleigh, mm_spectrum *spec, station_record *sta,
+double CMmProcess::mm_love(int n_rayleigh, mm_spectrum *spectrum, station_record *sta,
                            mm_config *cfg, mm_accumulator *acc, double **channels)
 {
     CUtil util;
-    const int signal_ok = select_love(0, cfg, sta, channels, spec);
+    const int signal_ok = select_love(0, cfg, sta, channels, spectrum);
     if (!signal_ok)
         util.log_line(cfg->run_log, "pb with with Love selection\n");
-    const int noise_ok = select_love(1, cfg, sta, channels, spec);
+    const int noise_ok = select_love(1, cfg, sta, channels, spectrum);
     if (!noise_ok) {
         util.log_line(cfg->run_log, "pb with Love selection \n");
-        if (spec->n == 0) {
-            spec->n = n_rayleigh;
-            free_vect(spec->signal);
-            spec->signal = alloc_vect(n_rayleigh > 0 ? n_rayleigh : 1);
-            if (spec->signal == nullptr)
+        if (spectrum->n == 0) {
+            spectrum->n = n_rayleigh;
+            free_vect(spectrum->signal);
+            spectrum->signal = alloc_vect(n_rayleigh > 0 ? n_rayleigh : 1);
+            if (spectrum->signal == nullptr)
                 qln_fatal(" pb to alloc Love signal (%d values)\n", n_rayleigh);
         }
     }
-    free_vect(spec->snr);
-    spec->snr = alloc_vect(spec->n > 0 ? spec->n : 1);
-    if (spec->snr == nullptr)
-        qln_fatal(" pb to alloc snr (%d values)\n", spec->n);
+    free_vect(spectrum->snr);
+    spectrum->snr = alloc_vect(spectrum->n > 0 ? spectrum->n : 1);
+    if (spectrum->snr == nullptr)
+        qln_fatal(" pb to alloc snr (%d values)\n", spectrum->n);
     if (!signal_ok || !noise_ok)
         return 0.0;
     util.log_line(cfg->run_log, "%s calling Mm computation for Love\n", sta->station);
     CFourier fo;
-    fo.signal_noise_ratio(spec->n, spec->signal, spec->noise, spec->snr);
+    fo.signal_noise_ratio(spectrum->n, spectrum->signal, spectrum->noise, spectrum->snr);
     CMmCalc calc;
-    return calc.calcul_mm_L(sta->station, spec, sta->stla, sta->stlo, cfg->model_name, cfg, acc);
+    return calc.calcul_mm_L(sta->station, spectrum, sta->stla, sta->stlo, cfg->model_name, cfg, acc);
 }
