@@ -139,8 +139,8 @@ int own_listing_entry(const char *dir, const char *name, const char *listing_pat
     const char *base = listing_path + get_name(listing_path);
     const size_t n = strlen(base);
     const size_t len = strlen(name);
-    // The name itself, a run's private file beside it, or a file an
-    // earlier release made for it (the name, a dot and six characters).
+    // The name itself, a run's private file beside it, or the name with a
+    // dot and six characters (a listing file of that form).
     const bool listing_file = strcmp(name, base) == 0 || is_private_name(name, base)
                               || (len == n + 7 && strncmp(name, base, n) == 0 && name[n] == '.');
     if (!listing_file)

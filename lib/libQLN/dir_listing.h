@@ -1,7 +1,7 @@
 // Directory listings made in-process: the entries of a directory whose
 // names match a pattern, sorted bytewise, written one a line to a listing
-// file. This stands for the command interpreter's listing command, which
-// the programs used to run; see docs/directory-listing.md.
+// file, in place of a listing command of the command interpreter; see
+// docs/directory-listing.md.
 #ifndef QLN_DIR_LISTING_H
 #define QLN_DIR_LISTING_H
 
