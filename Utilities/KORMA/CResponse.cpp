@@ -69,9 +69,12 @@ void read_roots(file_words &in, int count, dcpx *roots, const char *message, con
         for (; i < 5 && kind != WORD_END; i++) {
             int32_t index = 0;
             kind = i == 0 ? in.next_int32(&index) : in.next_number(&v[i]);
-            // The error estimates are not used: any number stands there.
             if (kind == WORD_TEXT || (kind == WORD_NOT_FINITE && i < 3))
                 break;
+            // The error estimates are not used: any number stands there,
+            // nan and inf included.
+            if (kind == WORD_NOT_FINITE)
+                kind = WORD_NUMBER;
         }
         // A row cut short by its line end meets the next line's words.
         if (kind == WORD_END || (kind == WORD_TEXT && in.line() != tag_line)) {

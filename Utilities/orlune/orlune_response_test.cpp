@@ -409,6 +409,31 @@ TEST(Tables, ShortOrBrokenTablesAreRefusedAtTheirLine)
     EXPECT_EQ(out.find(" pb to read"), std::string::npos);
 }
 
+// The error columns of a row are read as numbers and not used: nan, inf or
+// a number beyond double in either column of a zero or a pole row gives the
+// roots of the clean file, as KORMA reads them.
+TEST(Tables, ErrorColumnsAreNotJudged)
+{
+    for (int idx : {24, 28})
+        for (const char *value : {"nan", "-inf", "1e999"})
+            for (int column : {0, 1}) {
+                RespText resp;
+                resp.zeros = {{0, 0}, {0, 0}};
+                resp.poles = {{-1, 1}, {-2, 2}, {-3, 3}};
+                const std::string tag = idx == 24 ? "B053F10-13" : "B053F15-18";
+                const std::string parts = idx == 24 ? "0  0.0  0.0" : "0  -1.0  1.0";
+                resp.line[idx] = RespText::at(tag, 14, parts) + "  "
+                                 + (column == 0 ? value : "0.0") + "  "
+                                 + (column == 1 ? value : "0.0");
+                SCOPED_TRACE(resp.line[idx]);
+                resp_header r{};
+                EXPECT_EQ(read_response(resp.text(), &r), "");
+                EXPECT_EQ(r.zeros[0].re, 0.0);
+                EXPECT_EQ(r.poles[0].re, -1.0);
+                EXPECT_EQ(r.poles[0].im, 1.0);
+            }
+}
+
 // A record ready for f_transfert: one pole at -1 rad/s, BH band.
 resp_header simple_record()
 {
