@@ -321,7 +321,7 @@ TEST(Header, FaultsThatRefuseAFileNameTheLine)
         {"negative count", set(20, RespText::at("B053F09", 51, "-1")), "line 21: -1 zeros, not 0 to 100"},
         {"101 poles", [](RespText &t) { t.npoles = 101; }, "line 22: 101 poles, not 0 to 100"},
         {"count beyond int", set(21, RespText::at("B053F14", 51, "99999999999")),
-         "line 22: 2147483647 poles, not 0 to 100"},
+         "line 22: the number of poles from column 51 does not scan whole"},
         {"no poles", [](RespText &t) { t.npoles = 0; }, "line 22: no poles"},
         {"no channel", set(6, "# channel"), "line 7: no channel code from column 21; the line reads \"# channel\""},
         {"channel without a band", [](RespText &t) { t.channel = "EHZ"; },
