@@ -113,10 +113,12 @@ std::vector<int> CTpropag::read_grid(const char *path, int nrow, int ncol)
         "G" + std::to_string(nrow) + "x" + std::to_string(ncol) + ":" + path;
     if (const kept_table *t = find_kept_table(key))
         return std::vector<int>(t->values.begin(), t->values.end());
+    errno = EINVAL;
     FILE *f = nrow > 0 && ncol > 0 ? open_input(path) : nullptr;
-    // The byte sequence EF BF BD, as the message has always carried it.
+    // U+FFFD between "ERROR " and "opening", as the bytes EF BF BD.
     if (f == nullptr)
-        qln_fatal("\nERROR \xEF\xBF\xBDopening %s\n", path);
+        qln_fatal("\nERROR \xEF\xBF\xBDopening %s: %s\n", printable_text(path).c_str(),
+                  open_failure(errno));
     skip_byte_order_mark(f);
     std::vector<int> grid(static_cast<size_t>(nrow) * static_cast<size_t>(ncol));
     for (int &code : grid) {

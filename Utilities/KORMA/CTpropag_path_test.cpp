@@ -344,7 +344,8 @@ TEST(Cobloc2, FileFailures)
                       10.0, log_dir.c_str());
         });
     };
-    EXPECT_EQ(run(grid, dir.path()), "\nERROR \xEF\xBF\xBDopening " + grid + "\n");
+    EXPECT_EQ(run(grid, dir.path()),
+              "\nERROR \xEF\xBF\xBDopening " + grid + ": No such file or directory\n");
     std::string text = UBO.text();
     text[text.size() / 2] = 'x';
     ASSERT_TRUE(write_file(grid, text));
