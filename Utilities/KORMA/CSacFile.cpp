@@ -147,11 +147,13 @@ header_line header_line_fields(int n, header_values *v, double *unused_d, int32_
     }
 }
 
-// Scans interpreted line n into *v; other lines are ignored. The numbers
-// of lines 1, 7, 15 and 16 each scan whole (in full columns a number ends
-// where the next begins with its sign); text after them is not read. Ends
-// the program when a field does not scan: the line's message, then the
-// field that failed, what it holds and the file (path).
+// Scans interpreted line n into *v; other lines are ignored. Lines 1, 7,
+// 15 and 16 hold their five numbers, each whole, and nothing after them
+// (scan_sac_number_line: in full columns a number ends where the next
+// begins with its sign, an integer line reads by its 10-column fields).
+// Ends the program when a field does not scan: the line's message, then
+// the field that failed, what it holds and the file (path), or the word
+// after the five values.
 void scan_header_line(int n, const char *line, header_values *v, const char *path)
 {
     double unused_d = 0.0;
@@ -161,18 +163,21 @@ void scan_header_line(int n, const char *line, header_values *v, const char *pat
         return;
     const bool numeric = n <= 22;
     std::string bad;
-    const int got = numeric ? scan_number_fields(line, strlen(line), h.f, h.count, &bad)
+    const int got = numeric ? scan_sac_number_line(line, strlen(line), h.f, &bad)
                             : scan_fields(line, h.f, h.count);
-    if (got >= h.count)
+    if (got >= h.count && bad.empty())
         return;
     printf(h.message, got);
+    if (got >= h.count)
+        qln_fatal(" header line %d (%s) of %s holds \"%s\" after its %d values\n", n,
+                  header_field_names(n), path,
+                  printable_text(bad.data(), bad.size() < 40 ? bad.size() : 40).c_str(), h.count);
     const text_field_kind kind = h.f[got].kind;
     const char *wanted = kind == FIELD_WORD     ? "a word"
                          : kind == FIELD_DOUBLE ? "a number"
                                                 : "an integer";
     const std::string name = word_at(header_field_names(n), got);
-    const std::string value =
-        word_at(line, got, numeric ? word_rule::number_columns : word_rule::blanks);
+    const std::string value = numeric ? bad : word_at(line, got);
     if (value.empty())
         qln_fatal(" %s (header line %d, field %d) of %s is missing: %s expected\n",
                   name.c_str(), n, got + 1, path, wanted);
