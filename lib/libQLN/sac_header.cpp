@@ -69,6 +69,21 @@ int scan_sac_number_line(const char *text, size_t len, const text_field fields[5
 
 const sac_bin_header sac_header_undefined = undefined_header();
 
+bool sac_stored_in_host_order(int32_t stored_nvhdr)
+{
+    return stored_nvhdr == 6;
+}
+
+const char *host_byte_order()
+{
+    return __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? "little-endian" : "big-endian";
+}
+
+const char *opposite_byte_order()
+{
+    return __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? "big-endian" : "little-endian";
+}
+
 bool sac_npts_usable(int32_t npts, long long capacity)
 {
     return npts >= 0 && (capacity < 0 || npts <= capacity);

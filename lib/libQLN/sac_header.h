@@ -106,6 +106,16 @@ const char *sac_scale_problem(double scale);
 int scan_sac_number_line(const char *text, size_t len, const text_field fields[5],
                          std::string *bad);
 
+// Byte order of a binary file. The readers reverse every number, so they
+// take files in the order opposite to this machine's. A header whose
+// version word NVHDR reads 6 as stored (stored_nvhdr, before any reversal)
+// comes from a file in this machine's own order: reversed, it would read
+// 100663296.
+bool sac_stored_in_host_order(int32_t stored_nvhdr);
+// "little-endian" or "big-endian": this machine's order, or the other one.
+const char *host_byte_order();
+const char *opposite_byte_order();
+
 // Reverses in place the bytes of the 70 float and 40 integer words of hdr;
 // the text bytes stay. Prints " swapping the header". Twice restores hdr.
 void swap_header_sac(sac_bin_header *hdr);
