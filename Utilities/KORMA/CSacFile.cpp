@@ -400,9 +400,11 @@ int CSacFile::read_channel_to_temp(int k, const char *path, FILE *tmp, station_r
         int line = 0;
         if (stop.offset >= 0 && fseek(f, static_cast<long>(stop.offset), SEEK_SET) == 0)
             line = util.line_of_position(f);
+        const std::string shown = printable_text(stop.word.data(), stop.word.size());
         rejection = "sample " + std::to_string(got + 1) + " at line " + std::to_string(line)
-                    + " does not scan: \"" + printable_text(stop.word.data(), stop.word.size())
-                    + "\"";
+                    + (stop.too_long ? " is a word of " + std::to_string(SAMPLE_WORD_CAP)
+                                           + " bytes or more, no number: \"" + shown + "...\""
+                                     : " does not scan: \"" + shown + "\"");
         rejected_samples = true;
         util.log_line(cfg->debug_log, "channel %d rejected: %s: %s\n", k, path, rejection.c_str());
         free_vect(samples);
