@@ -1,9 +1,11 @@
 // brolle's conversion of one binary SAC file, on arbitrary bytes. The file
 // is taken exactly when it holds a whole header and the samples its NPTS
-// (read in the input's byte order) announces; the target then holds the
+// announces (read in the order opposite to the machine's, or in the
+// machine's own when the header version reads 6 so); the target then holds the
 // header with every number's bytes reversed, the text as it was, and those
 // samples reversed. A file refused ends the run with status -1, which
 // fuzz_call takes back, and leaves the target as it was, or absent.
+#include <cstring>
 #include <string>
 
 #include "brolle_run.h"
@@ -14,6 +16,7 @@ namespace {
 const size_t kHeader = 632;     // 70 floats, 40 integers, 192 bytes of text
 const size_t kNumbers = 110 * 4; // the words reversed
 const size_t kNpts = 316;       // NPTS, integer word 9
+const size_t kNvhdr = 304;      // NVHDR, integer word 6
 
 struct call {
     const char *in_path;
@@ -54,11 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string input(reinterpret_cast<const char *>(data), size);
     long long npts = -1;
     if (size >= kHeader) {
-        // The input's byte order is the reverse of the machine's.
+        // The input's byte order is the reverse of the machine's, unless
+        // its header version reads 6 in the machine's own order.
+        int32_t version = 0, stored = 0;
+        memcpy(&version, data + kNvhdr, 4);
+        memcpy(&stored, data + kNpts, 4);
         uint32_t w = 0;
         for (int k = 0; k < 4; k++)
             w = (w << 8) | static_cast<unsigned char>(data[kNpts + static_cast<size_t>(k)]);
-        npts = static_cast<int32_t>(w);
+        npts = version == 6 ? stored : static_cast<int32_t>(w);
     }
     const bool usable = npts >= 0 && static_cast<unsigned long long>(npts)
                                          <= (size - kHeader) / 4;

@@ -1,11 +1,12 @@
 // The example event's traces in the layouts SAC writers use, read by the
 // three readers of SAC alphanumeric files: KORMA's, tornel's and the
 // library's (tyvold). Header lines 1-14 in full "%15.8E" columns, where a
-// negative number touches the one before it, a UTF-8 byte-order mark before
-// the first line, and both with CRLF line ends give the tables, WAV files
-// and grids of the original traces, byte for byte. So do the same traces
-// referenced 600 s earlier with the begin time B = 600 (the first sample
-// where it was), and with B undefined (-12345, which counts as 0).
+// negative number touches the one before it, integers of 10 digits that
+// fill their "%10d" fields, a UTF-8 byte-order mark before the first line,
+// and full columns and the mark with CRLF line ends give the tables, WAV
+// files and grids of the original traces, byte for byte. So do the same
+// traces referenced 600 s earlier with the begin time B = 600 (the first
+// sample where it was), and with B undefined (-12345, which counts as 0).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -87,6 +88,27 @@ std::string b_undefined(const std::string &text)
     const size_t b_end = text.find_first_not_of(' ', end + 1);
     const size_t after = text.find(' ', b_end);
     return text.substr(0, end + 1) + "         -12345" + text.substr(after);
+}
+
+// Header line 16 with NORID and NEVID of 10 digits: each fills its
+// 10-column field, with no blank or sign between it and the value before.
+std::string ten_digit_ids(const std::string &text)
+{
+    size_t at = 0;
+    for (int n = 1; n < 16; n++)
+        at = text.find('\n', at) + 1;
+    std::string out = text;
+    out.replace(at + 20, 20, "12345678901234567890");
+    return out;
+}
+
+// Header line n (from 1) with `more` after its five values.
+std::string with_more(const std::string &text, int n, const std::string &more)
+{
+    size_t at = 0;
+    for (int k = 1; k <= n; k++)
+        at = text.find('\n', at) + 1;
+    return text.substr(0, at - 1) + more + text.substr(at - 1);
 }
 
 std::string with_mark(const std::string &text) { return "\xEF\xBB\xBF" + text; }
@@ -198,6 +220,7 @@ TEST(SacLayouts, ExampleTracesInEveryLayoutGiveTheSameOutputs)
         {"original", [](const std::string &t) { return t; }, {}, {}, {}, ""},
         {"full columns", full_columns, {}, {}, {}, ""},
         {"byte-order mark", with_mark, {}, {}, {}, ""},
+        {"NORID and NEVID of 10 digits", ten_digit_ids, {}, {}, {}, ""},
         {"mark, full columns, CRLF",
          [](const std::string &t) { return with_crlf(with_mark(full_columns(t))); }, {}, {}, {},
          ""},
@@ -228,6 +251,9 @@ TEST(SacLayouts, ExampleTracesInEveryLayoutGiveTheSameOutputs)
     EXPECT_EQ(earlier[14], "      2011       166         9        21        30");
     EXPECT_EQ(split_lines(b_undefined(read_file(kSource + "/examples/event/data" + arvo)))[1],
               "         -12345           5474           2460         -12345         -12345");
+    const std::string ids = ten_digit_ids(read_file(kSource + "/examples/event/data" + arvo));
+    EXPECT_NE(ids.find("\n         0         612345678901234567890      5475\n"),
+              std::string::npos);
     for (size_t i = 1; i < layouts.size(); i++) {
         const Layout &l = layouts[i];
         SCOPED_TRACE(l.name);
@@ -235,6 +261,52 @@ TEST(SacLayouts, ExampleTracesInEveryLayoutGiveTheSameOutputs)
         expect_same_files(l.tables, want.tables, "KORMA");
         expect_same_files(l.wavs, want.wavs, "tornel");
         expect_same_files(l.grids, want.grids, "tyvold");
+    }
+}
+
+// A sixth value on a numeric header line, a float line or an integer line
+// in its 10-column fields, is refused by the three readers alike: KORMA
+// ends the run, tornel and tyvold leave the trace out, each naming the
+// line and the value.
+TEST(SacLayouts, ASixthValueOnAHeaderLineIsRefusedByEach)
+{
+    const struct {
+        int line;
+        std::string more, korma;
+    } cases[] = {
+        {7, " 7", " pb to read sta coord.\n header line 7 (RESP9 STLA STLO STEL STDP) of "},
+        {16, "         7", " pb to read nber of points\n header line 16 (NZMSEC NVHDR NORID "
+                           "NEVID NPTS) of "},
+    };
+    const std::string arvo = "2011.166.09.31.XQ.ARVO.00.LHZ.SAC";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        TempDir root;
+        Layout l = {"sixth value",
+                    [&c](const std::string &t) { return with_more(t, c.line, c.more); },
+                    {},
+                    {},
+                    {},
+                    ""};
+        run_layout(root.path(), &l);
+        const std::string file = root.path() + "/data/" + arvo;
+        const std::string seventh = "\"" + c.more.substr(c.more.find('7')) + "\"";
+        EXPECT_NE(l.failures.find("KORMA 255:\n"), std::string::npos) << l.failures;
+        EXPECT_NE(l.failures.find(c.korma + file + " holds " + seventh + " after its 5 values\n"),
+                  std::string::npos)
+            << l.failures;
+        EXPECT_NE(l.failures.find(" pb to read header line " + std::to_string(c.line) + " of "
+                                  + file + ": " + seventh + " after the 5 "
+                                  + (c.line == 7 ? "numbers" : "integers") + "\n"),
+                  std::string::npos)
+            << l.failures;
+        EXPECT_NE(l.failures.find(" " + arvo + " skipped: header line " + std::to_string(c.line)
+                                  + " cannot be read: " + seventh + " after its 5 values\n"),
+                  std::string::npos)
+            << l.failures;
+        EXPECT_TRUE(l.tables.empty());
+        EXPECT_TRUE(l.wavs.empty());
+        EXPECT_TRUE(l.grids.empty());
     }
 }
 

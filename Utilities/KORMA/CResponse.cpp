@@ -69,9 +69,12 @@ void read_roots(file_words &in, int count, dcpx *roots, const char *message, con
         for (; i < 5 && kind != WORD_END; i++) {
             int32_t index = 0;
             kind = i == 0 ? in.next_int32(&index) : in.next_number(&v[i]);
-            // The error estimates are not used: any number stands there.
             if (kind == WORD_TEXT || (kind == WORD_NOT_FINITE && i < 3))
                 break;
+            // The error estimates are not used: any number stands there,
+            // nan and inf included.
+            if (kind == WORD_NOT_FINITE)
+                kind = WORD_NUMBER;
         }
         // A row cut short by its line end meets the next line's words.
         if (kind == WORD_END || (kind == WORD_TEXT && in.line() != tag_line)) {
@@ -157,15 +160,12 @@ int CResponse::read_resp_header(FILE *f, resp_record *r)
             if (text != nullptr)
                 scan_fields(text, &p.field, 1);
         }
-        for (const auto &n : numbers) {
-            const char *text = n.line == idx ? text_at_column(line, 50) : nullptr;
-            if (text == nullptr || is_blank_text(text))
-                continue;
-            // "2.5" poles or an A0 of "1.5xyz" is no number: never 2 or 1.5
-            // (nan and inf are, refused later as not finite).
-            if (!(scan_field_word(&text, n.field) && is_blank_text(text)) && r->bad_line == 0)
+        // "2.5" poles or an A0 of "1.5xyz" is no number: never 2 or 1.5
+        // (nan and inf are, refused later as not finite).
+        for (const auto &n : numbers)
+            if (n.line == idx && number_at_column(line, 50, n.field) == column_number::not_whole
+                && r->bad_line == 0)
                 r->bad_line = idx;
-        }
         if (idx == 7) {
             scan_year_day(text_at_column(line, 24), &r->start_year, &r->start_day);
         } else if (idx == 8) {

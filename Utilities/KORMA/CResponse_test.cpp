@@ -271,6 +271,32 @@ TEST(CResponse, HeaderVariants)
     EXPECT_EQ(t.modulus_file().rfind("#Freq_Hz\t_" + std::string(95, 'N') + "_LHZ_00_1.0_Hz_", 0), 0u);
 }
 
+// The error columns of a row are read as numbers and not used: nan, inf or
+// a number beyond double there, in either column of a zero or a pole row,
+// corrects as the clean file does.
+TEST(CResponse, ErrorColumnsAreNotJudged)
+{
+    Correction clean;
+    clean.write(high_pass());
+    const std::vector<double> want = clean.correct(4, 0.5);
+    const struct {
+        int line; // 0-based: the zero row, the pole row
+        const char *tag, *parts;
+    } rows[] = {{24, "B053F10-13", "0  0.0  0.0"}, {27, "B053F15-18", "0  -6.283185307179586  0.0"}};
+    for (const auto &row : rows)
+        for (const char *value : {"nan", "-inf", "1e999"})
+            for (int column : {0, 1}) {
+                RespFile r = high_pass();
+                r.line[row.line] = std::string(row.tag) + "  " + row.parts + "  "
+                                   + (column == 0 ? value : "0.0") + "  "
+                                   + (column == 1 ? value : "0.0");
+                SCOPED_TRACE(r.line[row.line]);
+                Correction s;
+                s.write(r);
+                EXPECT_EQ(s.correct(4, 0.5), want);
+            }
+}
+
 // Every refusal ends the run with status -1 after its message and a line
 // naming the line of the file where the fixed layout expected the value;
 // nothing is written before the tables are read.

@@ -152,11 +152,13 @@ header_line header_line_fields(int n, header_values *v, double *unused_d, int32_
     }
 }
 
-// Scans interpreted line n into *v; other lines are ignored. The numbers
-// of lines 1, 7, 15 and 16 each scan whole (in full columns a number ends
-// where the next begins with its sign); text after them is not read. Ends
-// the program when a field does not scan: the line's message, then the
-// field that failed, what it holds and the file (path).
+// Scans interpreted line n into *v; other lines are ignored. Lines 1, 7,
+// 15 and 16 hold their five numbers, each whole, and nothing after them
+// (scan_sac_number_line: in full columns a number ends where the next
+// begins with its sign, an integer line reads by its 10-column fields).
+// Ends the program when a field does not scan: the line's message, then
+// the field that failed, what it holds and the file (path), or the word
+// after the five values.
 void scan_header_line(int n, const char *line, header_values *v, const char *path)
 {
     double unused_d = 0.0;
@@ -166,18 +168,21 @@ void scan_header_line(int n, const char *line, header_values *v, const char *pat
         return;
     const bool numeric = n <= 22;
     std::string bad;
-    const int got = numeric ? scan_number_fields(line, strlen(line), h.f, h.count, &bad)
+    const int got = numeric ? scan_sac_number_line(line, strlen(line), h.f, &bad)
                             : scan_fields(line, h.f, h.count);
-    if (got >= h.count)
+    if (got >= h.count && bad.empty())
         return;
     printf(h.message, got);
+    if (got >= h.count)
+        qln_fatal(" header line %d (%s) of %s holds \"%s\" after its %d values\n", n,
+                  header_field_names(n), path,
+                  printable_text(bad.data(), bad.size() < 40 ? bad.size() : 40).c_str(), h.count);
     const text_field_kind kind = h.f[got].kind;
     const char *wanted = kind == FIELD_WORD     ? "a word"
                          : kind == FIELD_DOUBLE ? "a number"
                                                 : "an integer";
     const std::string name = word_at(header_field_names(n), got);
-    const std::string value =
-        word_at(line, got, numeric ? word_rule::number_columns : word_rule::blanks);
+    const std::string value = numeric ? bad : word_at(line, got);
     if (value.empty())
         qln_fatal(" %s (header line %d, field %d) of %s is missing: %s expected\n",
                   name.c_str(), n, got + 1, path, wanted);
@@ -401,9 +406,11 @@ int CSacFile::read_channel_to_temp(int k, const char *path, FILE *tmp, station_r
         int line = 0;
         if (stop.offset >= 0 && fseek(f, static_cast<long>(stop.offset), SEEK_SET) == 0)
             line = util.line_of_position(f);
+        const std::string shown = printable_text(stop.word.data(), stop.word.size());
         rejection = "sample " + std::to_string(got + 1) + " at line " + std::to_string(line)
-                    + " does not scan: \"" + printable_text(stop.word.data(), stop.word.size())
-                    + "\"";
+                    + (stop.too_long ? " is a word of " + std::to_string(SAMPLE_WORD_CAP)
+                                           + " bytes or more, no number: \"" + shown + "...\""
+                                     : " does not scan: \"" + shown + "\"");
         rejected_samples = true;
         util.log_line(cfg->debug_log, "channel %d rejected: %s: %s\n", k, path, rejection.c_str());
         free_vect(samples);

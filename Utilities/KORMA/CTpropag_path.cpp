@@ -2,7 +2,7 @@
 // segment, from one meridian or parallel crossing to the next.
 #include "CTpropag.h"
 
-#include <cctype>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +15,7 @@
 #include "calendar.h"
 #include "fatal.h"
 #include "korma_format.h"
+#include "korma_words.h"
 #include "path_names.h"
 #include "safe_files.h"
 #include "shown_name.h"
@@ -113,28 +114,42 @@ std::vector<int> CTpropag::read_grid(const char *path, int nrow, int ncol)
         "G" + std::to_string(nrow) + "x" + std::to_string(ncol) + ":" + path;
     if (const kept_table *t = find_kept_table(key))
         return std::vector<int>(t->values.begin(), t->values.end());
+    errno = EINVAL;
     FILE *f = nrow > 0 && ncol > 0 ? open_input(path) : nullptr;
-    // The byte sequence EF BF BD, as the message has always carried it.
+    // U+FFFD between "ERROR " and "opening", as the bytes EF BF BD.
     if (f == nullptr)
-        qln_fatal("\nERROR \xEF\xBF\xBDopening %s\n", path);
+        qln_fatal("\nERROR \xEF\xBF\xBDopening %s: %s\n", printable_text(path).c_str(),
+                  open_failure(errno));
     skip_byte_order_mark(f);
+    // The codes are the digits of the file's words, one code a digit, with
+    // or without blanks between them; every byte of a word is a code.
     std::vector<int> grid(static_cast<size_t>(nrow) * static_cast<size_t>(ncol));
-    for (int &code : grid) {
-        if (fscanf(f, "%1d", &code) != 1) {
-            fclose(f);
-            qln_fatal(" pb to read %s\n", path);
+    size_t filled = 0;
+    file_words in(f);
+    std::string word;
+    while (in.next(word)) {
+        for (const char c : word) {
+            // A code more (a row too long, a row too many) would shift every
+            // row after it: the grid holds its count of codes and nothing
+            // after them.
+            if (filled == grid.size()) {
+                fclose(f);
+                qln_fatal(" pb to read %s line %d: more than the %d x %d codes of the grid\n",
+                          path, in.line(), nrow, ncol);
+            }
+            if (c < '0' || c > '9') {
+                fclose(f);
+                const std::string shown =
+                    printable_text(word.data(), std::min<size_t>(word.size(), 40));
+                qln_fatal(" pb to read %s line %d: \"%s\" is not a run of codes 0 to 9\n", path,
+                          in.line(), shown.c_str());
+            }
+            grid[filled++] = c - '0';
         }
     }
-    // A code more (a row too long, a row too many) would shift every row
-    // after it: the grid holds its count of codes and nothing after them.
-    int c;
-    while ((c = fgetc(f)) != EOF && isspace(c)) {
-    }
-    if (c != EOF) {
-        const int line = CUtil().line_of_position(f);
+    if (filled < grid.size()) {
         fclose(f);
-        qln_fatal(" pb to read %s line %d: more than the %d x %d codes of the grid\n", path, line,
-                  nrow, ncol);
+        qln_fatal(" pb to read %s\n", path);
     }
     fclose(f);
     kept_table kept;

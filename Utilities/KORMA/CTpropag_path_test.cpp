@@ -344,11 +344,18 @@ TEST(Cobloc2, FileFailures)
                       10.0, log_dir.c_str());
         });
     };
-    EXPECT_EQ(run(grid, dir.path()), "\nERROR \xEF\xBF\xBDopening " + grid + "\n");
+    EXPECT_EQ(run(grid, dir.path()),
+              "\nERROR \xEF\xBF\xBDopening " + grid + ": No such file or directory\n");
     std::string text = UBO.text();
-    text[text.size() / 2] = 'x';
-    ASSERT_TRUE(write_file(grid, text));
-    EXPECT_EQ(run(grid, dir.path()), " pb to read " + grid + "\n");
+    // Each word is a run of codes: a letter, a sign or a point is none.
+    for (const char *bad : {"x", "-", "."}) {
+        text = UBO.text();
+        text[74] = *bad; // line 3
+        ASSERT_TRUE(write_file(grid, text));
+        EXPECT_EQ(run(grid, dir.path()), " pb to read " + grid + " line 3: \""
+                                             + text.substr(74, 36)
+                                             + "\" is not a run of codes 0 to 9\n");
+    }
     ASSERT_TRUE(write_file(grid, UBO.text().substr(0, 100)));
     EXPECT_EQ(run(grid, dir.path()), " pb to read " + grid + "\n");
     // A row of 37 codes shifts every row after it: a code is left over.

@@ -395,10 +395,8 @@ TEST_F(Confinement, OtherInputsThatAreFifosEndTheRun)
         {ev.cfg_dir + "/KORMA_1_17.ini", " pn to open %s\n"},
         {root + "/bad.txt", "pb to open :%s: not a regular file\n"},
         {ev.resp + "/RESP.G.KONO.00.LHZ", " pb to read %s\n"},
-        {model + "/rvit.zel", " pb: Earth-model file %s (model zel) cannot be opened: not a "
-                              "regular file\n"},
-        {model + "/mod_cro.zel", " pb: Earth-model file %s (model zel) cannot be opened: not a "
-                                 "regular file\n"},
+        {model + "/rvit.zel", "pb to open %s: not a regular file\n"},
+        {model + "/mod_cro.zel", "\nERROR \xEF\xBF\xBDopening %s: not a regular file\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);

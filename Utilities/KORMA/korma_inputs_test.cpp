@@ -37,7 +37,7 @@ int put_sample(const std::string &path, int i, const std::string &word)
     for (int n = 1; n < line; n++)
         at = text.find('\n', at) + 1;
     at += static_cast<size_t>(15 * (i % 5));
-    text.replace(at, 15, std::string(15 - word.size(), ' ') + word);
+    text.replace(at, 15, std::string(word.size() < 15 ? 15 - word.size() : 1, ' ') + word);
     write_file(path, text);
     return line;
 }
@@ -89,13 +89,15 @@ struct Inputs : ::testing::Test {
 
 // Among sound stations: a vertical with a sample "12O" and one with "abc",
 // a north channel with "1,5", a vertical of zeros and one of a constant, a
-// vertical and a north channel with SCALE -12345. Each is left out of the
+// vertical and a north channel with SCALE -12345, a vertical with a sample
+// of 2 MB of digits (refused at the word cap). Each is left out of the
 // wave it spoils, named with its reason (a sample with its file and line);
 // the sound stations are measured as without them.
 TEST_F(Inputs, SpoiltChannelsAreLeftOutWithTheirReason)
 {
-    const char *names[] = {"GOOD", "BADZ", "WORD", "BADN", "ZERO", "CONS", "SCAZ", "SCAN", "FINE"};
-    for (int k = 0; k < 9; k++) {
+    const char *names[] = {"GOOD", "BADZ", "WORD", "BADN", "ZERO",
+                           "CONS", "SCAZ", "SCAN", "FINE", "LONG"};
+    for (int k = 0; k < 10; k++) {
         Station s = station(names[k], 30.0 + 5.0 * k);
         if (std::string(names[k]) == "ZERO" || std::string(names[k]) == "CONS")
             s.a_z = 0.0;
@@ -104,6 +106,7 @@ TEST_F(Inputs, SpoiltChannelsAreLeftOutWithTheirReason)
     const int line_z = put_sample(trace(ev, "BADZ", "Z"), 1000, "12O");
     const int line_w = put_sample(trace(ev, "WORD", "Z"), 7, "abc");
     const int line_n = put_sample(trace(ev, "BADN", "N"), 2000, "1,5");
+    const int line_l = put_sample(trace(ev, "LONG", "Z"), 12, std::string(2 << 20, '7'));
     constant_samples(trace(ev, "CONS", "Z"), "          812.5");
     undefined_scale(trace(ev, "SCAZ", "Z"));
     undefined_scale(trace(ev, "SCAN", "N"));
@@ -125,6 +128,9 @@ TEST_F(Inputs, SpoiltChannelsAreLeftOutWithTheirReason)
         "* ZERO  Rayleigh window left out: the Z samples are all equal (no signal)\n",
         "* CONS  Rayleigh window left out: the Z samples are all equal (no signal)\n",
         " " + file("SCAZ", "Z") + " left out: SCALE is undefined (-12345)\n",
+        " " + file("LONG", "Z") + " left out: sample 13 at line " + std::to_string(line_l)
+            + " is a word of 1048576 bytes or more, no number: \"" + std::string(40, '7')
+            + "...\"\n",
         " SCAN left out of Love: the two horizontal components are not both loaded (north header "
         "rejected (SCALE is undefined (-12345)), east loaded)\n",
     };
@@ -137,7 +143,7 @@ TEST_F(Inputs, SpoiltChannelsAreLeftOutWithTheirReason)
     const std::string rayl = table("Mm_R_result.txt"), love = table("Mm_L_result.txt");
     for (const char *s : {"GOOD", "BADN", "SCAN", "FINE"})
         EXPECT_NE(rayl.find(std::string(" ") + s + "\t"), std::string::npos) << s;
-    for (const char *s : {"BADZ", "WORD", "ZERO", "CONS", "SCAZ"})
+    for (const char *s : {"BADZ", "WORD", "ZERO", "CONS", "SCAZ", "LONG"})
         EXPECT_EQ(rayl.find(s), std::string::npos) << s;
     for (const char *s : {"GOOD", "FINE"})
         EXPECT_NE(love.find(std::string(" ") + s + "\t"), std::string::npos) << s;

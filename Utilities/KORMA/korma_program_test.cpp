@@ -170,6 +170,8 @@ TEST_F(Program, BadConfigurationOrArgumentCreatesNothing)
     };
     std::vector<std::string> bad_lat = args("SAC_ASCII", data);
     bad_lat[4] = "x";
+    std::vector<std::string> hex_lat = args("SAC_ASCII", data);
+    hex_lat[4] = "0x1A";
     const struct {
         std::string ini;
         std::vector<std::string> a;
@@ -182,6 +184,7 @@ TEST_F(Program, BadConfigurationOrArgumentCreatesNothing)
         {good + "PER_MAX_SEC 30\n", args("SAC_ASCII", data),
          " pb in configuration: PER_MAX_SEC (30) must be > PER_MIN_SEC (60)\n"},
         {good, bad_lat, " pb to read latitude (argument 5): x\n"},
+        {good, hex_lat, " pb to read latitude (argument 5): 0x1A\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message);

@@ -94,27 +94,47 @@ bool store_text_argument(int index, const char *arg, char *field, size_t size)
     return false;
 }
 
-// A finite number, within [-limit, limit] when limit is not 0.
+// A finite number, within [-limit, limit] when limit is not 0: the whole
+// argument, decimal ("0x1A", "25km" and nan are none).
 bool scan_number(int index, const char *what, const char *arg, double *value, double limit = 0.0)
 {
-    char rest;
-    if (sscanf(arg, "%lf%c", value, &rest) == 1 && std::isfinite(*value)
-        && (limit == 0.0 || std::fabs(*value) <= limit))
+    double v = 0.0;
+    if (whole_double(arg, &v) && (limit == 0.0 || std::fabs(v) <= limit)) {
+        *value = v;
         return true;
+    }
     printf(" pb to read %s (argument %d): %s\n", what, index, arg);
     return false;
 }
 
+// The n parts of text between separators sep; false unless there are n.
+bool split_argument(const char *text, char sep, std::string *parts, int n)
+{
+    int k = 0;
+    for (const char *p = text;; p++) {
+        if (*p != sep && *p != '\0')
+            continue;
+        if (k == n)
+            return false;
+        parts[k++].assign(text, static_cast<size_t>(p - text));
+        if (*p == '\0')
+            return k == n;
+        text = p + 1;
+    }
+}
+
+// Day, month and year, each a whole decimal integer within 32 bits.
 bool scan_origin_date(const char *arg, mm_config *cfg)
 {
-    int day = 0, month = 0, year = 0;
+    int32_t day = 0, month = 0, year = 0;
     int days_in_month[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    char rest = '\0';
-    const int scanned = sscanf(arg, "%d/%d/%d%c", &day, &month, &year, &rest);
+    std::string part[3];
+    const bool scanned = split_argument(arg, '/', part, 3) && whole_int32(part[0], &day)
+                         && whole_int32(part[1], &month) && whole_int32(part[2], &year);
     // The 29th of February exists in the leap years of the Gregorian rule.
     if ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0)
         days_in_month[2] = 29;
-    if (scanned == 3 && year >= 1970 && year <= 9999 && month >= 1 && month <= 12 && day >= 1
+    if (scanned && year >= 1970 && year <= 9999 && month >= 1 && month <= 12 && day >= 1
         && day <= days_in_month[month]) {
         cfg->origin_day = static_cast<int16_t>(day);
         cfg->origin_month = static_cast<int16_t>(month);
@@ -125,13 +145,15 @@ bool scan_origin_date(const char *arg, mm_config *cfg)
     return false;
 }
 
+// Hour and minute whole decimal integers, the seconds a decimal number.
 bool scan_origin_time(const char *arg, mm_config *cfg)
 {
-    int hour = 0, minute = 0;
+    int32_t hour = 0, minute = 0;
     double second = 0.0;
-    char rest = '\0';
-    if (sscanf(arg, "%d:%d:%lf%c", &hour, &minute, &second, &rest) == 3 && hour >= 0 && hour <= 23
-        && minute >= 0 && minute <= 59 && second >= 0.0 && second < 61.0) {
+    std::string part[3];
+    if (split_argument(arg, ':', part, 3) && whole_int32(part[0], &hour)
+        && whole_int32(part[1], &minute) && whole_double(part[2], &second) && hour >= 0
+        && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0.0 && second < 61.0) {
         cfg->origin_hour = static_cast<int16_t>(hour);
         cfg->origin_minute = static_cast<int16_t>(minute);
         cfg->origin_second = second;

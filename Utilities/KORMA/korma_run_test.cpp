@@ -132,6 +132,24 @@ TEST(StoreArguments, RefusesWhatDoesNotScanOrFit)
         {4, "21:53:45s", " pb to read origin time hh:mm:ss (argument 4): 21:53:45s\n"},
         {4, "21h53", " pb to read origin time hh:mm:ss (argument 4): 21h53\n"},
         {4, "24:00:00", " pb to read origin time hh:mm:ss (argument 4): 24:00:00\n"},
+        // Every number is a whole decimal word: no hexadecimal, and no
+        // integer beyond 32 bits (2^32 + 18 is not 18, 2^32 + 21 not 21).
+        {3, "0x12/02/2009", " pb to read origin date dd/mm/yyyy (argument 3): 0x12/02/2009\n"},
+        {3, "4294967314/02/2009",
+         " pb to read origin date dd/mm/yyyy (argument 3): 4294967314/02/2009\n"},
+        {3, "18/02/99999999999",
+         " pb to read origin date dd/mm/yyyy (argument 3): 18/02/99999999999\n"},
+        {3, "18/02/2009/1", " pb to read origin date dd/mm/yyyy (argument 3): 18/02/2009/1\n"},
+        {3, "18/2.0/2009", " pb to read origin date dd/mm/yyyy (argument 3): 18/2.0/2009\n"},
+        {4, "4294967317:53:45",
+         " pb to read origin time hh:mm:ss (argument 4): 4294967317:53:45\n"},
+        {4, "21:0x35:45", " pb to read origin time hh:mm:ss (argument 4): 21:0x35:45\n"},
+        {4, "21:53:0x2D", " pb to read origin time hh:mm:ss (argument 4): 21:53:0x2D\n"},
+        {4, "21:53:nan", " pb to read origin time hh:mm:ss (argument 4): 21:53:nan\n"},
+        {4, "21:53", " pb to read origin time hh:mm:ss (argument 4): 21:53\n"},
+        {5, "0x1A", " pb to read latitude (argument 5): 0x1A\n"},
+        {6, "0x1p7", " pb to read longitude (argument 6): 0x1p7\n"},
+        {7, "25km", " pb to read depth (argument 7): 25km\n"},
         {5, "south", " pb to read latitude (argument 5): south\n"},
         // Fuzz reproducer (region grid): an epicentre at -270 degrees gave a
         // path whose segments did not add up to the distance.

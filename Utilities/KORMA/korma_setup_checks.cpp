@@ -6,8 +6,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
-#include <utility>
-#include <vector>
 
 #include "dir_listing.h"
 #include "korma_model.h"
@@ -69,35 +67,6 @@ bool listing_dir_usable()
     return false;
 }
 
-// True when each Earth-model file the run may read can be opened: the
-// "zel" files of the travel time and the files of MODEL_NAME for the path
-// records; false after a message naming the first that cannot.
-bool model_files_usable(const mm_config *cfg)
-{
-    std::vector<std::pair<const char *, const char *>> files = {
-        {"rvit", "zel"}, {"rper", "zel"}, {"lov_vit", "zel"}, {"lov_per", "zel"},
-        {"mod_cro", "zel"}};
-    if (strcmp(cfg->model_name, "zel") == 0) {
-        files.push_back({"rq", "zel"});
-        files.push_back({"lov_q", "zel"});
-    } else {
-        for (const char *stem : {"RAYL_U_Q_T_550", "lov_vit", "lov_q", "lov_per", "mod_cro"})
-            files.push_back({stem, cfg->model_name});
-    }
-    for (const auto &f : files) {
-        const std::string path = model_file(cfg->earth_model_dir, f.first, f.second);
-        FILE *in = open_input(path.c_str());
-        if (in != nullptr) {
-            fclose(in);
-            continue;
-        }
-        printf(" pb: Earth-model file %s (model %s) cannot be opened: %s\n", path.c_str(),
-               f.second, errno == EINVAL ? "not a regular file" : strerror(errno));
-        return false;
-    }
-    return true;
-}
-
 // True when the files a SAC_ASCII run reads for every station are there:
 // the response directory, the Earth-model directory and its files (each
 // read against its layout), the bad-station file; false after a message.
@@ -105,7 +74,7 @@ bool station_inputs_usable(const mm_config *cfg)
 {
     if (!input_directory_usable("response directory", cfg->response_dir)
         || !input_directory_usable("Earth-model directory", cfg->earth_model_dir)
-        || !model_files_usable(cfg) || !earth_model_files_usable(cfg))
+        || !earth_model_files_usable(cfg))
         return false;
     FILE *bad = open_input(cfg->station_bad);
     if (bad == nullptr) {

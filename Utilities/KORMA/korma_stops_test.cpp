@@ -247,10 +247,9 @@ TEST_F(Stops, RerunThatFailsLeavesTheEarlierResults)
         {"EARTH_MODEL_DIR missing", ini("EARTH_MODEL_DIR " + root + "/noearth\n"),
          " pb: Earth-model directory " + root + "/noearth does not exist"},
         {"MODEL_NAME without its files", ini("MODEL_NAME ubo\n"),
-         " pb: Earth-model file " + model + "/RAYL_U_Q_T_550.ubo (model ubo) cannot be opened: "
-         "No such file or directory"},
+         "pb to open " + model + "/RAYL_U_Q_T_550.ubo: No such file or directory"},
         {"a model file missing", removed(model + "/lov_q.zel"),
-         " pb: Earth-model file " + model + "/lov_q.zel (model zel) cannot be opened"},
+         "pb to open " + model + "/lov_q.zel: No such file or directory"},
         {"STATION_BAD missing", removed(root + "/bad.txt"), "pb to open :" + root + "/bad.txt"},
         {"a number that does not scan", ini("DELTA_MAX_DEG 1S0\n"),
          " pb in configuration: DELTA_MAX_DEG 1S0 is not a number"},

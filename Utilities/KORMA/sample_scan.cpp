@@ -12,9 +12,9 @@ namespace {
 // Bytes read at a time.
 const size_t kBlock = 1 << 16;
 
-// A word longer than this is no number: reading stops there rather than
-// hold a whole file without white space.
-const size_t kMaxWord = 1 << 20;
+// A word this long is no number: reading stops there rather than hold a
+// whole file without white space.
+const size_t kMaxWord = SAMPLE_WORD_CAP;
 
 // White space as scanf skips it in the C locale.
 bool is_space(char c)
@@ -85,7 +85,9 @@ int32_t read_samples(FILE *f, int32_t n, double *x, sample_stop *stop)
         const char *s = buf + pos;
         plain_decimal d{};
         const number_form form = scan_plain_decimal(s, len - pos, at_end, &d);
-        if (form == number_form::cut) {
+        // A number that may go on past the bytes held is read on, up to the
+        // cap: a longer run of digits is refused below as any long word.
+        if (form == number_form::cut && len - pos < kMaxWord) {
             read_more();
             continue;
         }
@@ -122,6 +124,7 @@ int32_t read_samples(FILE *f, int32_t n, double *x, sample_stop *stop)
         if (stop != nullptr) {
             stop->offset = origin < 0 ? -1 : origin + static_cast<long long>(pos);
             stop->word.assign(buf + pos, wn < 40 ? wn : 40);
+            stop->too_long = too_long;
         }
         break;
     }

@@ -255,9 +255,29 @@ TEST(ReadSamples, PlacesTheWordRefused)
     EXPECT_EQ(stop.offset, at);
     EXPECT_EQ(stop.word, "123456789x");
 
-    ASSERT_TRUE(write_file(path, "5 " + std::string(3 << 20, 'z')));
+    // A word past the cap, letters or a run of digits (which the fast path
+    // would otherwise read on and on), is refused where it starts.
+    for (const char c : {'z', '1'}) {
+        ASSERT_TRUE(write_file(path, "5 " + std::string(3 << 20, c) + " 6\n"));
+        got = block_read(path, 3, &count, &stop);
+        EXPECT_EQ(count, 1) << c;
+        EXPECT_EQ(stop.offset, 2) << c;
+        EXPECT_EQ(stop.word, std::string(40, c));
+        EXPECT_TRUE(stop.too_long) << c;
+    }
+    // The long word is not held whole: reading stops soon after the cap,
+    // not at the end of 8 MB of digits.
+    ASSERT_TRUE(write_file(path, "5 " + std::string(8 << 20, '1') + " 6\n"));
+    FILE *digits = fopen(path.c_str(), "r");
+    ASSERT_NE(digits, nullptr);
+    double y[3] = {};
+    EXPECT_EQ(read_samples(digits, 3, y, &stop), 1);
+    EXPECT_TRUE(stop.too_long);
+    EXPECT_LT(ftell(digits), 3L << 20);
+    fclose(digits);
+    // Below the cap a long run of digits is still one number.
+    ASSERT_TRUE(write_file(path, "5 " + std::string(SAMPLE_WORD_CAP - 1, '1') + " 6\n"));
     got = block_read(path, 3, &count, &stop);
-    EXPECT_EQ(count, 1);
-    EXPECT_EQ(stop.offset, 2);
-    EXPECT_EQ(stop.word, std::string(40, 'z'));
+    EXPECT_EQ(count, 3);
+    EXPECT_FALSE(stop.too_long);
 }

@@ -201,7 +201,9 @@ TEST_F(Program, ARefusedFileEndsTheBatch)
                "factor:\"\n",
          false},
         {"non-numeric A0", set(18, RespText::at("B053F07     A0 normalization factor:", 51, "n/a")),
-         "pb to read\n" + at + "19: no A0 from column 51; the line reads \"B053F07", false},
+         "pb to read\n" + at + "19: A0 from column 51 does not scan whole; the line reads "
+                              "\"B053F07",
+         false},
         {"A0 of 0", [](RespText &t) { t.A0 = 0.0; }, "pb to read\n" + at + "19: A0 is 0\n", false},
         {"nan A0", set(18, RespText::at("B053F07", 51, "NaN")),
          at + "19: A0 is not a finite number\n", false},
@@ -216,8 +218,8 @@ TEST_F(Program, ARefusedFileEndsTheBatch)
          at + "29: pole 0 is not a finite number\n", false},
         {"channel without a band", [](RespText &t) { t.channel = "EHZ"; },
          at + "7: no frequency band for channel EHZ (SH, BH, LH or VH)\n", false},
-        {"garbage", [](RespText &) {}, "pb to read\n" + at + "21: no number of zeros from column 51",
-         true},
+        {"garbage", [](RespText &) {},
+         at + "21: the number of zeros from column 51 does not scan whole", true},
         // A number with text after it is none: never 2, 1.5 or 0.
         {"2.5 poles", set(21, RespText::at("B053F14     Number of poles:", 51, "2.5")),
          at + "22: the number of poles from column 51 does not scan whole; the line reads "

@@ -47,23 +47,13 @@ bool scan_at(const std::string &line, size_t col, const text_field &field)
 }
 
 // The number at column 50, the rest of the line, when the line holds one
-// there; true when it was read. A number with text after it ("2.5" as a
-// count, "1.5xyz") sets *bad and reads nothing. Counts use
-// FIELD_LEADING_INT32, so that one too large for an int stays too large
-// (clamped) and is refused rather than read as another.
+// there; true when it was read. Anything else there ("2.5" as a count,
+// "1.5xyz") sets *bad and reads nothing.
 bool number_at_50(const std::string &line, const text_field &field, bool *bad)
 {
-    const char *text = text_at_column(line, 50);
-    double d = 0.0;
-    int32_t n = 0;
-    const text_field probe = {field.kind, field.kind == FIELD_DOUBLE ? static_cast<void *>(&d)
-                                                                     : static_cast<void *>(&n),
-                              0};
-    if (text == nullptr || scan_fields(text, &probe, 1) != 1)
-        return false;
-    const char *p = text;
-    *bad = !(scan_field_word(&p, probe) && is_blank_text(p));
-    return !*bad && scan_fields(text, &field, 1) == 1;
+    const column_number got = number_at_column(line, 50, field);
+    *bad = got == column_number::not_whole;
+    return got == column_number::read;
 }
 
 void set_band(resp_header *r)
@@ -131,8 +121,8 @@ bool read_header_line(int idx, const std::string &line, resp_header *r, bool *ba
         else if (idx == 19)
             given = number_at_50(line, {FIELD_DOUBLE, &r->norm_freq, 0}, bad);
         else
-            given = number_at_50(
-                line, {FIELD_LEADING_INT32, idx == 20 ? &r->nzeros : &r->npoles, 0}, bad);
+            given = number_at_50(line, {FIELD_INT32, idx == 20 ? &r->nzeros : &r->npoles, 0},
+                                 bad);
         break;
     default:
         break;

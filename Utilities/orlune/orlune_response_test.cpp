@@ -321,7 +321,7 @@ TEST(Header, FaultsThatRefuseAFileNameTheLine)
         {"negative count", set(20, RespText::at("B053F09", 51, "-1")), "line 21: -1 zeros, not 0 to 100"},
         {"101 poles", [](RespText &t) { t.npoles = 101; }, "line 22: 101 poles, not 0 to 100"},
         {"count beyond int", set(21, RespText::at("B053F14", 51, "99999999999")),
-         "line 22: 2147483647 poles, not 0 to 100"},
+         "line 22: the number of poles from column 51 does not scan whole"},
         {"no poles", [](RespText &t) { t.npoles = 0; }, "line 22: no poles"},
         {"no channel", set(6, "# channel"), "line 7: no channel code from column 21; the line reads \"# channel\""},
         {"channel without a band", [](RespText &t) { t.channel = "EHZ"; },
@@ -407,6 +407,31 @@ TEST(Tables, ShortOrBrokenTablesAreRefusedAtTheirLine)
     EXPECT_DOUBLE_EQ(b.poles[0].re, -TWO_PI);
     EXPECT_DOUBLE_EQ(b.poles[0].im, M_PI);
     EXPECT_EQ(out.find(" pb to read"), std::string::npos);
+}
+
+// The error columns of a row are read as numbers and not used: nan, inf or
+// a number beyond double in either column of a zero or a pole row gives the
+// roots of the clean file, as KORMA reads them.
+TEST(Tables, ErrorColumnsAreNotJudged)
+{
+    for (int idx : {24, 28})
+        for (const char *value : {"nan", "-inf", "1e999"})
+            for (int column : {0, 1}) {
+                RespText resp;
+                resp.zeros = {{0, 0}, {0, 0}};
+                resp.poles = {{-1, 1}, {-2, 2}, {-3, 3}};
+                const std::string tag = idx == 24 ? "B053F10-13" : "B053F15-18";
+                const std::string parts = idx == 24 ? "0  0.0  0.0" : "0  -1.0  1.0";
+                resp.line[idx] = RespText::at(tag, 14, parts) + "  "
+                                 + (column == 0 ? value : "0.0") + "  "
+                                 + (column == 1 ? value : "0.0");
+                SCOPED_TRACE(resp.line[idx]);
+                resp_header r{};
+                EXPECT_EQ(read_response(resp.text(), &r), "");
+                EXPECT_EQ(r.zeros[0].re, 0.0);
+                EXPECT_EQ(r.poles[0].re, -1.0);
+                EXPECT_EQ(r.poles[0].im, 1.0);
+            }
 }
 
 // A record ready for f_transfert: one pole at -1 rad/s, BH band.

@@ -19,8 +19,9 @@
 
 namespace {
 
-// A big-endian file whose every header number differs, with npts samples.
-std::string sac_file(int npts)
+// A big-endian file whose every header number differs, with npts samples;
+// its header version NVHDR 6 as SAC writes it when version6 is set.
+std::string sac_file(int npts, bool version6 = false)
 {
     SacBin s;
     for (int i = 0; i < 70; i++)
@@ -28,6 +29,8 @@ std::string sac_file(int npts)
     for (int i = 0; i < 40; i++)
         s.ival[i] = 0x01020304 * (i + 1);
     s.ival[9] = npts;
+    if (version6)
+        s.ival[6] = 6;
     for (int i = 0; i < npts; i++)
         s.samples.push_back(static_cast<float>(std::sin(0.1 * i) * 1e3));
     return s.bytes();
@@ -120,11 +123,11 @@ TEST_F(Brolle, ReversesEveryNumberAndTwiceGivesTheInputBack)
 
 }
 
+// A converted file is in this machine's order, its header version 6 as
+// stored: brolle reverses it back, its NPTS read as stored, and says so.
 TEST_F(Brolle, ConvertingTwiceGivesTheInputBack)
 {
-    // NPTS is read after the reversal, so only a count whose bytes read the
-    // same both ways converts back: 0, and 65792 (00 01 01 00).
-    const std::string p = sac_file(65792), z = sac_file(0);
+    const std::string p = sac_file(1000, true), z = sac_file(0, true);
     put("p.sac", p);
     put("z.sac", z);
     // Into an existing directory, which keeps its permissions.
@@ -134,9 +137,14 @@ TEST_F(Brolle, ConvertingTwiceGivesTheInputBack)
     EXPECT_EQ(file_mode(dst), 0750u);
     EXPECT_EQ(read_file(dst + "/p.sac"), reversed(p));
     const std::string back = root.file("back");
-    EXPECT_EQ(run(dst, back, "*").status, 0);
+    const RunResult r = run(dst, back, "*");
+    EXPECT_EQ(r.status, 0);
     EXPECT_EQ(read_file(back + "/p.sac"), p);
     EXPECT_EQ(read_file(back + "/z.sac"), z);
+    EXPECT_NE(r.out.find(" " + dst + "/p.sac is little-endian, this machine's byte order (header "
+                                     "version 6 as stored): written big-endian\n"),
+              std::string::npos)
+        << r.out;
 }
 
 TEST_F(Brolle, SourceFileIsNeverItsOwnTarget)

@@ -89,8 +89,16 @@ void convert_sac_file(const char *in_path, const char *target_dir)
     sac_bin_header hdr;
     if (read_full(in, &hdr, sizeof hdr) != sizeof hdr)
         qln_fatal(" pb to read header of %s \n", in_path);
+    // A file in this machine's own order is reversed into the other one,
+    // its NPTS read as stored.
+    const bool host_order = sac_stored_in_host_order(hdr.ival[SAC_NVHDR]);
+    const int32_t stored_npts = hdr.ival[SAC_NPTS];
+    if (host_order)
+        printf(" %s is %s, this machine's byte order (header version 6 as stored): written "
+               "%s\n",
+               in_path, host_byte_order(), opposite_byte_order());
     swap_header_sac(&hdr);
-    const int32_t npts = hdr.ival[SAC_NPTS];
+    const int32_t npts = host_order ? stored_npts : hdr.ival[SAC_NPTS];
     const long long left = static_cast<long long>(in_st.st_size) - static_cast<long long>(sizeof hdr);
     if (!sac_npts_usable(npts, left < 0 ? 0 : left / 4))
         qln_fatal(" pb to read  %s (NPTS %d, %lld bytes of samples)\n", in_path,

@@ -29,29 +29,44 @@ int refuse(int line, const char *file, const std::string &reason, int result)
     return result;
 }
 
-// The first five numbers of a numeric line (its words split as
-// word_rule::number_columns splits them) as whole finite numbers into v;
-// "" or the reason they are not.
-std::string five_reals(const std::vector<std::string> &words, double v[5])
+// The five numbers of a numeric header line (scan_sac_number_line: words
+// split as word_rule::number_columns splits them, nothing after the fifth)
+// as whole finite numbers into v; "" or the reason they are not.
+std::string five_reals(const std::string &text, double v[5])
 {
-    for (size_t k = 0; k < 5; k++) {
-        if (k >= words.size())
-            return "5 numbers expected, " + std::to_string(words.size()) + " found";
-        const number_scan scan = word_number(words[k].data(), words[k].size(), &v[k]);
-        if (scan != number_scan::finite)
-            return quoted_word(words[k]) + " " + number_fault(scan);
-    }
+    const text_field f[5] = {{FIELD_DOUBLE, &v[0], 0}, {FIELD_DOUBLE, &v[1], 0},
+                             {FIELD_DOUBLE, &v[2], 0}, {FIELD_DOUBLE, &v[3], 0},
+                             {FIELD_DOUBLE, &v[4], 0}};
+    std::string bad;
+    const int got = scan_sac_number_line(text.data(), text.size(), f, &bad);
+    if (got < 5 && bad.empty())
+        return "5 numbers expected, " + std::to_string(got) + " found";
+    if (got < 5)
+        return quoted_word(bad) + " is not a number";
+    if (!bad.empty())
+        return quoted_word(bad) + " after the 5 numbers";
+    const std::vector<std::string> words = text_words(text, word_rule::number_columns);
+    for (size_t k = 0; k < 5; k++)
+        if (!std::isfinite(v[k]))
+            return quoted_word(words[k]) + " is not a finite number";
     return "";
 }
 
-std::string five_ints(const std::vector<std::string> &words, int32_t v[5])
+// The same for an integer line: five whole integers of 32 bits (by their
+// 10-column fields when the words do not give them).
+std::string five_ints(const std::string &text, int32_t v[5])
 {
-    for (size_t k = 0; k < 5; k++) {
-        if (k >= words.size())
-            return "5 integers expected, " + std::to_string(words.size()) + " found";
-        if (!word_int32(words[k].data(), words[k].size(), &v[k]))
-            return quoted_word(words[k]) + " is not an integer of 32 bits";
-    }
+    const text_field f[5] = {{FIELD_INT32, &v[0], 0}, {FIELD_INT32, &v[1], 0},
+                             {FIELD_INT32, &v[2], 0}, {FIELD_INT32, &v[3], 0},
+                             {FIELD_INT32, &v[4], 0}};
+    std::string bad;
+    const int got = scan_sac_number_line(text.data(), text.size(), f, &bad);
+    if (got < 5 && bad.empty())
+        return "5 integers expected, " + std::to_string(got) + " found";
+    if (got < 5)
+        return quoted_word(bad) + " is not an integer of 32 bits";
+    if (!bad.empty())
+        return quoted_word(bad) + " after the 5 integers";
     return "";
 }
 
@@ -99,28 +114,27 @@ bool store_name(char *dst, size_t size, const std::string &word, const char *wha
 // failure result after its message.
 int scan_header_line(int line, const std::string &text, const char *file, sac *h)
 {
-    const std::vector<std::string> words =
-        text_words(text, line <= 22 ? word_rule::number_columns : word_rule::blanks);
+    const std::vector<std::string> words = text_words(text);
     double d[5];
     int32_t v[5];
     int32_t ignored = 0;
     std::string fault;
     switch (line) {
     case 1:
-        if (!(fault = five_reals(words, d)).empty())
+        if (!(fault = five_reals(text, d)).empty())
             return refuse(1, file, fault, 0);
         h->dt = d[0];
         h->sens = std::fabs(d[3]);
         return 1;
     case 2:
-        if (!(fault = five_reals(words, d)).empty())
+        if (!(fault = five_reals(text, d)).empty())
             return refuse(2, file, fault, 0);
         if (const char *problem = sac_begin_problem(d[0]))
             return refuse(2, file, problem, 0);
         h->delta_T = sac_begin_offset(d[0]);
         return 1;
     case 7:
-        if (!(fault = five_reals(words, d)).empty())
+        if (!(fault = five_reals(text, d)).empty())
             return refuse(7, file, fault, -1);
         h->lat = d[1];
         h->lon = d[2];
@@ -128,7 +142,7 @@ int scan_header_line(int line, const std::string &text, const char *file, sac *h
         return 1;
     case 15:
     case 16:
-        if (!(fault = five_ints(words, v)).empty())
+        if (!(fault = five_ints(text, v)).empty())
             return refuse(line, file, fault, 0);
         if (line == 15) {
             // NZYEAR, NZJDAY, NZHOUR, NZMIN, NZSEC: the WAV name is built

@@ -338,7 +338,8 @@ TEST_F(Tyvold, BinaryTracesThatCannotBeReadAreSkipped)
     } cases[] = {
         {"a_cut.sac", cut.file(), "NPTS 2000 is more than the 100 samples the file holds"},
         {"b_host.sac", host,
-         "NPTS is -804847616 (its numbers are in the host's byte order)"},
+         "NPTS is -804847616: the file looks little-endian, this machine's byte order, and this "
+         "reader takes big-endian files (brolle reverses the byte order of such files)"},
         {"c_minus.sac", minus.file(), "NPTS is -5"},
         {"d_header.sac", good.file().substr(0, 300), "the header ends after 300 of its 632 bytes"},
         {"e_good.sac", good.file(), ""},

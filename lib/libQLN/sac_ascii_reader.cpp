@@ -57,7 +57,7 @@ bool scan_header_line(int line, const std::string &text, sac *h, ascii_header *k
         const text_field f[] = {{FIELD_DOUBLE, &delta, 0}, {FIELD_FLOAT, &depmin, 0},
                                 {FIELD_FLOAT, &depmax, 0}, {FIELD_DOUBLE, &k->scale, 0},
                                 {FIELD_FLOAT, &odelta, 0}};
-        const int n = scan_number_fields(text.data(), text.size(), f, 5, &bad);
+        const int n = scan_sac_number_line(text.data(), text.size(), f, &bad);
         if (n < 5)
             printf(" narg:%d\n", n);
         if (n < 5 || !bad.empty()) {
@@ -95,7 +95,7 @@ bool scan_header_line(int line, const std::string &text, sac *h, ascii_header *k
         const text_field f[] = {{FIELD_FLOAT, &ignored, 0}, {FIELD_DOUBLE, &h->lat, 0},
                                 {FIELD_DOUBLE, &h->lon, 0}, {FIELD_DOUBLE, &h->el, 0},
                                 {FIELD_FLOAT, &ignored, 0}};
-        const int n = scan_number_fields(text.data(), text.size(), f, 5, &bad);
+        const int n = scan_sac_number_line(text.data(), text.size(), f, &bad);
         *why = unreadable_line(line, 5, n, bad);
         return n == 5 && bad.empty();
     }
@@ -104,7 +104,7 @@ bool scan_header_line(int line, const std::string &text, sac *h, ascii_header *k
         const text_field f[] = {{FIELD_INT32, &v[0], 0}, {FIELD_INT32, &v[1], 0},
                                 {FIELD_INT32, &v[2], 0}, {FIELD_INT32, &v[3], 0},
                                 {FIELD_INT32, &v[4], 0}};
-        const int n = scan_number_fields(text.data(), text.size(), f, 5, &bad);
+        const int n = scan_sac_number_line(text.data(), text.size(), f, &bad);
         if (n < 5 || !bad.empty()) {
             *why = unreadable_line(line, 5, n, bad);
             return false;

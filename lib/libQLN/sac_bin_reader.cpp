@@ -87,16 +87,19 @@ void fill_summary(const sac_bin_header &hd, sac *h)
 // What ended a binary read that gave no samples.
 enum bin_failure { BIN_READ, BIN_NOT_OPENED, BIN_HEADER, BIN_SAMPLES, BIN_STORAGE };
 
-// " (its numbers are in the host's byte order)" when the header version
-// reads 6 only unreversed, else nothing: added to the reason NPTS is
-// refused, as the NPTS of such a file is a reversed number.
+// Added to the reason NPTS is refused when the header was stored in this
+// machine's byte order (its NPTS, reversed, is no count): what the file
+// looks like and how to make it one this reader takes. hd is the header as
+// reversed.
 std::string byte_order_hint(const sac_bin_header &hd)
 {
     int32_t version = hd.ival[SAC_NVHDR];
     swap_word_bytes(&version);
-    if (version == 6 && hd.ival[SAC_NVHDR] != 6)
-        return " (its numbers are in the host's byte order)";
-    return "";
+    if (!sac_stored_in_host_order(version))
+        return "";
+    return std::string(": the file looks ") + host_byte_order() + ", this machine's byte order, "
+           + "and this reader takes " + opposite_byte_order()
+           + " files (brolle reverses the byte order of such files)";
 }
 
 // The whole read; the samples into *x, or the failure with *why set and

@@ -25,9 +25,64 @@ sac_bin_header undefined_header()
 // First float word of each dump line; the last entry closes the last line.
 const int float_line_start[] = {0, 5, 10, 15, 20, 25, 29, 34, 39, 45, 50, 55, 60, 65, 70};
 
+// Width of an integer field of a SAC alphanumeric header line.
+const size_t int_column = 10;
+
+// The five integers of text[0..len) by their fields of int_column columns,
+// as "%10d" writes them: each a whole integer ending at its field's last
+// column, blanks before it. False when they are not, or when a field is no
+// FIELD_INT32; true with *after set to the first word after the fifth
+// field, empty when nothing but blanks follow.
+bool int_columns(const char *text, size_t len, const text_field fields[5], std::string *after)
+{
+    for (size_t k = 0; k < 5; k++) {
+        const size_t from = k * int_column, end = from + int_column;
+        if (end > len || fields[k].kind != FIELD_INT32)
+            return false;
+        size_t at = from, start = 0, n = 0;
+        if (!next_word(text, end, &at, &start, &n) || start + n != end
+            || !word_int32(text + start, n, static_cast<int32_t *>(fields[k].dst)))
+            return false;
+    }
+    size_t at = 5 * int_column, start = 0, n = 0;
+    after->clear();
+    if (next_word(text, len, &at, &start, &n, word_rule::number_columns))
+        after->assign(text + start, n);
+    return true;
+}
+
 } // namespace
 
+int scan_sac_number_line(const char *text, size_t len, const text_field fields[5],
+                         std::string *bad)
+{
+    const int got = scan_number_fields(text, len, fields, 5, bad);
+    if (got == 5 && bad->empty())
+        return got;
+    std::string after;
+    if (int_columns(text, len, fields, &after)) {
+        *bad = after;
+        return 5;
+    }
+    return got;
+}
+
 const sac_bin_header sac_header_undefined = undefined_header();
+
+bool sac_stored_in_host_order(int32_t stored_nvhdr)
+{
+    return stored_nvhdr == 6;
+}
+
+const char *host_byte_order()
+{
+    return __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? "little-endian" : "big-endian";
+}
+
+const char *opposite_byte_order()
+{
+    return __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? "big-endian" : "little-endian";
+}
 
 bool sac_npts_usable(int32_t npts, long long capacity)
 {

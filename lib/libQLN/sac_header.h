@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+
+#include "text_fields.h"
 
 // Undefined values of SAC header fields.
 #define SAC_UNDEF_INT (-12345)
@@ -84,6 +87,35 @@ bool sac_npts_usable(int32_t npts, long long capacity);
 // finite number".
 bool sac_scale_usable(double scale);
 const char *sac_scale_problem(double scale);
+
+// Reads a numeric header line of a SAC alphanumeric file (lines 1 to 22),
+// text[0..len), into its five fields: FIELD_DOUBLE or FIELD_FLOAT on a
+// float line (1-14), FIELD_INT32 on an integer line (15-22). The line holds
+// its five numbers and nothing after them: a sixth value is refused. Its
+// words split as word_rule::number_columns splits them (numbers that fill
+// their columns touch at a sign, blanks and tabs part the others); an
+// integer line whose words do not give its five integers is read again by
+// its five fields of 10 columns, as the published layout places them (each
+// integer ending at its field's last column, as "%10d" writes it), so that
+// a value of 10 digits that fills its field (NEVID 1234567890) reads with
+// nothing between it and the value before. Returns the number of
+// fields stored before the first that fails (5 when all were); *bad
+// receives the word at fault, one that does not read or the first after
+// the five values, and is empty when the line ends before its fields. The
+// line reads when 5 comes back with *bad empty. The one rule of KORMA's,
+// tornel's and the library's readers.
+int scan_sac_number_line(const char *text, size_t len, const text_field fields[5],
+                         std::string *bad);
+
+// Byte order of a binary file. The readers reverse every number, so they
+// take files in the order opposite to this machine's. A header whose
+// version word NVHDR reads 6 as stored (stored_nvhdr, before any reversal)
+// comes from a file in this machine's own order: reversed, it would read
+// 100663296.
+bool sac_stored_in_host_order(int32_t stored_nvhdr);
+// "little-endian" or "big-endian": this machine's order, or the other one.
+const char *host_byte_order();
+const char *opposite_byte_order();
 
 // Reverses in place the bytes of the 70 float and 40 integer words of hdr;
 // the text bytes stay. Prints " swapping the header". Twice restores hdr.

@@ -88,4 +88,64 @@ TEST(TextFields, ScanLikeScanfButBounded)
     EXPECT_EQ(i, 2147483647);
 }
 
+// A numeric header line gives its five numbers and nothing after them.
+// Words part at blanks and at the sign of a number that fills its column;
+// an integer line that does not read so reads by its 10-column fields, as
+// "%10d" fills them (a value of 10 digits touching the one before).
+TEST(SacNumberLine, FiveValuesWordsOrTenColumnFields)
+{
+    const struct {
+        const char *line;
+        int got;
+        const char *bad;
+        int32_t v[5];
+    } ints[] = {
+        {"      2011       166         9        31        30", 5, "", {2011, 166, 9, 31, 30}},
+        {"2011 166\t9 31 30\r", 5, "", {2011, 166, 9, 31, 30}},
+        {"     0     6-12345-12345     3", 5, "", {0, 6, -12345, -12345, 3}},
+        {"         0         6    -123451234567890      5475", 5, "", {0, 6, -12345, 1234567890, 5475}},
+        {"         0         612345678901234567890      5475\n", 5, "",
+         {0, 6, 1234567890, 1234567890, 5475}},
+        {"-123456789-123456789-123456789-1234567891234567890", 5, "",
+         {-123456789, -123456789, -123456789, -123456789, 1234567890}},
+        // A sixth value, blank-separated or in a sixth field.
+        {"2011 166 9 31 30 7", 5, "7", {2011, 166, 9, 31, 30}},
+        {"         0         6    -123451234567890      5475         7", 5, "7",
+         {0, 6, -12345, 1234567890, 5475}},
+        // Fields that do not hold one integer ending at their last column.
+        {"   12345678901         6    -12345    -12345", 0, "12345678901", {}},
+        {"         0         612345678901234567890", 1, "612345678901234567890", {}},
+        {"1234567890123456789     -12345    -12345      5475", 0, "1234567890123456789", {}},
+        {"2011 166 9 31", 4, "", {}},
+        {"2011 166 9.5 31 30", 2, "9.5", {}},
+    };
+    for (const auto &c : ints) {
+        SCOPED_TRACE(c.line);
+        int32_t v[5] = {-1, -1, -1, -1, -1};
+        const text_field f[5] = {{FIELD_INT32, &v[0], 0}, {FIELD_INT32, &v[1], 0},
+                                 {FIELD_INT32, &v[2], 0}, {FIELD_INT32, &v[3], 0},
+                                 {FIELD_INT32, &v[4], 0}};
+        std::string bad;
+        EXPECT_EQ(scan_sac_number_line(c.line, strlen(c.line), f, &bad), c.got);
+        EXPECT_EQ(bad, c.bad);
+        for (int k = 0; c.got == 5 && k < 5; k++)
+            EXPECT_EQ(v[k], c.v[k]) << k;
+    }
+    // Float lines: words only; a sixth value is named.
+    double d[5] = {};
+    const text_field f[5] = {{FIELD_DOUBLE, &d[0], 0}, {FIELD_DOUBLE, &d[1], 0},
+                             {FIELD_DOUBLE, &d[2], 0}, {FIELD_DOUBLE, &d[3], 0},
+                             {FIELD_DOUBLE, &d[4], 0}};
+    std::string bad;
+    const std::string full = " 1.00000000E+00-2.27070000E+04 2.42200000E+04 8.21231000E+08"
+                             "-1.23450000E+04";
+    EXPECT_EQ(scan_sac_number_line(full.data(), full.size(), f, &bad), 5);
+    EXPECT_EQ(bad, "");
+    EXPECT_EQ(d[1], -22707.0);
+    EXPECT_EQ(d[4], -12345.0);
+    const std::string six = full + "-7";
+    EXPECT_EQ(scan_sac_number_line(six.data(), six.size(), f, &bad), 5);
+    EXPECT_EQ(bad, "-7");
+}
+
 } // namespace

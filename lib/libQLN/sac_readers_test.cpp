@@ -608,8 +608,9 @@ TEST(SacReaders, TraceReadsGiveTheReasonAndGoOn)
         {true, bin_fixture([](SacBin &s) { s.fval[5] = 2.0e9f; }),
          "B is beyond 1e9 s either way"},
         {true, host_order(bin_fixture([](SacBin &s) { s.ival[6] = 6; })),
-         "NPTS 50331648 is more than the 3 samples the file holds (its numbers are in the "
-         "host's byte order)"},
+         "NPTS 50331648 is more than the 3 samples the file holds: the file looks "
+         "little-endian, this machine's byte order, and this reader takes big-endian files "
+         "(brolle reverses the byte order of such files)"},
     };
     TempDir t;
     const std::string path = t.file("t.sac");

@@ -98,11 +98,6 @@ int open_input_fd(const char *path, struct stat *st)
     return regular_fd(open(path, INPUT_FLAGS), st);
 }
 
-int open_output_fd(const char *path, struct stat *st)
-{
-    return regular_fd(open(path, OUTPUT_FLAGS, 0666), st);
-}
-
 const char *open_failure(int error)
 {
     if (error == EINVAL)

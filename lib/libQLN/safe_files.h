@@ -27,17 +27,14 @@ FILE *open_input(const char *path, const char *mode = "r");
 // and without cutting anything; a new file gets mode 0666 under the umask.
 FILE *open_output(const char *path, const char *mode = "w");
 
-// Descriptor forms of open_input and open_output, for a caller that reads
-// or writes whole blocks itself: the descriptor of the regular file at path
-// (opened close-on-exec, with O_NONBLOCK, which a regular file ignores),
-// its status in *st; or -1 with errno set as those set it. open_output_fd
-// creates a missing file (mode 0666 under the umask) and neither cuts nor
-// appends: the caller truncates what it rewrites.
+// Descriptor form of open_input, for a caller that reads whole blocks
+// itself: the descriptor of the regular file at path (opened close-on-exec,
+// with O_NONBLOCK, which a regular file ignores), its status in *st; or -1
+// with errno set as open_input sets it.
 int open_input_fd(const char *path, struct stat *st);
-int open_output_fd(const char *path, struct stat *st);
 
-// Why open_input, open_output or their descriptor forms failed, from the
-// errno they left: "not a regular file" for EINVAL, "a symbolic link" for
+// Why open_input, open_output or open_input_fd failed, from the errno they
+// left: "not a regular file" for EINVAL, "a symbolic link" for
 // ELOOP, else the system's text.
 const char *open_failure(int error);
 

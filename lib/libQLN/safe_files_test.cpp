@@ -88,20 +88,6 @@ TEST_F(SafeFileEntries, OutputsNeverThroughALink)
         EXPECT_EQ(open_output(sub.c_str(), mode), nullptr) << mode;
     }
     EXPECT_EQ(read_file(file), "new\n");
-
-    // The descriptor form: the same refusals; an existing file is not cut.
-    struct stat st;
-    errno = 0;
-    EXPECT_EQ(open_output_fd(link.c_str(), &st), -1);
-    EXPECT_EQ(errno, ELOOP);
-    EXPECT_EQ(open_output_fd(fifo.c_str(), &st), -1);
-    EXPECT_EQ(open_output_fd(sub.c_str(), &st), -1);
-    const int fd = open_output_fd(file.c_str(), &st);
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ(st.st_size, 4);
-    EXPECT_EQ(write_full(fd, "N", 1), 1u);
-    close(fd);
-    EXPECT_EQ(read_file(file), "New\n");
     FILE *fresh = open_output(dir.file("fresh.txt").c_str());
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(close_output(fresh, "fresh.txt"), 1);

@@ -684,6 +684,21 @@ bool scan_field_word(const char **pos, const text_field &field)
     return true;
 }
 
+column_number number_at_column(const std::string &line, size_t col, const text_field &field)
+{
+    if (line.size() <= col)
+        return column_number::absent;
+    const char *text = line.data() + col;
+    const size_t len = line.size() - col;
+    size_t at = 0, start = 0, n = 0;
+    if (!next_word(text, len, &at, &start, &n))
+        return column_number::absent;
+    size_t next = 0, next_n = 0;
+    if (next_word(text, len, &at, &next, &next_n) || !word_field(text + start, n, field))
+        return column_number::not_whole;
+    return column_number::read;
+}
+
 int scan_number_fields(const char *text, size_t len, const text_field *fields, int n,
                        std::string *bad)
 {

@@ -147,6 +147,22 @@ int scan_number_fields(const char *text, size_t len, const text_field *fields, i
 // True when text holds nothing but white space (or nothing at all).
 bool is_blank_text(const char *text);
 
+// How the text of a line from a fixed column on reads as one number.
+enum class column_number {
+    absent,   // the line ends before the column, or holds only blanks there
+    read,     // one whole number with blanks around it: stored in the field
+    not_whole // anything else ("2.5" as a count, "1.5xyz", "1 2"); the field
+              // is left as it was
+};
+
+// The text of line from column col (0-based) to its end as one number
+// into field, of kind FIELD_DOUBLE, FIELD_FLOAT or FIELD_INT32: a number
+// for the first two (nan and inf are numbers here, hexadecimal is not), a
+// whole integer within the int32 range for the third ("99999999999" is
+// none). The numbers of the response files' header, KORMA's and orlune's,
+// read this way.
+column_number number_at_column(const std::string &line, size_t col, const text_field &field);
+
 // The next word at *pos (as next_whole_double takes it) into field: a
 // number for FIELD_DOUBLE and FIELD_FLOAT (nan and inf are numbers here,
 // hexadecimal is not), a whole integer for FIELD_INT32, the same clamped to

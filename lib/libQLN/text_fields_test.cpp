@@ -516,3 +516,46 @@ TEST(ScanFieldWord, TakesANumberOnlyWhenItsWordEnds)
             EXPECT_EQ(got, c.value) << c.text;
     }
 }
+
+// A number at a fixed column is the whole rest of the line: one word, read
+// whole, blanks around it; a line that ends before the column, or holds
+// only blanks there, gives none.
+TEST(NumberAtColumn, TheRestOfTheLineIsOneNumber)
+{
+    const auto at5 = [](const std::string &rest) { return "label" + rest; };
+    const struct {
+        std::string line;
+        text_field_kind kind;
+        column_number got;
+        double value;
+    } cases[] = {
+        {at5(" 12 "), FIELD_INT32, column_number::read, 12},
+        {at5("\t-3\r"), FIELD_INT32, column_number::read, -3},
+        {at5(" 2.5"), FIELD_INT32, column_number::not_whole, 0},
+        {at5(" 1 2"), FIELD_INT32, column_number::not_whole, 0},
+        {at5(" 99999999999"), FIELD_INT32, column_number::not_whole, 0},
+        {at5(" 0x10"), FIELD_INT32, column_number::not_whole, 0},
+        {at5(" 1.5E+02 "), FIELD_DOUBLE, column_number::read, 150},
+        {at5(" 1.5xyz"), FIELD_DOUBLE, column_number::not_whole, 0},
+        {at5(" 0,02"), FIELD_DOUBLE, column_number::not_whole, 0},
+        {at5(" abc"), FIELD_DOUBLE, column_number::not_whole, 0},
+        {at5(" 1e999"), FIELD_DOUBLE, column_number::read, HUGE_VAL},
+        {at5(" 3e0"), FIELD_FLOAT, column_number::read, 3},
+        {at5("   "), FIELD_DOUBLE, column_number::absent, 0},
+        {"labe", FIELD_DOUBLE, column_number::absent, 0},
+        {"label", FIELD_DOUBLE, column_number::absent, 0},
+    };
+    for (const auto &c : cases) {
+        double d = -1.0;
+        float f = -1.0f;
+        int32_t n = -1;
+        void *dst = c.kind == FIELD_DOUBLE ? static_cast<void *>(&d)
+                    : c.kind == FIELD_FLOAT ? static_cast<void *>(&f)
+                                            : static_cast<void *>(&n);
+        EXPECT_EQ(number_at_column(c.line, 5, {c.kind, dst, 0}), c.got) << c.line;
+        const double value = c.kind == FIELD_DOUBLE  ? d
+                             : c.kind == FIELD_FLOAT ? static_cast<double>(f)
+                                                     : static_cast<double>(n);
+        EXPECT_EQ(value, c.got == column_number::read ? c.value : -1.0) << c.line;
+    }
+}
