@@ -155,6 +155,21 @@ struct SacBin {
     }
 };
 
+// A binary SAC file's bytes with the 4 bytes of every number reversed, its
+// 192 text bytes (440 to 631) as they were: the file in the other byte
+// order.
+inline std::string reversed_words(const std::string &in)
+{
+    std::string out = in;
+    for (size_t w = 0; w + 4 <= in.size(); w += 4) {
+        if (w >= 440 && w < 632)
+            continue;
+        for (size_t b = 0; b < 4; b++)
+            out[w + b] = in[w + 3 - b];
+    }
+    return out;
+}
+
 // Samples first, first + 1, ...: a trace whose value is its own second.
 inline std::vector<double> ramp(double first, int n)
 {

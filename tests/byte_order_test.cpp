@@ -13,20 +13,6 @@
 
 namespace {
 
-// The file with the 4 bytes of every number reversed, its 192 text bytes
-// (440 to 631) as they were.
-std::string reversed(const std::string &in)
-{
-    std::string out = in;
-    for (size_t w = 0; w + 4 <= in.size(); w += 4) {
-        if (w >= 440 && w < 632)
-            continue;
-        for (size_t b = 0; b < 4; b++)
-            out[w + b] = in[w + 3 - b];
-    }
-    return out;
-}
-
 TEST(ByteOrder, TraceInThisMachinesOrderIsNamedAndBrolleMakesItReadable)
 {
     TempDir root;
@@ -42,7 +28,7 @@ TEST(ByteOrder, TraceInThisMachinesOrderIsNamedAndBrolleMakesItReadable)
     for (int i = 0; i < 2000; i++)
         trace.samples.push_back(static_cast<float>(std::sin(2 * M_PI * 0.1 * i * 0.5)));
     const std::string big = trace.file();
-    ASSERT_TRUE(write_file(root.file("host/a.sac"), reversed(big)));
+    ASSERT_TRUE(write_file(root.file("host/a.sac"), reversed_words(big)));
 
     const auto tyvold = [&](const std::string &dir) {
         return run_program(TYVOLD_EXE,

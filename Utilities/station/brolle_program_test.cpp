@@ -36,20 +36,6 @@ std::string sac_file(int npts, bool version6 = false)
     return s.bytes();
 }
 
-// The file with the 4 bytes of every number reversed, its 192 text bytes
-// (440 to 631) as they were.
-std::string reversed(const std::string &in)
-{
-    std::string out = in;
-    for (size_t w = 0; w + 4 <= in.size(); w += 4) {
-        if (w >= 440 && w < 632)
-            continue;
-        for (size_t b = 0; b < 4; b++)
-            out[w + b] = in[w + 3 - b];
-    }
-    return out;
-}
-
 mode_t file_mode(const std::string &path)
 {
     struct stat st;
@@ -99,8 +85,8 @@ TEST_F(Brolle, ReversesEveryNumberAndTwiceGivesTheInputBack)
     const RunResult r = run(src, dst, "*.sac");
     EXPECT_EQ(r.status, 0);
     const std::string out_a = read_file(dst + "/a.sac");
-    EXPECT_EQ(out_a, reversed(a));
-    EXPECT_EQ(read_file(dst + "/b.sac"), reversed(b));
+    EXPECT_EQ(out_a, reversed_words(a));
+    EXPECT_EQ(read_file(dst + "/b.sac"), reversed_words(b));
     EXPECT_FALSE(file_exists(dst + "/c.txt"));
     // NPTS 1000 in the machine's order, the text bytes untouched.
     ASSERT_EQ(out_a.size(), 632u + 4000u);
@@ -135,7 +121,7 @@ TEST_F(Brolle, ConvertingTwiceGivesTheInputBack)
     ASSERT_EQ(chmod(dst.c_str(), 0750), 0);
     ASSERT_EQ(run(src, dst, "*.sac").status, 0);
     EXPECT_EQ(file_mode(dst), 0750u);
-    EXPECT_EQ(read_file(dst + "/p.sac"), reversed(p));
+    EXPECT_EQ(read_file(dst + "/p.sac"), reversed_words(p));
     const std::string back = root.file("back");
     const RunResult r = run(dst, back, "*");
     EXPECT_EQ(r.status, 0);
@@ -198,7 +184,7 @@ TEST_F(Brolle, RefusedInputLeavesItsTargetAsItWas)
     std::string negative = sac_file(2);
     negative.replace(316, 4, std::string("\xFF\xFF\xFF\xFB", 4)); // NPTS -5
     const std::string bad = src + "/b.sac", target = dst + "/b.sac";
-    const std::string earlier = reversed(sac_file(20)); // b.sac converted by an earlier run
+    const std::string earlier = reversed_words(sac_file(20)); // b.sac converted by an earlier run
     const struct {
         const char *what;
         std::string bytes;
@@ -221,7 +207,7 @@ TEST_F(Brolle, RefusedInputLeavesItsTargetAsItWas)
             const RunResult r = run(src, dst, "*.sac");
             EXPECT_EQ(r.status, 255) << c.what;
             EXPECT_EQ(r.out.substr(r.out.size() - c.message.size()), c.message) << c.what;
-            EXPECT_EQ(read_file(dst + "/a.sac"), reversed(good)) << c.what;
+            EXPECT_EQ(read_file(dst + "/a.sac"), reversed_words(good)) << c.what;
             if (existing)
                 EXPECT_EQ(read_file(target), earlier) << c.what;
             else
@@ -288,7 +274,7 @@ TEST_F(Brolle, StopWhileWritingLeavesTheTargetAsItWas)
             GTEST_SKIP() << "tracing is not allowed here";
         ASSERT_TRUE(r.reached) << r.out;
         EXPECT_TRUE(WIFSIGNALED(r.wstatus) && WTERMSIG(r.wstatus) == sig) << r.wstatus;
-        EXPECT_EQ(read_file(dst + "/a.sac"), reversed(a));
+        EXPECT_EQ(read_file(dst + "/a.sac"), reversed_words(a));
         const std::string b_now = read_file(dst + "/b.sac");
         EXPECT_TRUE(b_now == earlier_b) << b_now.size() << " bytes";
         EXPECT_EQ(read_file(dst + "/c.sac"), earlier_c);
@@ -320,7 +306,7 @@ TEST_F(Brolle, FailedWriteLeavesTheTargetAsItWas)
     EXPECT_TRUE(limited.out.size() >= message.size()
                 && limited.out.substr(limited.out.size() - message.size()) == message)
         << limited.out;
-    EXPECT_EQ(read_file(dst + "/a.sac"), reversed(a));
+    EXPECT_EQ(read_file(dst + "/a.sac"), reversed_words(a));
     EXPECT_EQ(read_file(dst + "/b.sac"), earlier_b);
     EXPECT_EQ(hidden_entries(dst), std::vector<std::string>());
 
@@ -398,7 +384,7 @@ TEST_F(Brolle, AnotherUsersListingInASharedTmpIsNeverOpened)
     close(watch);
 
     EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(read_file(dst + "/a.sac"), reversed(a));
+    EXPECT_EQ(read_file(dst + "/a.sac"), reversed_words(a));
     const std::string kept = " " + planted + " cannot be replaced (Operation not permitted): "
                              + "the listing is in " + shared + "/.wkx_lst_dir.txt.";
     EXPECT_NE(r.out.find(kept), std::string::npos) << r.out;
