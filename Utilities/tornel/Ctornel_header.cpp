@@ -29,22 +29,35 @@ int refuse(int line, const char *file, const std::string &reason, int result)
     return result;
 }
 
-// The five numbers of a numeric header line (scan_sac_number_line: words
-// split as word_rule::number_columns splits them, nothing after the fifth)
-// as whole finite numbers into v; "" or the reason they are not.
-std::string five_reals(const std::string &text, double v[5])
+// The five values of a numeric header line (scan_sac_number_line: words
+// split as word_rule::number_columns splits them, nothing after the fifth;
+// an integer line by its 10-column fields when the words do not give
+// them), each of the kind `type`, into v; "" or the reason they are not,
+// `what` naming one value ("number", "integer") and `not_one` following a
+// word that is none.
+std::string five_values(const std::string &text, text_field_kind type, void *const v[5],
+                        const char *what, const char *not_one)
 {
-    const text_field f[5] = {{FIELD_DOUBLE, &v[0], 0}, {FIELD_DOUBLE, &v[1], 0},
-                             {FIELD_DOUBLE, &v[2], 0}, {FIELD_DOUBLE, &v[3], 0},
-                             {FIELD_DOUBLE, &v[4], 0}};
+    const text_field f[5] = {{type, v[0], 0}, {type, v[1], 0}, {type, v[2], 0},
+                             {type, v[3], 0}, {type, v[4], 0}};
     std::string bad;
     const int got = scan_sac_number_line(text.data(), text.size(), f, &bad);
     if (got < 5 && bad.empty())
-        return "5 numbers expected, " + std::to_string(got) + " found";
+        return "5 " + std::string(what) + "s expected, " + std::to_string(got) + " found";
     if (got < 5)
-        return quoted_word(bad) + " is not a number";
+        return quoted_word(bad) + not_one;
     if (!bad.empty())
-        return quoted_word(bad) + " after the 5 numbers";
+        return quoted_word(bad) + " after the 5 " + what + "s";
+    return "";
+}
+
+// Five whole finite numbers.
+std::string five_reals(const std::string &text, double v[5])
+{
+    void *const p[5] = {&v[0], &v[1], &v[2], &v[3], &v[4]};
+    const std::string why = five_values(text, FIELD_DOUBLE, p, "number", " is not a number");
+    if (!why.empty())
+        return why;
     const std::vector<std::string> words = text_words(text, word_rule::number_columns);
     for (size_t k = 0; k < 5; k++)
         if (!std::isfinite(v[k]))
@@ -52,22 +65,11 @@ std::string five_reals(const std::string &text, double v[5])
     return "";
 }
 
-// The same for an integer line: five whole integers of 32 bits (by their
-// 10-column fields when the words do not give them).
+// Five whole integers of 32 bits.
 std::string five_ints(const std::string &text, int32_t v[5])
 {
-    const text_field f[5] = {{FIELD_INT32, &v[0], 0}, {FIELD_INT32, &v[1], 0},
-                             {FIELD_INT32, &v[2], 0}, {FIELD_INT32, &v[3], 0},
-                             {FIELD_INT32, &v[4], 0}};
-    std::string bad;
-    const int got = scan_sac_number_line(text.data(), text.size(), f, &bad);
-    if (got < 5 && bad.empty())
-        return "5 integers expected, " + std::to_string(got) + " found";
-    if (got < 5)
-        return quoted_word(bad) + " is not an integer of 32 bits";
-    if (!bad.empty())
-        return quoted_word(bad) + " after the 5 integers";
-    return "";
+    void *const p[5] = {&v[0], &v[1], &v[2], &v[3], &v[4]};
+    return five_values(text, FIELD_INT32, p, "integer", " is not an integer of 32 bits");
 }
 
 bool leap_year(int32_t year)

@@ -59,8 +59,9 @@ bool dir_handle::adopt(int fd, const std::string &path)
 {
     close();
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode)) {
-        const int e = S_ISDIR(st.st_mode) ? errno : ENOTDIR;
+    const bool known = fstat(fd, &st) == 0;
+    if (!known || !S_ISDIR(st.st_mode)) {
+        const int e = known ? ENOTDIR : errno;
         ::close(fd);
         errno = e;
         return false;

@@ -527,6 +527,18 @@ std::string with_b(const char *b)
     return s.text();
 }
 
+// The trace at path read by the binary or the alphanumeric reader that
+// says why it refuses one, its console lines left out.
+fvecteur read_trace(bool binary, const std::string &path, double *t0, sac *h, std::string *why)
+{
+    fvecteur x = nullptr;
+    captured([&] {
+        x = binary ? read_sac_bin_trace(path.c_str(), t0, h, why)
+                   : read_sac_ascii_trace(path.c_str(), t0, h, why);
+    });
+    return x;
+}
+
 // The first sample is at the reference time plus B, an undefined B
 // counting as 0, in both readers; B is kept in the summary.
 TEST(SacReaders, BeginTimeMovesTheStart)
@@ -553,11 +565,7 @@ TEST(SacReaders, BeginTimeMovesTheStart)
         double t0 = 0;
         sac h{};
         std::string why;
-        fvecteur x = nullptr;
-        captured([&] {
-            x = c.binary ? read_sac_bin_trace(path.c_str(), &t0, &h, &why)
-                         : read_sac_ascii_trace(path.c_str(), &t0, &h, &why);
-        });
+        fvecteur x = read_trace(c.binary, path, &t0, &h, &why);
         ASSERT_NE(x, nullptr) << why;
         free_fvect(x);
         EXPECT_EQ(t0, c.t0);
@@ -620,11 +628,7 @@ TEST(SacReaders, TraceReadsGiveTheReasonAndGoOn)
         double t0 = 0;
         sac h{};
         std::string why;
-        fvecteur x = nullptr;
-        captured([&] {
-            x = c.binary ? read_sac_bin_trace(path.c_str(), &t0, &h, &why)
-                         : read_sac_ascii_trace(path.c_str(), &t0, &h, &why);
-        });
+        fvecteur x = read_trace(c.binary, path, &t0, &h, &why);
         EXPECT_EQ(x, nullptr);
         free_fvect(x);
         EXPECT_EQ(why, c.why);
